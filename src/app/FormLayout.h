@@ -1,0 +1,67 @@
+#pragma once
+// The main window's controls as data: one row per control, with its bounds at 96 pixels
+// per inch and the edges it is anchored to. The window is created from this table,
+// scaled for its DPI and laid out again from it on every resize.
+#include <array>
+#include <cstdint>
+
+namespace orvane {
+
+enum class ControlKind { Label, ScrollBox, TreeView, Button, CheckBox, Edit, ListBox, TrackBar, ComboBox };
+
+enum Anchor : unsigned { kAnchorLeft = 1, kAnchorTop = 2, kAnchorRight = 4, kAnchorBottom = 8 };
+
+// Command ids double as the controls' ids, in tab order for the focusable ones.
+enum class ControlId : int {
+  RefBtn = 100, WVis, WEn, Cap, Change, TimerB, TimerE, TimH, TimT, AlphaTrack, Msg,
+  WParamE, LParamE, PostM, Lst, ScrollBox1, Label1, Label2, Label3, Label4, Label5, Label6,
+  CapLabel, WParamLabel, LParamLabel,
+};
+
+struct Rect {
+  int left = 0, top = 0, width = 0, height = 0;
+  bool operator==(const Rect&) const = default;
+};
+
+struct Size {
+  int width = 0, height = 0;
+};
+
+struct ControlRow {
+  ControlId id;
+  const wchar_t* name;
+  ControlKind kind;
+  const wchar_t* text;   // caption, or the initial text of an edit or combo box
+  const wchar_t* label;  // the label to the left of a labelled edit, else nullptr
+  Rect bounds;           // at 96 ppi, in the client area
+  unsigned anchors;
+  int tabOrder;          // -1: not a tab stop
+  bool visible;
+};
+
+inline constexpr int kDesignDpi = 96;
+inline constexpr Size kDesignClient{557, 422};
+inline constexpr Rect kDesignWindow{193, 114, 565, 456};
+inline constexpr Size kMinimumWindow{550, 350};
+inline constexpr int kLabelSpacing = 3;  // between a labelled edit and its label
+inline constexpr int kTreeIndent = 19;
+inline constexpr int kFontHeight = -11;  // "MS Sans Serif", 8 points at 96 ppi
+inline constexpr int kAlphaMin = 0, kAlphaMax = 255;
+
+// In tab order, then the controls that take no focus; ScrollBox1 is last so that it
+// lies under the tree.
+extern const std::array<ControlRow, 22> kFormControls;
+
+const ControlRow& FormControl(ControlId id);
+
+int ScaleForDpi(int value, int dpi);
+
+// Where a control stands in a client area of the given size at the given DPI: its
+// bounds scaled, then moved and stretched by its anchors. Without left and right it
+// keeps its centre at the same fraction of the width (likewise for top and bottom).
+Rect LayOut(const Rect& designBounds, unsigned anchors, Size client, int dpi);
+
+// Where a labelled edit's label stands: left of the edit, vertically centred on it.
+Rect LabelBeside(const Rect& edit, Size labelSize, int dpi);
+
+}  // namespace orvane

@@ -1,0 +1,63 @@
+#include "tree/WindowLabel.h"
+
+#include <cstdint>
+
+#include "common/AppError.h"
+
+namespace orvane {
+
+std::wstring HandleText(WindowHandle window) {
+  return std::to_wstring(static_cast<std::uint32_t>(window));
+}
+
+WindowHandle HandleFromText(const std::wstring& text) {
+  auto fail = [&]() -> AppError { return AppError(L"'" + text + L"' is not a valid integer value"); };
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == L'-' || text[i] == L'+')) negative = text[i++] == L'-';
+  if (i == text.size()) throw fail();
+  std::uint64_t value = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < L'0' || text[i] > L'9') throw fail();
+    value = value * 10 + static_cast<std::uint64_t>(text[i] - L'0');
+    if (value > 0xFFFFFFFFull) throw fail();
+  }
+  if (negative && value > 0x80000000ull) throw fail();
+  const auto bits = static_cast<std::uint32_t>(negative ? (0 - value) : value);
+  // Handles are 32-bit values that the system sign-extends to pointer width.
+  return static_cast<WindowHandle>(static_cast<std::intptr_t>(static_cast<std::int32_t>(bits)));
+}
+
+std::wstring WindowLabel(const std::wstring& caption, const std::wstring& className,
+                         WindowHandle window) {
+  return caption + L"(" + className + L")[" + HandleText(window) + L"]";
+}
+
+bool IsTitled(const std::wstring& caption, const std::wstring& className) {
+  // Every GUI thread has an input-method window; they would crowd out the real ones.
+  return !caption.empty() && !className.empty() && className != L"IME" &&
+         className != L"MSCTFIME UI";
+}
+
+std::wstring HandleTextOfLabel(const std::wstring& label) {
+  const auto open = label.rfind(L'[');
+  std::wstring rest = open == std::wstring::npos ? label : label.substr(open + 1);
+  if (!rest.empty()) rest.pop_back();
+  return rest;
+}
+
+std::wstring CaptionFromLabel(const std::wstring& label, WindowHandle window) {
+  // Remove the class name's last character, ")", "[" and the handle text, leaving "]".
+  const std::size_t n = HandleText(window).size();
+  std::wstring text = label;
+  if (text.size() >= n + 4) text.erase(text.size() - n - 4, n + 3);
+  // Back to the "(" that opens the class name.
+  std::size_t end = text.size();
+  while (end > 0 && text[end - 1] != L'(') --end;
+  if (end > 0) return text.substr(0, end - 1);
+  // No "(": the class name was empty; everything before the final "]" is the caption.
+  if (!text.empty() && text.back() == L']') text.pop_back();
+  return text;
+}
+
+}  // namespace orvane

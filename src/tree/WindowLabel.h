@@ -1,0 +1,35 @@
+#pragma once
+// Window labels: caption + "(" + class name + ")[" + handle text + "]", and reading
+// them back. A node's label is the only place where its window's handle is kept.
+#include <string>
+
+#include "winsys/WindowSystem.h"
+
+namespace orvane {
+
+inline constexpr wchar_t kPlaceholderText[] = L"Please wait...";
+
+// The handle's low 32 bits as an unsigned decimal number.
+std::wstring HandleText(WindowHandle window);
+
+// Reads a handle text back: a decimal number in the signed or the unsigned 32-bit
+// range, widened the way the system widens handles (sign extension). Anything else
+// raises "'<text>' is not a valid integer value".
+WindowHandle HandleFromText(const std::wstring& text);
+
+std::wstring WindowLabel(const std::wstring& caption, const std::wstring& className,
+                         WindowHandle window);
+
+// Titled windows stand before the untitled ones among their siblings.
+bool IsTitled(const std::wstring& caption, const std::wstring& className);
+
+// The text behind the label's last "[" without its final character: the handle text
+// for every window label, "Please wait.." for a placeholder.
+std::wstring HandleTextOfLabel(const std::wstring& label);
+
+// The caption part of a label whose handle is `window`. The search for the "(" that
+// opens the class name stops at the start of the text: for an empty class name and a
+// caption without "(", the result is the caption.
+std::wstring CaptionFromLabel(const std::wstring& label, WindowHandle window);
+
+}  // namespace orvane

@@ -1,0 +1,127 @@
+#include "tree/WindowTree.h"
+
+#include <algorithm>
+
+#include "tree/WindowLabel.h"
+
+namespace orvane {
+
+std::vector<WindowEntry> OrderSiblings(std::vector<WindowEntry> reported) {
+  // A stable partition keeps both groups in reported order; then the titled group turns.
+  auto firstUntitled = std::stable_partition(reported.begin(), reported.end(),
+                                             [](const WindowEntry& e) { return e.titled; });
+  std::reverse(reported.begin(), firstUntitled);
+  return reported;
+}
+
+WindowTree::WindowTree(WindowSystem& windows, TreeControl& tree, MessagePump& pump,
+                       std::function<void()> inspect)
+    : windows_(windows), tree_(tree), pump_(pump), inspect_(std::move(inspect)) {}
+
+std::vector<WindowEntry> WindowTree::ReadWindows(const std::vector<WindowHandle>& reported) {
+  std::vector<WindowEntry> entries;
+  entries.reserve(reported.size());
+  for (WindowHandle window : reported) {
+    std::wstring caption = windows_.WindowText(window);
+    std::wstring className = windows_.ClassName(window);
+    WindowEntry entry;
+    entry.titled = IsTitled(caption, className);
+    entry.label = WindowLabel(caption, className, window);
+    entry.hasChildren = windows_.HasChildWindow(window);
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+void WindowTree::AppendAll(TreeNode parent, const std::vector<WindowEntry>& ordered) {
+  // Appending in final order keeps the insertion linear; putting titled nodes in front
+  // one by one is quadratic in some tree views (Wine's among them).
+  tree_.BeginUpdate();
+  struct EndUpdate {
+    TreeControl& tree;
+    ~EndUpdate() { tree.EndUpdate(); }
+  } endUpdate{tree_};
+  for (const WindowEntry& entry : ordered) {
+    TreeNode node = tree_.Append(parent, entry.label);
+    if (entry.hasChildren) tree_.Append(node, kPlaceholderText);
+  }
+}
+
+void WindowTree::Rebuild() {
+  if (!tree_.IsShown()) return;  // a rebuild is already running
+  tree_.SetShown(false);         // uncovers the "Updating list..." notice
+  struct ShowAgain {
+    TreeControl& tree;
+    ~ShowAgain() { tree.SetShown(true); }
+  } showAgain{tree_};
+
+  pump_.ProcessPending();
+
+  for (TreeNode node = tree_.Selected(); node != 0 && tree_.Parent(node) != 0;
+       node = tree_.Selected()) {
+    tree_.Select(tree_.Parent(node));
+  }
+  const WindowHandle selected = SelectedHandle();
+
+  tree_.Clear();
+  std::vector<WindowHandle> reported;
+  windows_.EnumTopLevel([&](WindowHandle window) {
+    reported.push_back(window);
+    return true;
+  });
+  AppendAll(0, OrderSiblings(ReadWindows(reported)));
+
+  SelectNodeByHandle(selected);
+  if (inspect_) inspect_();
+}
+
+void WindowTree::Expand(TreeNode node) {
+  const TreeNode placeholder = tree_.FirstChild(node);
+  if (placeholder == 0 || tree_.Text(placeholder) != kPlaceholderText) return;
+
+  const std::uint64_t generation = tree_.Generation();
+  tree_.Select(node);
+  // Selecting runs the inspector, which rebuilds the tree when the window has gone:
+  // then the node no longer exists.
+  if (tree_.Generation() != generation || tree_.Selected() != node) return;
+
+  std::vector<WindowHandle> reported;
+  windows_.EnumDescendants(SelectedHandle(), [&](WindowHandle window) {
+    reported.push_back(window);
+    return true;
+  });
+  AppendAll(node, OrderSiblings(ReadWindows(reported)));
+  tree_.Delete(placeholder);
+}
+
+WindowHandle WindowTree::SelectedHandle() {
+  const TreeNode node = tree_.Selected();
+  if (node == 0) return 0;
+  return HandleFromText(HandleTextOfLabel(tree_.Text(node)));
+}
+
+void WindowTree::SelectNodeByHandle(WindowHandle window) {
+  const std::wstring wanted = HandleText(window);
+  // Tree order: a node before its children, over all nodes, expanded or not.
+  TreeNode node = tree_.FirstChild(0);
+  while (node != 0) {
+    if (HandleTextOfLabel(tree_.Text(node)) == wanted) {
+      tree_.Select(node);
+      return;
+    }
+    TreeNode next = tree_.FirstChild(node);
+    while (next == 0 && node != 0) {
+      next = tree_.NextSibling(node);
+      if (next == 0) node = tree_.Parent(node);
+    }
+    node = next;
+  }
+}
+
+std::wstring WindowTree::SelectedCaption() {
+  const TreeNode node = tree_.Selected();
+  if (node == 0) return {};
+  return CaptionFromLabel(tree_.Text(node), SelectedHandle());
+}
+
+}  // namespace orvane

@@ -1,0 +1,70 @@
+#pragma once
+// The window-system operations the program relies on, as one interface, so that the
+// logic that sequences them can run against a fake desktop in tests. No <windows.h>
+// here: handles and message parameters keep their pointer width in portable types.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace orvane {
+
+using WindowHandle = std::uintptr_t;  // HWND bits; 0 is none
+using MessageId = std::uint32_t;      // UINT
+using WParam = std::uintptr_t;        // WPARAM
+using LParam = std::intptr_t;         // LPARAM
+using LResult = std::intptr_t;        // LRESULT
+
+// Return false to stop an enumeration.
+using WindowVisitor = std::function<bool(WindowHandle)>;
+
+// Longest caption or class name read, in characters (a 260-character buffer with its NUL).
+inline constexpr std::size_t kMaxWindowText = 259;
+
+class WindowSystem {
+ public:
+  virtual ~WindowSystem() = default;
+
+  // Every top-level window, hidden ones included, in the system's order.
+  virtual void EnumTopLevel(const WindowVisitor& visit) = 0;
+  // Every descendant of a window, at any depth, depth first; nothing for a window that has gone.
+  virtual void EnumDescendants(WindowHandle window, const WindowVisitor& visit) = 0;
+  // Whether the window has at least one child window, without listing them.
+  virtual bool HasChildWindow(WindowHandle window) = 0;
+  // Caption and class name, at most kMaxWindowText characters; empty on failure.
+  virtual std::wstring WindowText(WindowHandle window) = 0;
+  virtual std::wstring ClassName(WindowHandle window) = 0;
+
+  virtual bool IsWindow(WindowHandle window) = 0;
+  virtual bool IsWindowVisible(WindowHandle window) = 0;
+  virtual bool IsWindowEnabled(WindowHandle window) = 0;
+  virtual void ShowWindow(WindowHandle window, bool show) = 0;
+  virtual void EnableWindow(WindowHandle window, bool enable) = 0;
+  virtual void SetWindowText(WindowHandle window, const std::wstring& text) = 0;
+  virtual std::uint32_t GetExStyle(WindowHandle window) = 0;
+  virtual void SetExStyle(WindowHandle window, std::uint32_t exStyle) = 0;
+
+  // The layered-window functions may be missing from the system.
+  virtual bool CanReadLayeredAlpha() = 0;
+  virtual bool CanSetLayeredAlpha() = 0;
+  // The window's alpha, or nothing when it cannot be read.
+  virtual std::optional<std::uint8_t> LayeredAlpha(WindowHandle window) = 0;
+  virtual void SetLayeredAlpha(WindowHandle window, std::uint8_t alpha) = 0;
+
+  virtual LResult SendMessage(WindowHandle window, MessageId msg, WParam wParam, LParam lParam) = 0;
+  virtual bool PostMessage(WindowHandle window, MessageId msg, WParam wParam, LParam lParam) = 0;
+  virtual WindowHandle FindWindow(const std::wstring& className, const std::wstring& title) = 0;
+  // Starts a program without showing its window; false when it could not be started.
+  virtual bool StartProgramHidden(const std::wstring& path) = 0;
+  virtual std::uint32_t TickCount() = 0;
+  virtual std::wstring KeyNameText(LParam keyLParam) = 0;
+};
+
+// Processes the application's pending messages (the rebuild lets the notice paint).
+class MessagePump {
+ public:
+  virtual ~MessagePump() = default;
+  virtual void ProcessPending() = 0;
+};
+
+}  // namespace orvane

@@ -1,0 +1,157 @@
+#pragma once
+// A desktop of windows in memory, for checking what the logic asks of the window system.
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "winsys/WindowSystem.h"
+
+namespace orvane::testing {
+
+class FakeDesktop : public WindowSystem {
+ public:
+  struct Window {
+    std::wstring text, className;
+    WindowHandle parent = 0;
+    std::vector<WindowHandle> children;
+    bool visible = true, enabled = true;
+    std::uint32_t exStyle = 0;
+    std::optional<std::uint8_t> alpha;
+  };
+
+  WindowHandle Add(std::wstring text, std::wstring className, WindowHandle parent = 0) {
+    WindowHandle h = next_;
+    next_ += 4;
+    return AddAt(h, std::move(text), std::move(className), parent);
+  }
+  WindowHandle AddAt(WindowHandle h, std::wstring text, std::wstring className,
+                     WindowHandle parent = 0) {
+    Window w;
+    w.text = std::move(text);
+    w.className = std::move(className);
+    w.parent = parent;
+    windows_[h] = std::move(w);
+    (parent ? windows_[parent].children : topLevel_).push_back(h);
+    return h;
+  }
+  void Destroy(WindowHandle h) {
+    auto it = windows_.find(h);
+    if (it == windows_.end()) return;
+    for (WindowHandle child : std::vector<WindowHandle>(it->second.children)) Destroy(child);
+    auto& siblings = it->second.parent ? windows_[it->second.parent].children : topLevel_;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), h));
+    windows_.erase(h);
+  }
+  Window& operator[](WindowHandle h) { return windows_.at(h); }
+
+  // Every call made, in order, as "Name(handle)".
+  std::vector<std::string> calls;
+  int enumerationsOfAllDescendants = 0;
+
+  void EnumTopLevel(const WindowVisitor& visit) override {
+    calls.push_back("EnumTopLevel");
+    for (WindowHandle h : std::vector<WindowHandle>(topLevel_)) {
+      if (!visit(h)) return;
+    }
+  }
+  void EnumDescendants(WindowHandle window, const WindowVisitor& visit) override {
+    Log("EnumDescendants", window);
+    ++enumerationsOfAllDescendants;
+    if (windows_.count(window)) Walk(window, visit);
+  }
+  bool HasChildWindow(WindowHandle w) override {
+    Log("HasChildWindow", w);
+    return windows_.count(w) && !windows_[w].children.empty();
+  }
+  std::wstring WindowText(WindowHandle w) override {
+    Log("WindowText", w);
+    return windows_.count(w) ? windows_[w].text.substr(0, kMaxWindowText) : L"";
+  }
+  std::wstring ClassName(WindowHandle w) override {
+    Log("ClassName", w);
+    return windows_.count(w) ? windows_[w].className.substr(0, kMaxWindowText) : L"";
+  }
+  bool IsWindow(WindowHandle w) override { Log("IsWindow", w); return windows_.count(w) > 0; }
+  bool IsWindowVisible(WindowHandle w) override {
+    Log("IsWindowVisible", w);
+    for (; w != 0; w = windows_[w].parent) {
+      if (!windows_.count(w) || !windows_[w].visible) return false;
+    }
+    return true;
+  }
+  bool IsWindowEnabled(WindowHandle w) override {
+    Log("IsWindowEnabled", w);
+    return windows_.count(w) && windows_[w].enabled;
+  }
+  void ShowWindow(WindowHandle w, bool show) override {
+    Log(show ? "ShowWindow(SW_SHOW)" : "ShowWindow(SW_HIDE)", w);
+    if (windows_.count(w)) windows_[w].visible = show;
+  }
+  void EnableWindow(WindowHandle w, bool enable) override {
+    Log(enable ? "EnableWindow(TRUE)" : "EnableWindow(FALSE)", w);
+    if (windows_.count(w)) windows_[w].enabled = enable;
+  }
+  void SetWindowText(WindowHandle w, const std::wstring& text) override {
+    Log("SetWindowText", w);
+    if (windows_.count(w)) windows_[w].text = text;
+  }
+  std::uint32_t GetExStyle(WindowHandle w) override {
+    Log("GetExStyle", w);
+    return windows_.count(w) ? windows_[w].exStyle : 0;
+  }
+  void SetExStyle(WindowHandle w, std::uint32_t exStyle) override {
+    Log("SetExStyle", w);
+    if (windows_.count(w)) windows_[w].exStyle = exStyle;
+  }
+  bool hasLayeredFunctions = true;
+  bool CanReadLayeredAlpha() override { return hasLayeredFunctions; }
+  bool CanSetLayeredAlpha() override { return hasLayeredFunctions; }
+  std::optional<std::uint8_t> LayeredAlpha(WindowHandle w) override {
+    Log("LayeredAlpha", w);
+    return windows_.count(w) ? windows_[w].alpha : std::nullopt;
+  }
+  void SetLayeredAlpha(WindowHandle w, std::uint8_t alpha) override {
+    Log("SetLayeredAlpha", w);
+    if (windows_.count(w)) windows_[w].alpha = alpha;
+  }
+  LResult SendMessage(WindowHandle w, MessageId, WParam, LParam) override {
+    Log("SendMessage", w);
+    return 0;
+  }
+  bool PostMessage(WindowHandle w, MessageId, WParam, LParam) override {
+    Log("PostMessage", w);
+    return windows_.count(w) > 0;
+  }
+  WindowHandle FindWindow(const std::wstring& className, const std::wstring& title) override {
+    calls.push_back("FindWindow");
+    for (auto& [h, w] : windows_) {
+      if (w.parent == 0 && w.className == className && w.text == title) return h;
+    }
+    return 0;
+  }
+  bool StartProgramHidden(const std::wstring&) override {
+    calls.push_back("StartProgramHidden");
+    return false;
+  }
+  std::uint32_t tickCount = 0;
+  std::uint32_t TickCount() override { return tickCount; }
+  std::wstring KeyNameText(LParam) override { return L""; }
+
+ private:
+  void Log(const char* name, WindowHandle w) {
+    calls.push_back(std::string(name) + "(" + std::to_string(w) + ")");
+  }
+  bool Walk(WindowHandle window, const WindowVisitor& visit) {
+    for (WindowHandle child : std::vector<WindowHandle>(windows_[window].children)) {
+      if (!visit(child) || !Walk(child, visit)) return false;
+    }
+    return true;
+  }
+
+  std::map<WindowHandle, Window> windows_;
+  std::vector<WindowHandle> topLevel_;
+  WindowHandle next_ = 0x10010;
+};
+
+}  // namespace orvane::testing
