@@ -1,0 +1,26 @@
+// Program entry: the start-up order of Orvane.
+#include <windows.h>
+#include <commctrl.h>
+
+#include "app/Application.h"
+#include "app/MainForm.h"
+#include "winsys/Win32WindowSystem.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+  using namespace orvane;
+  LookUpSetLayeredWindowAttributes();
+
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+
+  std::unique_ptr<TOrvane> form;
+  try {
+    form = TOrvane::Create(instance);
+  } catch (const std::exception& e) {
+    ReportException(nullptr, e);
+    return 1;
+  }
+  ShowWindow(form->Handle(), show);
+  SetFocus(form->Control(ControlId::RefBtn));
+  return RunMessageLoop(form->Handle());
+}

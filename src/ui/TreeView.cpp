@@ -1,0 +1,109 @@
+#include "ui/TreeView.h"
+
+#include <vector>
+
+namespace orvane {
+
+namespace {
+HTREEITEM ToItem(TreeNode node) { return reinterpret_cast<HTREEITEM>(node); }
+TreeNode FromItem(HTREEITEM item) { return reinterpret_cast<TreeNode>(item); }
+}  // namespace
+
+LRESULT TreeView::HandleNotify(const NMHDR& header) {
+  switch (header.code) {
+    case TVN_SELCHANGEDW:
+      if (onChange) onChange();
+      break;
+    case TVN_ITEMEXPANDEDW: {
+      const auto& tv = reinterpret_cast<const NMTREEVIEWW&>(header);
+      if ((tv.action & (TVE_EXPAND | TVE_COLLAPSE)) == TVE_EXPAND && onExpanded) onExpanded(FromItem(tv.itemNew.hItem));
+      break;
+    }
+    case NM_CLICK:
+      if (onClick) onClick();
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+bool TreeView::IsShown() {
+  // The control's own flag: while the main window is still hidden at start the tree
+  // counts as shown.
+  return (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+void TreeView::SetShown(bool shown) { ShowWindow(hwnd_, shown ? SW_SHOW : SW_HIDE); }
+
+TreeNode TreeView::Next(TreeNode node, UINT relation) {
+  return static_cast<TreeNode>(
+      SendMessageW(hwnd_, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(ToItem(node))));
+}
+
+TreeNode TreeView::Selected() { return Next(0, TVGN_CARET); }
+
+void TreeView::Select(TreeNode node) {
+  // TVN_SELCHANGED comes from the control itself, synchronously, when the selection moves.
+  SendMessageW(hwnd_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(ToItem(node)));
+}
+
+TreeNode TreeView::Parent(TreeNode node) { return Next(node, TVGN_PARENT); }
+
+TreeNode TreeView::FirstChild(TreeNode node) {
+  return node == 0 ? Next(0, TVGN_ROOT) : Next(node, TVGN_CHILD);
+}
+
+TreeNode TreeView::NextSibling(TreeNode node) { return Next(node, TVGN_NEXT); }
+
+std::wstring TreeView::Text(TreeNode node) {
+  // A label holds at most two 259-character texts, the brackets and a handle.
+  std::vector<wchar_t> buffer(1024, L'\0');
+  TVITEMW item{};
+  item.mask = TVIF_TEXT;
+  item.hItem = ToItem(node);
+  item.pszText = buffer.data();
+  item.cchTextMax = static_cast<int>(buffer.size());
+  if (!SendMessageW(hwnd_, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return {};
+  return std::wstring(item.pszText);
+}
+
+void TreeView::Clear() {
+  // Move the selection off first, so that the change is raised the same way on every
+  // version of the control; deleting the selected item may or may not notify.
+  Select(0);
+  ++generation_;
+  SendMessageW(hwnd_, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+}
+
+TreeNode TreeView::Append(TreeNode parent, const std::wstring& text) {
+  TVINSERTSTRUCTW insert{};
+  insert.hParent = parent == 0 ? TVI_ROOT : ToItem(parent);
+  insert.hInsertAfter = TVI_LAST;
+  insert.item.mask = TVIF_TEXT;
+  insert.item.pszText = const_cast<wchar_t*>(text.c_str());
+  return static_cast<TreeNode>(SendMessageW(hwnd_, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+}
+
+void TreeView::Delete(TreeNode node) {
+  SendMessageW(hwnd_, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(ToItem(node)));
+}
+
+void TreeView::BeginUpdate() {
+  // Only a visible tree repaints. WM_SETREDRAW TRUE sets WS_VISIBLE where it reaches
+  // DefWindowProc, so a hidden tree is left alone.
+  if (updateDepth_++ == 0 && IsShown()) {
+    SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
+    redrawStopped_ = true;
+  }
+}
+
+void TreeView::EndUpdate() {
+  if (--updateDepth_ == 0 && redrawStopped_) {
+    redrawStopped_ = false;
+    SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+  }
+}
+
+}  // namespace orvane

@@ -1,0 +1,52 @@
+#pragma once
+// The Win32 tree view with the semantics the window tree relies on: every selection
+// change, also one made by code or by deletion, raises onChange synchronously, and
+// onExpanded runs on every expansion.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <functional>
+
+#include "tree/TreeControl.h"
+
+namespace orvane {
+
+class TreeView : public TreeControl {
+ public:
+  TreeView() = default;
+  explicit TreeView(HWND hwnd) : hwnd_(hwnd) {}
+  void Attach(HWND hwnd) { hwnd_ = hwnd; }
+  HWND Handle() const { return hwnd_; }
+
+  std::function<void()> onChange;
+  std::function<void()> onClick;
+  std::function<void(TreeNode)> onExpanded;
+
+  // Call from the parent's WM_NOTIFY for this control.
+  LRESULT HandleNotify(const NMHDR& header);
+
+  bool IsShown() override;
+  void SetShown(bool shown) override;
+  TreeNode Selected() override;
+  void Select(TreeNode node) override;
+  TreeNode Parent(TreeNode node) override;
+  TreeNode FirstChild(TreeNode node) override;
+  TreeNode NextSibling(TreeNode node) override;
+  std::wstring Text(TreeNode node) override;
+  void Clear() override;
+  std::uint64_t Generation() override { return generation_; }
+  TreeNode Append(TreeNode parent, const std::wstring& text) override;
+  void Delete(TreeNode node) override;
+  void BeginUpdate() override;
+  void EndUpdate() override;
+
+ private:
+  TreeNode Next(TreeNode node, UINT relation);
+
+  HWND hwnd_ = nullptr;
+  std::uint64_t generation_ = 0;
+  int updateDepth_ = 0;
+  bool redrawStopped_ = false;
+};
+
+}  // namespace orvane

@@ -1,0 +1,50 @@
+#pragma once
+// The window-system operations, implemented with user32.
+#include <windows.h>
+
+#include "winsys/WindowSystem.h"
+
+namespace orvane {
+
+inline HWND ToHwnd(WindowHandle window) { return reinterpret_cast<HWND>(window); }
+inline WindowHandle FromHwnd(HWND window) { return reinterpret_cast<WindowHandle>(window); }
+
+// The layered-window functions are looked up by name: a system may lack them.
+using SetLayeredWindowAttributesFn = BOOL(WINAPI*)(HWND, COLORREF, BYTE, DWORD);
+using GetLayeredWindowAttributesFn = BOOL(WINAPI*)(HWND, COLORREF*, BYTE*, DWORD*);
+extern SetLayeredWindowAttributesFn SetLayeredWindowAttributesProc;
+extern GetLayeredWindowAttributesFn GetLayeredWindowAttributesProc;
+void LookUpSetLayeredWindowAttributes();  // before the main window exists
+void LookUpGetLayeredWindowAttributes();  // when the main window is created
+
+class Win32WindowSystem : public WindowSystem {
+ public:
+  void EnumTopLevel(const WindowVisitor& visit) override;
+  void EnumDescendants(WindowHandle window, const WindowVisitor& visit) override;
+  bool HasChildWindow(WindowHandle window) override;
+  std::wstring WindowText(WindowHandle window) override;
+  std::wstring ClassName(WindowHandle window) override;
+
+  bool IsWindow(WindowHandle window) override;
+  bool IsWindowVisible(WindowHandle window) override;
+  bool IsWindowEnabled(WindowHandle window) override;
+  void ShowWindow(WindowHandle window, bool show) override;
+  void EnableWindow(WindowHandle window, bool enable) override;
+  void SetWindowText(WindowHandle window, const std::wstring& text) override;
+  std::uint32_t GetExStyle(WindowHandle window) override;
+  void SetExStyle(WindowHandle window, std::uint32_t exStyle) override;
+
+  bool CanReadLayeredAlpha() override;
+  bool CanSetLayeredAlpha() override;
+  std::optional<std::uint8_t> LayeredAlpha(WindowHandle window) override;
+  void SetLayeredAlpha(WindowHandle window, std::uint8_t alpha) override;
+
+  LResult SendMessage(WindowHandle window, MessageId msg, WParam wParam, LParam lParam) override;
+  bool PostMessage(WindowHandle window, MessageId msg, WParam wParam, LParam lParam) override;
+  WindowHandle FindWindow(const std::wstring& className, const std::wstring& title) override;
+  bool StartProgramHidden(const std::wstring& path) override;
+  std::uint32_t TickCount() override;
+  std::wstring KeyNameText(LParam keyLParam) override;
+};
+
+}  // namespace orvane

@@ -1,0 +1,43 @@
+#pragma once
+// A real main window in this process, as the program makes it.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <memory>
+#include <string>
+
+#include "app/MainForm.h"
+
+namespace orvane::testing {
+
+inline std::wstring TextOf(HWND hwnd) {
+  wchar_t buffer[1024] = L"";
+  GetWindowTextW(hwnd, buffer, 1024);
+  return buffer;
+}
+
+inline std::wstring ClassOf(HWND hwnd) {
+  wchar_t buffer[260] = L"";
+  GetClassNameW(hwnd, buffer, 260);
+  return buffer;
+}
+
+class FormTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    LookUpSetLayeredWindowAttributes();
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+  }
+  void SetUp() override { form = TOrvane::Create(GetModuleHandleW(nullptr)); }
+  void TearDown() override {
+    form.reset();
+    MSG msg;  // drop the WM_QUIT that closing the window posted
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
+  std::unique_ptr<TOrvane> form;
+};
+
+}  // namespace orvane::testing

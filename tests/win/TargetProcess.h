@@ -1,0 +1,28 @@
+#pragma once
+// orvane_target.exe running as another process, ended by its handle when this goes.
+#include <windows.h>
+
+#include <string>
+
+namespace orvane::testing {
+
+class TargetProcess {
+ public:
+  // Starts the target (path from ORVANE_TARGET, else beside this program) with the
+  // arguments and waits until its frame window exists.
+  explicit TargetProcess(const std::wstring& arguments = L"");
+  ~TargetProcess();
+  TargetProcess(const TargetProcess&) = delete;
+  TargetProcess& operator=(const TargetProcess&) = delete;
+
+  DWORD Id() const { return info_.dwProcessId; }
+  HWND Frame() const { return frame_; }
+  // The target's top-level window of a class, or nullptr.
+  HWND TopLevel(const wchar_t* className) const;
+
+ private:
+  PROCESS_INFORMATION info_{};
+  HWND frame_ = nullptr;
+};
+
+}  // namespace orvane::testing

@@ -1,0 +1,23 @@
+#pragma once
+// The windows that orvane_target.exe makes, shared by the program and its tests.
+#include <string>
+
+namespace orvane::testing {
+
+inline constexpr wchar_t kFrameClass[] = L"OrvaneTestFrame";
+inline constexpr wchar_t kFrameCaption[] = L"Target Frame";
+inline constexpr wchar_t kPanelClass[] = L"OrvaneTestPanel";  // untitled child of the frame
+inline constexpr wchar_t kGoCaption[] = L"Go";                 // a button inside the panel
+inline constexpr wchar_t kUnicodeClass[] = L"OrvaneTest\u00dcnicode";
+inline constexpr wchar_t kUnicodeCaption[] = L"\u65e5\u672c\u8a9e \u30a6\u30a3\u30f3\u30c9\u30a6 \u00e9\u00df";
+inline constexpr wchar_t kBracketsClass[] = L"OrvaneTest]Brackets[";
+inline constexpr wchar_t kBracketsCaption[] = L"a[1](b) ]x[";
+inline constexpr wchar_t kEmptyClass[] = L"OrvaneTestEmpty";  // no caption
+inline constexpr wchar_t kImeClass[] = L"IME";                // captioned, still untitled
+inline constexpr wchar_t kImeCaption[] = L"Target IME";
+inline constexpr wchar_t kLongClass[] = L"OrvaneTestLong";
+inline const std::wstring kLongCaption = std::wstring(300, L'x') + L"END";
+// With --many N: N top-level windows of this class, every third one untitled.
+inline constexpr wchar_t kManyClass[] = L"OrvaneBenchWindow";
+
+}  // namespace orvane::testing

@@ -1,0 +1,62 @@
+// A program with known windows, run as another process by the tests and benchmarks.
+//   orvane_target.exe            the test scene of TargetScene.h
+//   orvane_target.exe --many N   N top-level windows of class kManyClass, then the frame
+// It runs until it is ended; the frame is made last, so once it exists all windows do.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cwchar>
+#include <string>
+
+#include "TargetScene.h"
+
+using namespace orvane::testing;
+
+namespace {
+
+HWND Make(const wchar_t* cls, const std::wstring& caption, HWND parent = nullptr, DWORD style = 0) {
+  return CreateWindowExW(0, cls, caption.c_str(), style | (parent ? WS_CHILD | WS_VISIBLE : WS_OVERLAPPED), 0, 0,
+                         parent ? 50 : 200, parent ? 20 : 100, parent, nullptr, GetModuleHandleW(nullptr),
+                         nullptr);
+}
+
+void Register(const wchar_t* cls) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = cls;
+  RegisterClassW(&wc);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  for (const wchar_t* cls : {kFrameClass, kPanelClass, kUnicodeClass, kBracketsClass, kEmptyClass, kImeClass,
+                             kLongClass, kManyClass}) {
+    Register(cls);
+  }
+  if (argc >= 3 && std::wcscmp(argv[1], L"--many") == 0) {
+    const long count = std::wcstol(argv[2], nullptr, 10);
+    for (long i = 0; i < count; ++i) {
+      Make(kManyClass, i % 3 == 2 ? std::wstring() : L"Bench window " + std::to_wstring(i));
+    }
+  } else {
+    Make(kUnicodeClass, kUnicodeCaption);
+    Make(kEmptyClass, L"");
+    Make(kBracketsClass, kBracketsCaption);
+    Make(kImeClass, kImeCaption);
+    Make(kLongClass, kLongCaption);
+  }
+  HWND frame = Make(kFrameClass, kFrameCaption);
+  HWND panel = Make(kPanelClass, L"", frame);
+  Make(L"BUTTON", kGoCaption, panel, BS_PUSHBUTTON);
+
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return 0;
+}

@@ -1,0 +1,155 @@
+// The window tree against the real desktop, with the windows of another process.
+#include <algorithm>
+#include <vector>
+
+#include "FormFixture.h"
+#include "TargetProcess.h"
+#include "TargetScene.h"
+#include "tree/WindowLabel.h"
+
+namespace orvane::testing {
+namespace {
+
+class WindowTreeWinTest : public FormTest {
+ protected:
+  std::wstring Label(const std::wstring& caption, const std::wstring& cls, HWND window) {
+    return WindowLabel(caption, cls, FromHwnd(window));
+  }
+  // The node among `parent`'s children with this text, or 0.
+  TreeNode Find(const std::wstring& text, TreeNode parent = 0) {
+    for (TreeNode n = form->Lst.FirstChild(parent); n != 0; n = form->Lst.NextSibling(n)) {
+      if (form->Lst.Text(n) == text) return n;
+    }
+    return 0;
+  }
+  std::vector<std::wstring> Children(TreeNode parent) {
+    std::vector<std::wstring> texts;
+    for (TreeNode n = form->Lst.FirstChild(parent); n != 0; n = form->Lst.NextSibling(n)) {
+      texts.push_back(form->Lst.Text(n));
+    }
+    return texts;
+  }
+  // Expands a node as the keyboard does, so the control raises its expansion event.
+  void ExpandAsUser(TreeNode node) {
+    form->Lst.Select(node);
+    SendMessageW(form->Lst.Handle(), WM_KEYDOWN, VK_RIGHT, 0);
+  }
+  // Position among the root nodes.
+  std::ptrdiff_t RootIndex(const std::wstring& label) {
+    auto roots = Children(0);
+    return std::find(roots.begin(), roots.end(), label) - roots.begin();
+  }
+
+  static BOOL CALLBACK Collect(HWND w, LPARAM list) {
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(w);
+    return TRUE;
+  }
+  std::vector<HWND> ReportedOrder() {
+    std::vector<HWND> order;
+    EnumWindows(Collect, reinterpret_cast<LPARAM>(&order));
+    return order;
+  }
+
+  TargetProcess target;
+  HWND panel = GetWindow(target.Frame(), GW_CHILD);
+  HWND go = GetWindow(panel, GW_CHILD);
+};
+
+TEST_F(WindowTreeWinTest, ListsEveryTopLevelWindowByItsLabelTitledFirst) {
+  form->RefBtnClick();
+  const HWND unicode = target.TopLevel(kUnicodeClass), brackets = target.TopLevel(kBracketsClass),
+             empty = target.TopLevel(kEmptyClass), ime = target.TopLevel(kImeClass),
+             longCaption = target.TopLevel(kLongClass);
+  ASSERT_TRUE(unicode && brackets && empty && ime && longCaption);
+
+  const std::wstring frameLabel = Label(kFrameCaption, kFrameClass, target.Frame());
+  const std::vector<std::wstring> titled = {frameLabel, Label(kUnicodeCaption, kUnicodeClass, unicode),
+                                 Label(kBracketsCaption, kBracketsClass, brackets),
+                                 Label(kLongCaption.substr(0, 259), kLongClass, longCaption)};
+  const std::vector<std::wstring> untitled = {Label(L"", kEmptyClass, empty), Label(kImeCaption, kImeClass, ime)};
+  for (const auto& label : titled) ASSERT_NE(Find(label), 0u) << label.size();
+  for (const auto& label : untitled) ASSERT_NE(Find(label), 0u) << label.size();
+  for (const auto& t : titled) {
+    for (const auto& u : untitled) EXPECT_LT(RootIndex(t), RootIndex(u));
+  }
+  // The titled ones stand in the reverse of the order the system reports them in, the
+  // untitled ones in that order.
+  std::vector<std::wstring> reportedTitled, reportedUntitled;
+  for (HWND w : ReportedOrder()) {
+    for (const auto* group : {&titled, &untitled}) {
+      for (const auto& label : *group) {
+        if (HandleTextOfLabel(label) == HandleText(FromHwnd(w))) {
+          (group == &titled ? reportedTitled : reportedUntitled).push_back(label);
+        }
+      }
+    }
+  }
+  ASSERT_EQ(reportedTitled.size(), 4u);
+  ASSERT_EQ(reportedUntitled.size(), 2u);
+  for (std::size_t i = 0; i + 1 < 4; ++i) {
+    EXPECT_GT(RootIndex(reportedTitled[i]), RootIndex(reportedTitled[i + 1])) << i;
+  }
+  EXPECT_LT(RootIndex(reportedUntitled[0]), RootIndex(reportedUntitled[1]));
+
+  // Only a window with child windows has a placeholder.
+  EXPECT_EQ(Children(Find(frameLabel)), std::vector<std::wstring>{L"Please wait..."});
+  EXPECT_TRUE(Children(Find(titled[1])).empty());
+
+  // Labels read back to their windows, whatever brackets the caption holds.
+  for (HWND window : {unicode, brackets, longCaption}) {
+    form->tree.SelectNodeByHandle(FromHwnd(window));
+    EXPECT_EQ(form->tree.SelectedHandle(), FromHwnd(window));
+  }
+  EXPECT_EQ(form->tree.SelectedCaption(), kLongCaption.substr(0, 259));
+  form->tree.SelectNodeByHandle(FromHwnd(brackets));
+  EXPECT_EQ(form->tree.SelectedCaption(), kBracketsCaption);
+}
+
+TEST_F(WindowTreeWinTest, ExpandingListsChildAndGrandchildAndRefreshKeepsTheTopLevelWindow) {
+  form->RefBtnClick();
+  const TreeNode frameNode = Find(Label(kFrameCaption, kFrameClass, target.Frame()));
+  ASSERT_NE(frameNode, 0u);
+
+  ExpandAsUser(frameNode);
+  const std::wstring goLabel = Label(kGoCaption, L"Button", go), panelLabel = Label(L"", kPanelClass, panel);
+  EXPECT_EQ(Children(frameNode), (std::vector<std::wstring>{goLabel, panelLabel}));
+  const TreeNode panelNode = Find(panelLabel, frameNode);
+  EXPECT_EQ(Children(panelNode), std::vector<std::wstring>{L"Please wait..."});
+
+  ExpandAsUser(panelNode);
+  EXPECT_EQ(Children(panelNode), std::vector<std::wstring>{goLabel});
+  // Expanding the frame again lists nothing twice.
+  SendMessageW(form->Lst.Handle(), TVM_EXPAND, TVE_COLLAPSE, static_cast<LPARAM>(frameNode));
+  ExpandAsUser(frameNode);
+  EXPECT_EQ(Children(frameNode), (std::vector<std::wstring>{goLabel, panelLabel}));
+
+  // A node three levels deep: the refresh selects its top-level window.
+  form->Lst.Select(Find(goLabel, panelNode));
+  ASSERT_EQ(form->tree.SelectedHandle(), FromHwnd(go));
+  form->RefBtnClick();
+  EXPECT_EQ(form->tree.SelectedHandle(), FromHwnd(target.Frame()));
+  EXPECT_EQ(form->Lst.Parent(form->Lst.Selected()), 0u);
+
+  // That window closes: nothing is selected after the next refresh.
+  SendMessageW(target.Frame(), WM_CLOSE, 0, 0);
+  ASSERT_FALSE(IsWindow(target.Frame()));
+  form->RefBtnClick();
+  EXPECT_EQ(form->Lst.Selected(), 0u);
+  EXPECT_TRUE(form->Lst.IsShown());
+}
+
+TEST_F(WindowTreeWinTest, ARefreshClickedDuringARefreshDoesNotStartAnother) {
+  const std::uint64_t before = form->Lst.Generation();
+  HWND button = form->Control(ControlId::RefBtn);
+  // Waiting in the queue, it is dispatched while the tree is hidden.
+  PostMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(static_cast<int>(ControlId::RefBtn), BN_CLICKED),
+               reinterpret_cast<LPARAM>(button));
+  form->RefBtnClick();
+  EXPECT_EQ(form->Lst.Generation(), before + 1);
+  EXPECT_TRUE(form->Lst.IsShown());
+  MSG msg;
+  EXPECT_FALSE(PeekMessageW(&msg, form->Handle(), WM_COMMAND, WM_COMMAND, PM_NOREMOVE));
+}
+
+}  // namespace
+}  // namespace orvane::testing
