@@ -96,6 +96,21 @@ Rect LayOut(const Rect& designBounds, unsigned anchors, Size client, int dpi) {
   return r;
 }
 
+Rect FitLabel(const Rect& laidOut, Size text, unsigned anchors, bool fixedSize) {
+  Rect r = laidOut;
+  if (r.height < text.height) r.height = text.height;
+  if (fixedSize) {
+    if (text.width > r.width) {
+      r.left -= (text.width - r.width) / 2;
+      r.width = text.width;
+    }
+  } else {
+    if ((anchors & kAnchorRight) && !(anchors & kAnchorLeft)) r.left += r.width - text.width;
+    r.width = text.width;
+  }
+  return r;
+}
+
 Rect LabelBeside(const Rect& edit, Size labelSize, int dpi) {
   const int spacing = ScaleForDpi(kLabelSpacing, dpi);
   return {edit.left - spacing - labelSize.width, edit.top + (edit.height - labelSize.height) / 2,

@@ -61,6 +61,11 @@ int ScaleForDpi(int value, int dpi);
 // keeps its centre at the same fraction of the width (likewise for top and bottom).
 Rect LayOut(const Rect& designBounds, unsigned anchors, Size client, int dpi);
 
+// A label sized to its text, as fonts differ between systems: it keeps the edge it is
+// anchored to (its left edge when it has none on either side). A fixed-size label keeps
+// its size and centre unless its text needs more room.
+Rect FitLabel(const Rect& laidOut, Size text, unsigned anchors, bool fixedSize);
+
 // Where a labelled edit's label stands: left of the edit, vertically centred on it.
 Rect LabelBeside(const Rect& edit, Size labelSize, int dpi);
 

@@ -310,6 +310,9 @@ void TOrvane::LayOutControls() {
   for (const ControlRow& row : kFormControls) {
     if (row.id == ControlId::Label6) continue;  // fills ScrollBox1
     Rect r = LayOut(row.bounds, row.anchors, size, dpi_);
+    if (row.kind == ControlKind::Label) {
+      r = FitLabel(r, TextSize(hwnd_, font_, row.text), row.anchors, row.id == ControlId::Label2);
+    }
     if (row.label != nullptr) {
       const Size labelSize = TextSize(hwnd_, font_, row.label);
       place(Control(LabelOf(row.id)), LabelBeside(r, labelSize, dpi_));

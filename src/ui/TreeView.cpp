@@ -90,19 +90,26 @@ void TreeView::Delete(TreeNode node) {
 }
 
 void TreeView::BeginUpdate() {
-  // Only a visible tree repaints. WM_SETREDRAW TRUE sets WS_VISIBLE where it reaches
-  // DefWindowProc, so a hidden tree is left alone.
-  if (updateDepth_++ == 0 && IsShown()) {
+  // Stop redrawing even while hidden: a tree view that may redraw works out its scroll
+  // range on every insertion, and Wine's walks all items to do it, which makes filling a
+  // tree quadratic (10,000 root items: about 2 s instead of 0.05 s).
+  if (updateDepth_++ == 0) {
+    redrawStopped_ = IsShown();  // only a shown tree needs repainting afterwards
     SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
-    redrawStopped_ = true;
   }
 }
 
 void TreeView::EndUpdate() {
-  if (--updateDepth_ == 0 && redrawStopped_) {
+  if (--updateDepth_ != 0) return;
+  SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
+  if (redrawStopped_) {
     redrawStopped_ = false;
-    SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
     RedrawWindow(hwnd_, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+  } else if (const LONG style = GetWindowLongW(hwnd_, GWL_STYLE); style & WS_VISIBLE) {
+    // WM_SETREDRAW TRUE sets WS_VISIBLE where it reaches DefWindowProc: a hidden tree
+    // stays hidden, so that it is not taken for shown (a rebuild's guard) or left unpainted
+    // when it is shown again.
+    SetWindowLongW(hwnd_, GWL_STYLE, style & ~WS_VISIBLE);
   }
 }
 

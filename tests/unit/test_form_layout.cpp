@@ -69,6 +69,23 @@ TEST(FormLayout, TabOrderIsDenseAndUnique) {
   EXPECT_EQ(*orders.rbegin(), 15);
 }
 
+TEST(FormLayout, LabelsFitTheirTextKeepingTheAnchoredEdge) {
+  const Rect laid{100, 50, 120, 13};
+  struct Case {
+    unsigned anchors;
+    bool fixed;
+    Size text;
+    Rect expected;
+  } cases[] = {
+      {kAnchorLeft | kAnchorBottom, false, {150, 14}, {100, 50, 150, 14}},
+      {kAnchorLeft | kAnchorBottom, false, {90, 13}, {100, 50, 90, 13}},
+      {kAnchorRight | kAnchorBottom, false, {150, 13}, {70, 50, 150, 13}},  // right edge stays at 220
+      {kAnchorBottom, true, {100, 13}, {100, 50, 120, 13}},                // fits: unchanged
+      {kAnchorBottom, true, {160, 13}, {80, 50, 160, 13}},                 // grows about its centre
+  };
+  for (const Case& c : cases) EXPECT_EQ(FitLabel(laid, c.text, c.anchors, c.fixed), c.expected);
+}
+
 TEST(FormLayout, LabelStandsLeftOfItsEditCentredOnIt) {
   const Rect edit{48, 295, 261, 21};
   EXPECT_EQ(LabelBeside(edit, {40, 13}, 96), (Rect{5, 299, 40, 13}));

@@ -26,8 +26,22 @@ void ExpectLaidOut(const TOrvane& form) {
   const Size client = ClientSize(form.Handle());
   for (const ControlRow& row : kFormControls) {
     if (row.kind == ControlKind::ComboBox || row.id == ControlId::Label6) continue;
-    EXPECT_EQ(ClientBounds(form.Control(row.id)), LayOut(row.bounds, row.anchors, client, form.Dpi()))
-        << ::testing::PrintToString(std::wstring(row.name));
+    const Rect want = LayOut(row.bounds, row.anchors, client, form.Dpi());
+    const Rect got = ClientBounds(form.Control(row.id));
+    const auto name = ::testing::PrintToString(std::wstring(row.name));
+    if (row.kind != ControlKind::Label) {
+      EXPECT_EQ(got, want) << name;
+      continue;
+    }
+    // Labels fit their text and keep the edge they are anchored to.
+    EXPECT_EQ(got.top, want.top) << name;
+    if (row.anchors & kAnchorLeft) {
+      EXPECT_EQ(got.left, want.left) << name;
+    } else if (row.anchors & kAnchorRight) {
+      EXPECT_EQ(got.left + got.width, want.left + want.width) << name;
+    } else {
+      EXPECT_NEAR(got.left + got.width / 2.0, want.left + want.width / 2.0, 1.0) << name;
+    }
   }
 }
 

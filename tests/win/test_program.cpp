@@ -1,0 +1,102 @@
+// Orvane.exe as a user starts it: its window, and the resources it carries.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::wstring ProgramPath() {
+  wchar_t buffer[MAX_PATH * 2] = L"";
+  GetEnvironmentVariableW(L"ORVANE_EXE", buffer, MAX_PATH * 2);
+  return buffer;
+}
+
+std::wstring VersionString(const std::vector<char>& info, const wchar_t* name) {
+  void* value = nullptr;
+  UINT length = 0;
+  const std::wstring path = std::wstring(L"\\StringFileInfo\\040904E4\\") + name;
+  if (!VerQueryValueW(info.data(), path.c_str(), &value, &length) || length == 0) return L"(none)";
+  return static_cast<const wchar_t*>(value);
+}
+
+TEST(Program, StartsShowsItsWindowWithTheDesktopListedAndCloses) {
+  const std::wstring path = ProgramPath();
+  ASSERT_FALSE(path.empty()) << "ORVANE_EXE is not set";
+  std::wstring commandLine = L"\"" + path + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             &startup, &process));
+  HWND main = nullptr;
+  for (int i = 0; i < 400 && !(main && IsWindowVisible(main)); ++i) {
+    main = FindWindowW(L"TOrvane", L"Orvane");
+    Sleep(50);
+  }
+  ASSERT_NE(main, nullptr);
+  EXPECT_TRUE(IsWindowVisible(main));
+  HWND tree = FindWindowExW(main, nullptr, WC_TREEVIEWW, nullptr);
+  ASSERT_NE(tree, nullptr);
+  EXPECT_GT(SendMessageW(tree, TVM_GETCOUNT, 0, 0), 0);
+  EXPECT_TRUE(IsWindowVisible(tree));
+
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 10000), WAIT_OBJECT_0);
+  DWORD code = 1;
+  GetExitCodeProcess(process.hProcess, &code);
+  EXPECT_EQ(code, 0u);
+  TerminateProcess(process.hProcess, 1);  // in case it did not end
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+}
+
+TEST(Program, CarriesItsVersionRecordIconAndManifest) {
+  const std::wstring path = ProgramPath();
+  DWORD ignored = 0;
+  std::vector<char> info(GetFileVersionInfoSizeW(path.c_str(), &ignored));
+  ASSERT_FALSE(info.empty());
+  ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, static_cast<DWORD>(info.size()), info.data()));
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+  EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
+  EXPECT_EQ(fixed->dwFileVersionLS, 0u);
+  struct Field {
+    const wchar_t* name;
+    const wchar_t* value;
+  } fields[] = {{L"CompanyName", L"Vorl"},        {L"FileDescription", L"Orvane"},
+                {L"FileVersion", L"1.0.0.0"},     {L"InternalName", L"Orvane"},
+                {L"OriginalFilename", L"Orvane.exe"}, {L"ProductName", L"Orvane"},
+                {L"ProductVersion", L"1.0"}};
+  for (const Field& f : fields) EXPECT_EQ(VersionString(info, f.name), f.value) << f.name;
+
+  HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  ASSERT_NE(module, nullptr);
+  // The icon group: eight square images of 32 bits per pixel.
+  HRSRC group = FindResourceW(module, L"MAINICON", MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
+  ASSERT_NE(group, nullptr);
+  const auto* dir = static_cast<const BYTE*>(LockResource(LoadResource(module, group)));
+  const WORD count = *reinterpret_cast<const WORD*>(dir + 4);
+  std::vector<int> sizes;
+  for (WORD i = 0; i < count; ++i) {
+    const BYTE* entry = dir + 6 + 14 * i;  // GRPICONDIRENTRY
+    EXPECT_EQ(entry[0], entry[1]);
+    EXPECT_EQ(*reinterpret_cast<const WORD*>(entry + 6), 32);  // bits per pixel
+    sizes.push_back(entry[0]);
+  }
+  EXPECT_EQ(sizes, (std::vector<int>{16, 24, 32, 48, 64, 72, 96, 128}));
+
+  HRSRC manifest = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));  // RT_MANIFEST
+  ASSERT_NE(manifest, nullptr);
+  const std::string text(static_cast<const char*>(LockResource(LoadResource(module, manifest))),
+                         SizeofResource(module, manifest));
+  EXPECT_NE(text.find("Microsoft.Windows.Common-Controls"), std::string::npos);
+  EXPECT_NE(text.find("version=\"6.0.0.0\""), std::string::npos);
+  EXPECT_NE(text.find("PerMonitorV2"), std::string::npos);
+  FreeLibrary(module);
+}
+
+}  // namespace
