@@ -23,9 +23,17 @@ inline std::wstring ClassOf(HWND hwnd) {
   return buffer;
 }
 
+// The DPI the session's display is set to (ORVANE_EXPECT_DPI), 96 when not given.
+inline int ExpectedDpi() {
+  wchar_t buffer[16] = L"";
+  return GetEnvironmentVariableW(L"ORVANE_EXPECT_DPI", buffer, 16) ? _wtoi(buffer) : 96;
+}
+
 class FormTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // As the program's manifest declares, so that the layout is scaled for the display.
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     LookUpSetLayeredWindowAttributes();
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);

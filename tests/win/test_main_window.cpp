@@ -46,6 +46,7 @@ void ExpectLaidOut(const TOrvane& form) {
 }
 
 TEST_F(MainWindowTest, EveryControlIsMadeWithItsKindTextAndBounds) {
+  EXPECT_EQ(form->Dpi(), ExpectedDpi());
   EXPECT_EQ(ClassOf(form->Handle()), L"TOrvane");
   EXPECT_EQ(TextOf(form->Handle()), L"Orvane");
   const Size client = ClientSize(form->Handle());

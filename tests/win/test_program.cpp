@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "FormFixture.h"
+
 namespace {
 
 std::wstring ProgramPath() {
@@ -42,6 +44,11 @@ TEST(Program, StartsShowsItsWindowWithTheDesktopListedAndCloses) {
   ASSERT_NE(tree, nullptr);
   EXPECT_GT(SendMessageW(tree, TVM_GETCOUNT, 0, 0), 0);
   EXPECT_TRUE(IsWindowVisible(tree));
+  // Laid out for the display's DPI: the manifest makes the program DPI aware.
+  RECT client;
+  GetClientRect(main, &client);
+  EXPECT_EQ(client.right, orvane::ScaleForDpi(orvane::kDesignClient.width, orvane::testing::ExpectedDpi()));
+  EXPECT_EQ(client.bottom, orvane::ScaleForDpi(orvane::kDesignClient.height, orvane::testing::ExpectedDpi()));
 
   PostMessageW(main, WM_CLOSE, 0, 0);
   EXPECT_EQ(WaitForSingleObject(process.hProcess, 10000), WAIT_OBJECT_0);
