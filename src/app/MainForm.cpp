@@ -32,16 +32,12 @@ LRESULT CALLBACK ScrollBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
   }
 }
 
-void RegisterClasses(HINSTANCE instance) {
-  WNDCLASSEXW main{};
-  main.cbSize = sizeof main;
-  main.lpfnWndProc = nullptr;  // set by the caller
-  main.hInstance = instance;
-  main.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  main.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-
-  WNDCLASSEXW box = main;
+void RegisterScrollBoxClass(HINSTANCE instance) {
+  WNDCLASSEXW box{};
+  box.cbSize = sizeof box;
   box.lpfnWndProc = ScrollBoxProc;
+  box.hInstance = instance;
+  box.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   box.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   box.lpszClassName = kScrollBoxClass;
   RegisterClassExW(&box);
@@ -72,7 +68,7 @@ ControlId LabelOf(ControlId edit) {
 std::unique_ptr<TOrvane> TOrvane::Create(HINSTANCE instance) {
   static bool registered = false;
   if (!registered) {
-    RegisterClasses(instance);
+    RegisterScrollBoxClass(instance);
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = WindowProc;

@@ -19,7 +19,6 @@ inline constexpr wchar_t kMainWindowClass[] = L"TOrvane";
 inline constexpr wchar_t kScrollBoxClass[] = L"TOrvaneScrollBox";
 inline constexpr wchar_t kFontFace[] = L"MS Sans Serif";
 inline constexpr int kComboDropHeight = 200;  // at 96 ppi, below the edit field
-inline constexpr int kMainIconId = 1;         // "MAINICON" is looked up by name
 
 // Shared by the handlers; all start as zero, false or none.
 extern bool AlphaSyncing;
