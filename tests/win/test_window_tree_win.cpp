@@ -151,5 +151,16 @@ TEST_F(WindowTreeWinTest, ARefreshClickedDuringARefreshDoesNotStartAnother) {
   EXPECT_FALSE(PeekMessageW(&msg, form->Handle(), WM_COMMAND, WM_COMMAND, PM_NOREMOVE));
 }
 
+TEST_F(WindowTreeWinTest, ABatchOfEditsLeavesAHiddenTreeHiddenAndAShownOneShown) {
+  for (bool shown : {false, true}) {
+    form->Lst.SetShown(shown);
+    form->Lst.BeginUpdate();
+    form->Lst.Append(0, L"batch");
+    form->Lst.EndUpdate();  // turning redraw on again must not show a hidden tree
+    EXPECT_EQ(form->Lst.IsShown(), shown);
+    EXPECT_EQ(IsWindowVisible(form->Lst.Handle()) != FALSE, shown && IsWindowVisible(form->Handle()));
+  }
+}
+
 }  // namespace
 }  // namespace orvane::testing
