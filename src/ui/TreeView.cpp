@@ -94,7 +94,7 @@ void TreeView::BeginUpdate() {
   // range on every insertion, and Wine's walks all items to do it, which makes filling a
   // tree quadratic (10,000 root items: about 2 s instead of 0.05 s).
   if (updateDepth_++ == 0) {
-    redrawStopped_ = IsShown();  // only a shown tree needs repainting afterwards
+    repaintAfterUpdate_ = IsShown();  // only a shown tree needs repainting afterwards
     SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
   }
 }
@@ -102,8 +102,8 @@ void TreeView::BeginUpdate() {
 void TreeView::EndUpdate() {
   if (--updateDepth_ != 0) return;
   SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
-  if (redrawStopped_) {
-    redrawStopped_ = false;
+  if (repaintAfterUpdate_) {
+    repaintAfterUpdate_ = false;
     RedrawWindow(hwnd_, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
   } else if (const LONG style = GetWindowLongW(hwnd_, GWL_STYLE); style & WS_VISIBLE) {
     // WM_SETREDRAW TRUE sets WS_VISIBLE where it reaches DefWindowProc: a hidden tree

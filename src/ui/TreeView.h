@@ -46,7 +46,7 @@ class TreeView : public TreeControl {
   HWND hwnd_ = nullptr;
   std::uint64_t generation_ = 0;
   int updateDepth_ = 0;
-  bool redrawStopped_ = false;
+  bool repaintAfterUpdate_ = false;
 };
 
 }  // namespace orvane
