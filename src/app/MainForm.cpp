@@ -287,6 +287,11 @@ void TOrvane::ApplyFont() {
   for (HWND control : controls_) {
     if (control != nullptr) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
   }
+  // Measured once per font, not on every resize.
+  for (const ControlRow& row : kFormControls) {
+    if (row.kind == ControlKind::Label) textSizes_[Index(row.id)] = TextSize(hwnd_, font_, row.text);
+    if (row.label != nullptr) textSizes_[Index(LabelOf(row.id))] = TextSize(hwnd_, font_, row.label);
+  }
   SendMessageW(Lst.Handle(), TVM_SETINDENT, static_cast<WPARAM>(ScaleForDpi(kTreeIndent, dpi_)), 0);
   if (old != nullptr) DeleteObject(old);
 }
@@ -307,11 +312,10 @@ void TOrvane::LayOutControls() {
     if (row.id == ControlId::Label6) continue;  // fills ScrollBox1
     Rect r = LayOut(row.bounds, row.anchors, size, dpi_);
     if (row.kind == ControlKind::Label) {
-      r = FitLabel(r, TextSize(hwnd_, font_, row.text), row.anchors, row.id == ControlId::Label2);
+      r = FitLabel(r, textSizes_[Index(row.id)], row.anchors, row.id == ControlId::Label2);
     }
     if (row.label != nullptr) {
-      const Size labelSize = TextSize(hwnd_, font_, row.label);
-      place(Control(LabelOf(row.id)), LabelBeside(r, labelSize, dpi_));
+      place(Control(LabelOf(row.id)), LabelBeside(r, textSizes_[Index(LabelOf(row.id))], dpi_));
     }
     // A drop-down combo box's window height includes its list.
     if (row.kind == ControlKind::ComboBox) r.height += ScaleForDpi(kComboDropHeight, dpi_);

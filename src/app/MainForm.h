@@ -73,6 +73,8 @@ class TOrvane {
   HFONT font_ = nullptr;
   int dpi_ = kDesignDpi;
   std::array<HWND, 25> controls_{};
+  // Each label's text measured in the current font (by the label's own id).
+  std::array<Size, 25> textSizes_{};
 };
 
 }  // namespace orvane
