@@ -1,0 +1,56 @@
+#pragma once
+// A window class whose procedure forwards to a C++ object: `this` is captured at
+// WM_NCCREATE (passed as the creation parameter) and unbound at WM_NCDESTROY, so no
+// message after that reaches the object. Derived classes implement HandleMessage.
+#include <windows.h>
+
+namespace orvane {
+
+template <typename Derived>
+class BaseWindow {
+ public:
+  HWND Handle() const { return hwnd_; }
+
+ protected:
+  BaseWindow() = default;
+  ~BaseWindow() = default;
+  BaseWindow(const BaseWindow&) = delete;
+  BaseWindow& operator=(const BaseWindow&) = delete;
+
+  // Registers the class once per process; the procedure below serves every instance.
+  static bool RegisterClassOnce(WNDCLASSEXW wc) {
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = Procedure;
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof existing;
+    if (GetClassInfoExW(wc.hInstance, wc.lpszClassName, &existing)) return true;
+    return RegisterClassExW(&wc) != 0;
+  }
+
+  // Pass `this` as lpParam of CreateWindowExW.
+  static LRESULT CALLBACK Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    Derived* self = nullptr;
+    if (msg == WM_NCCREATE) {
+      self = static_cast<Derived*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+      self->hwnd_ = hwnd;
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    } else {
+      self = reinterpret_cast<Derived*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    }
+    if (self == nullptr) return DefWindowProcW(hwnd, msg, wParam, lParam);
+    if (msg == WM_NCDESTROY) {
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      self->hwnd_ = nullptr;
+      self->OnDestroyed();
+      return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+    return self->HandleMessage(msg, wParam, lParam);
+  }
+
+  // After the window is gone (WM_NCDESTROY); the object may still live on.
+  virtual void OnDestroyed() {}
+
+  HWND hwnd_ = nullptr;
+};
+
+}  // namespace orvane
