@@ -21,6 +21,14 @@ using WindowVisitor = std::function<bool(WindowHandle)>;
 // Longest caption or class name read, in characters (a 260-character buffer with its NUL).
 inline constexpr std::size_t kMaxWindowText = 259;
 
+// Whether an acting call on a window was carried out while Orvane waited. NotAnswered:
+// the window's thread did not take the call within the bound; the system may still carry
+// it out later, when that thread answers again.
+enum class CallResult { Done, NotAnswered };
+
+// How long a command waits for another thread's window before it gives up.
+inline constexpr std::uint32_t kAnswerTimeoutMs = 2000;
+
 class WindowSystem {
  public:
   virtual ~WindowSystem() = default;
@@ -38,18 +46,26 @@ class WindowSystem {
   virtual bool IsWindow(WindowHandle window) = 0;
   virtual bool IsWindowVisible(WindowHandle window) = 0;
   virtual bool IsWindowEnabled(WindowHandle window) = 0;
-  virtual void ShowWindow(WindowHandle window, bool show) = 0;
-  virtual void EnableWindow(WindowHandle window, bool enable) = 0;
-  virtual void SetWindowText(WindowHandle window, const std::wstring& text) = 0;
+
+  // The acting calls below wait for the window's thread when it is another thread's, and
+  // a program that has stopped answering must not hold Orvane: each wait is bounded, and
+  // the result says whether the window's thread answered in time. Calls on windows of
+  // Orvane's own thread are made directly and always answer.
+  virtual CallResult ShowWindow(WindowHandle window, bool show) = 0;
+  virtual CallResult EnableWindow(WindowHandle window, bool enable) = 0;
+  // Sets the caption (also of another program's child control); waits at most timeoutMs.
+  virtual CallResult SetWindowText(WindowHandle window, const std::wstring& text,
+                                   std::uint32_t timeoutMs = kAnswerTimeoutMs) = 0;
   virtual std::uint32_t GetExStyle(WindowHandle window) = 0;
-  virtual void SetExStyle(WindowHandle window, std::uint32_t exStyle) = 0;
+  virtual CallResult SetExStyle(WindowHandle window, std::uint32_t exStyle) = 0;
 
   // The layered-window functions may be missing from the system.
   virtual bool CanReadLayeredAlpha() = 0;
   virtual bool CanSetLayeredAlpha() = 0;
   // The window's alpha, or nothing when it cannot be read.
   virtual std::optional<std::uint8_t> LayeredAlpha(WindowHandle window) = 0;
-  virtual void SetLayeredAlpha(WindowHandle window, std::uint8_t alpha) = 0;
+  // Sets the alpha with key colour 0 and LWA_ALPHA; nothing when the function is missing.
+  virtual CallResult SetLayeredAlpha(WindowHandle window, std::uint8_t alpha) = 0;
 
   virtual LResult SendMessage(WindowHandle window, MessageId msg, WParam wParam, LParam lParam) = 0;
   virtual bool PostMessage(WindowHandle window, MessageId msg, WParam wParam, LParam lParam) = 0;

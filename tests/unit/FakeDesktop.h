@@ -2,6 +2,7 @@
 // A desktop of windows in memory, for checking what the logic asks of the window system.
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,25 +85,40 @@ class FakeDesktop : public WindowSystem {
     Log("IsWindowEnabled", w);
     return windows_.count(w) && windows_[w].enabled;
   }
-  void ShowWindow(WindowHandle w, bool show) override {
+  // Windows whose thread has stopped answering: acting calls on them do nothing and
+  // report NotAnswered.
+  std::set<WindowHandle> unanswering;
+  std::uint32_t lastTextTimeoutMs = 0;
+
+  CallResult ShowWindow(WindowHandle w, bool show) override {
     Log(show ? "ShowWindow(SW_SHOW)" : "ShowWindow(SW_HIDE)", w);
+    if (unanswering.count(w)) return CallResult::NotAnswered;
     if (windows_.count(w)) windows_[w].visible = show;
+    return CallResult::Done;
   }
-  void EnableWindow(WindowHandle w, bool enable) override {
+  CallResult EnableWindow(WindowHandle w, bool enable) override {
     Log(enable ? "EnableWindow(TRUE)" : "EnableWindow(FALSE)", w);
+    if (unanswering.count(w)) return CallResult::NotAnswered;
     if (windows_.count(w)) windows_[w].enabled = enable;
+    return CallResult::Done;
   }
-  void SetWindowText(WindowHandle w, const std::wstring& text) override {
+  CallResult SetWindowText(WindowHandle w, const std::wstring& text,
+                           std::uint32_t timeoutMs = kAnswerTimeoutMs) override {
     Log("SetWindowText", w);
+    lastTextTimeoutMs = timeoutMs;
+    if (unanswering.count(w)) return CallResult::NotAnswered;
     if (windows_.count(w)) windows_[w].text = text;
+    return CallResult::Done;
   }
   std::uint32_t GetExStyle(WindowHandle w) override {
     Log("GetExStyle", w);
     return windows_.count(w) ? windows_[w].exStyle : 0;
   }
-  void SetExStyle(WindowHandle w, std::uint32_t exStyle) override {
+  CallResult SetExStyle(WindowHandle w, std::uint32_t exStyle) override {
     Log("SetExStyle", w);
+    if (unanswering.count(w)) return CallResult::NotAnswered;
     if (windows_.count(w)) windows_[w].exStyle = exStyle;
+    return CallResult::Done;
   }
   bool hasLayeredFunctions = true;
   bool CanReadLayeredAlpha() override { return hasLayeredFunctions; }
@@ -111,9 +127,11 @@ class FakeDesktop : public WindowSystem {
     Log("LayeredAlpha", w);
     return windows_.count(w) ? windows_[w].alpha : std::nullopt;
   }
-  void SetLayeredAlpha(WindowHandle w, std::uint8_t alpha) override {
+  CallResult SetLayeredAlpha(WindowHandle w, std::uint8_t alpha) override {
     Log("SetLayeredAlpha", w);
+    if (unanswering.count(w)) return CallResult::NotAnswered;
     if (windows_.count(w)) windows_[w].alpha = alpha;
+    return CallResult::Done;
   }
   LResult SendMessage(WindowHandle w, MessageId, WParam, LParam) override {
     Log("SendMessage", w);

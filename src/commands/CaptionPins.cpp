@@ -1,0 +1,83 @@
+// The caption pins: making and removing a pin, and the tick that applies every pin.
+#include "commands/WindowCommands.h"
+#include "tree/WindowLabel.h"
+
+namespace orvane {
+
+void WindowCommands::UpdateTimer() { controls_.tim.SetEnabled(!pins_.Empty()); }
+
+void WindowCommands::RemovePinOf(const std::wstring& handleText) {
+  const int i = pins_.IndexOf(handleText);
+  if (i == -1) return;
+  pinRetryAt_.erase(pins_.HandleTextAt(static_cast<std::size_t>(i)));
+  pins_.RemoveAt(static_cast<std::size_t>(i));
+}
+
+void WindowCommands::TimerBClick() {
+  if (!selection_.HasSelection()) return;
+  const WindowHandle h = selection_.SelectedHandle();
+  if (!windows_.IsWindow(h)) {
+    selection_.Rebuild();
+    return;
+  }
+  controls_.tim.SetEnabled(true);
+  pins_.Add(HandleText(h), controls_.cap.Text());
+  // The caption is set by the next tick, not here.
+  LstClick();
+  PinJustStarted = true;
+}
+
+void WindowCommands::TimerEClick() {
+  if (!selection_.HasSelection()) return;
+  const WindowHandle h = selection_.SelectedHandle();
+  if (!windows_.IsWindow(h)) {
+    // The pin, if any, goes with the next tick that finds the window gone.
+    selection_.Rebuild();
+    return;
+  }
+  RemovePinOf(HandleText(h));
+  UpdateTimer();
+  LstClick();
+}
+
+void WindowCommands::TimTimer() {
+  // The table is read anew at every step: a rebuild lets other handlers run, a nested
+  // tick among them, and those may add or remove pins.
+  std::size_t i = 0;
+  while (i < pins_.Size()) {
+    const std::wstring handleText = pins_.HandleTextAt(i);
+    const std::wstring caption = pins_.CaptionAt(i);
+    const WindowHandle h = HandleFromText(handleText);
+    if (windows_.IsWindow(h)) {
+      const std::uint32_t now = windows_.TickCount();
+      const auto retry = pinRetryAt_.find(handleText);
+      // Wrapping tick counts: the difference read as signed says which comes first.
+      const bool waiting =
+          retry != pinRetryAt_.end() && static_cast<std::int32_t>(now - retry->second) < 0;
+      if (!waiting) {
+        // The send may run nested handlers that change the map: no iterator is kept.
+        if (windows_.SetWindowText(h, caption, kPinAnswerTimeoutMs) == CallResult::NotAnswered) {
+          if (pins_.IndexOf(handleText) != -1) {
+            pinRetryAt_[handleText] = windows_.TickCount() + kPinRetryDelayMs;
+          }
+        } else {
+          pinRetryAt_.erase(handleText);
+        }
+      }
+      ++i;
+    } else {
+      selection_.Rebuild();
+      // A tick nested in that rebuild may have removed this pin already; look it up
+      // again and touch no other.
+      RemovePinOf(handleText);
+      UpdateTimer();
+      // i stays: the next pin has moved here and is applied in this pass.
+    }
+  }
+  if (PinJustStarted) {
+    PinJustStarted = false;
+    selection_.Rebuild();
+  }
+}
+
+}  // namespace orvane

@@ -1,0 +1,135 @@
+#include "commands/WindowCommands.h"
+
+#include <algorithm>
+
+#include "common/AppError.h"
+#include "tree/WindowLabel.h"
+
+namespace orvane {
+
+WindowCommands::WindowCommands(WindowSystem& windows, Selection& selection,
+                               CommandControlSet controls)
+    : windows_(windows), selection_(selection), controls_(controls) {}
+
+void WindowCommands::ReportNotAnswered() {
+  // Setting a check box inside the inspector runs its command; an error there would cut
+  // the inspector short and leave the other controls showing the previous window.
+  if (inspectorDepth_ > 0) {
+    notAnsweredInInspector_ = true;
+    return;
+  }
+  throw AppError(kNotAnsweredMessage);
+}
+
+void WindowCommands::LstClick() {
+  if (!selection_.HasSelection()) return;
+  const WindowHandle h = selection_.SelectedHandle();
+  if (!windows_.IsWindow(h)) {
+    selection_.Rebuild();
+    return;
+  }
+
+  bool notAnswered = false;
+  {
+    struct Depth {
+      WindowCommands& commands;
+      bool& notAnswered;
+      ~Depth() {
+        if (--commands.inspectorDepth_ == 0) {
+          notAnswered = commands.notAnsweredInInspector_;
+          commands.notAnsweredInInspector_ = false;
+        }
+      }
+    } depth{*this, notAnswered};
+    ++inspectorDepth_;
+
+    // The order matters: each box may run its command on the window before the next
+    // state is read.
+    controls_.wVis.SetChecked(windows_.IsWindowVisible(h));
+    controls_.wEn.SetChecked(windows_.IsWindowEnabled(h));
+
+    const bool pinned = pins_.IndexOf(HandleText(h)) != -1;
+    controls_.timerB.SetEnabled(!pinned);
+    controls_.timerE.SetEnabled(pinned);
+
+    controls_.cap.SetText(selection_.SelectedCaption());
+
+    if (windows_.CanReadLayeredAlpha()) {
+      const std::uint32_t ex = windows_.GetExStyle(h);
+      // The bar's change event runs the alpha command, which must not act on a value
+      // that was only read; the flag is cleared however this ends.
+      AlphaSyncing = true;
+      struct ClearSyncing {
+        bool& flag;
+        ~ClearSyncing() { flag = false; }
+      } clearSyncing{AlphaSyncing};
+      if ((ex & kLayeredExStyle) != 0) {
+        controls_.alphaTrack.SetPosition(windows_.LayeredAlpha(h).value_or(255));
+      } else {
+        controls_.alphaTrack.SetPosition(255);
+      }
+    }
+  }
+  if (notAnswered) throw AppError(kNotAnsweredMessage);
+}
+
+void WindowCommands::WVisClick() {
+  if (!selection_.HasSelection()) return;
+  const WindowHandle h = selection_.SelectedHandle();
+  if (!windows_.IsWindow(h)) {
+    selection_.Rebuild();
+    return;
+  }
+  if (windows_.ShowWindow(h, controls_.wVis.Checked()) == CallResult::NotAnswered) {
+    ReportNotAnswered();
+  }
+}
+
+void WindowCommands::WEnClick() {
+  if (!selection_.HasSelection()) return;
+  const WindowHandle h = selection_.SelectedHandle();
+  if (!windows_.IsWindow(h)) {
+    selection_.Rebuild();
+    return;
+  }
+  if (windows_.EnableWindow(h, controls_.wEn.Checked()) == CallResult::NotAnswered) {
+    ReportNotAnswered();
+  }
+}
+
+void WindowCommands::ChangeClick() {
+  if (!selection_.HasSelection()) return;
+  const WindowHandle h = selection_.SelectedHandle();
+  CallResult result = CallResult::Done;
+  if (windows_.IsWindow(h)) result = windows_.SetWindowText(h, controls_.cap.Text());
+  // Also after a change: the labels show the captions as the windows now report them.
+  selection_.Rebuild();
+  if (result == CallResult::NotAnswered) ReportNotAnswered();
+}
+
+void WindowCommands::CapKeyPress(wchar_t key) {
+  if (key == kCarriageReturn) ChangeClick();
+}
+
+void WindowCommands::AlphaTrackChange() {
+  if (!windows_.CanSetLayeredAlpha() || !selection_.HasSelection() || AlphaSyncing) return;
+  const WindowHandle h = selection_.SelectedHandle();
+  if (!windows_.IsWindow(h)) {
+    selection_.Rebuild();
+    return;
+  }
+  const std::uint32_t ex = windows_.GetExStyle(h);
+  const int position = std::clamp(controls_.alphaTrack.Position(), 0, 255);
+  // Full opacity takes the window out of layered mode rather than leaving it layered.
+  const std::uint32_t newEx = position == 255 ? ex & ~kLayeredExStyle : ex | kLayeredExStyle;
+  if (windows_.SetExStyle(h, newEx) == CallResult::NotAnswered) {
+    // The alpha needs the style first; asking again would only wait again.
+    ReportNotAnswered();
+    return;
+  }
+  if (windows_.SetLayeredAlpha(h, static_cast<std::uint8_t>(position)) == CallResult::NotAnswered) {
+    ReportNotAnswered();
+  }
+}
+
+}  // namespace orvane

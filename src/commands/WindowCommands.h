@@ -1,0 +1,115 @@
+#pragma once
+// The selection inspector, the window state commands and the caption pins: what the
+// main window's handlers do, written against the window system and the controls as
+// interfaces, so that the order of calls can be checked on a fake desktop.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "commands/CommandControls.h"
+#include "commands/PinTable.h"
+#include "commands/TimerControl.h"
+#include "tree/TreeControl.h"
+#include "tree/WindowTree.h"
+#include "winsys/WindowSystem.h"
+
+namespace orvane {
+
+// The tree as the commands use it: the selection and the rebuild.
+class Selection {
+ public:
+  virtual ~Selection() = default;
+  virtual bool HasSelection() = 0;
+  // The selected node's window; 0 when nothing is selected.
+  virtual WindowHandle SelectedHandle() = 0;
+  // The caption part of the selected node's label.
+  virtual std::wstring SelectedCaption() = 0;
+  // Returns at once while a rebuild is already running; ends by running the inspector.
+  virtual void Rebuild() = 0;
+};
+
+// The selection of a WindowTree shown in a tree control.
+class TreeSelection : public Selection {
+ public:
+  TreeSelection(WindowTree& tree, TreeControl& control) : tree_(tree), control_(control) {}
+  bool HasSelection() override { return control_.Selected() != 0; }
+  WindowHandle SelectedHandle() override { return tree_.SelectedHandle(); }
+  std::wstring SelectedCaption() override { return tree_.SelectedCaption(); }
+  void Rebuild() override { tree_.Rebuild(); }
+
+ private:
+  WindowTree& tree_;
+  TreeControl& control_;
+};
+
+// The main window's controls that the inspector reads and sets. WVis and WEn raise
+// their click handlers (WVisClick, WEnClick) when set from code and the state changes;
+// AlphaTrack raises AlphaTrackChange likewise.
+struct CommandControlSet {
+  CheckControl& wVis;
+  CheckControl& wEn;
+  EnableControl& timerB;
+  EnableControl& timerE;
+  TextControl& cap;
+  PositionControl& alphaTrack;
+  TimerControl& tim;
+};
+
+// What the user sees when a window's program did not take a command in time.
+inline constexpr wchar_t kNotAnsweredMessage[] = L"The window did not answer within 2 seconds";
+
+// A pinned window that did not take its caption in time is left alone this long before
+// the next try, so that it does not stall every tick.
+inline constexpr std::uint32_t kPinAnswerTimeoutMs = 100;
+inline constexpr std::uint32_t kPinRetryDelayMs = 1000;
+
+inline constexpr std::uint32_t kLayeredExStyle = 0x80000;  // WS_EX_LAYERED
+inline constexpr wchar_t kCarriageReturn = 13;
+
+class WindowCommands {
+ public:
+  WindowCommands(WindowSystem& windows, Selection& selection, CommandControlSet controls);
+
+  // The inspector: brings the controls into line with the selected window.
+  void LstClick();
+  void LstChange() { LstClick(); }
+
+  // Window state commands. A window whose program does not answer in time raises
+  // AppError(kNotAnsweredMessage); inside the inspector the error is raised once the
+  // inspector has finished.
+  void WVisClick();
+  void WEnClick();
+  void ChangeClick();
+  void CapKeyPress(wchar_t key);
+  void AlphaTrackChange();
+
+  // Caption pins.
+  void TimerBClick();
+  void TimerEClick();
+  void TimTimer();
+
+  const PinTable& Pins() const { return pins_; }
+
+  // True only while the inspector sets the alpha bar; the alpha command does nothing then.
+  bool AlphaSyncing = false;
+  // Set when a pin is made; the next tick clears it and rebuilds the tree once.
+  bool PinJustStarted = false;
+
+ private:
+  // Raises the not-answered error, or keeps it for the end of the running inspector.
+  void ReportNotAnswered();
+  void RemovePinOf(const std::wstring& handleText);
+  void UpdateTimer();
+
+  WindowSystem& windows_;
+  Selection& selection_;
+  CommandControlSet controls_;
+  PinTable pins_;
+  // Pinned windows that did not answer: the tick count at which to try again.
+  std::map<std::wstring, std::uint32_t> pinRetryAt_;
+  int inspectorDepth_ = 0;
+  bool notAnsweredInInspector_ = false;
+};
+
+}  // namespace orvane
