@@ -1,5 +1,10 @@
 #include "winsys/Win32WindowSystem.h"
 
+#include <map>
+#include <memory>
+
+#include "common/AppError.h"
+
 namespace orvane {
 
 SetLayeredWindowAttributesFn SetLayeredWindowAttributesProc = nullptr;
@@ -25,6 +30,82 @@ std::wstring ReadText(WindowHandle window) {
   buffer[0] = L'\0';
   const int length = Read(ToHwnd(window), buffer, static_cast<int>(kMaxWindowText + 1));
   return std::wstring(buffer, length > 0 ? static_cast<std::size_t>(length) : 0);
+}
+
+bool IsOwnThreadWindow(HWND window) {
+  return ::GetWindowThreadProcessId(window, nullptr) == ::GetCurrentThreadId();
+}
+
+// A call on another thread's window that has no bounded form of its own, run on a worker
+// thread while the caller waits a bounded time. A worker that is still waiting for its
+// target is left to finish when the target answers (or ends); the caller goes on.
+struct BoundedCall {
+  explicit BoundedCall(std::function<void()> w)
+      : work(std::move(w)), done(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+  ~BoundedCall() {
+    if (done != nullptr) ::CloseHandle(done);
+  }
+  BoundedCall(const BoundedCall&) = delete;
+  BoundedCall& operator=(const BoundedCall&) = delete;
+  std::function<void()> work;
+  HANDLE done;
+};
+
+// Per target thread, the last call that did not come back in time. Touched only by the
+// GUI thread.
+std::map<DWORD, std::shared_ptr<BoundedCall>>& PendingCalls() {
+  static std::map<DWORD, std::shared_ptr<BoundedCall>> pending;
+  return pending;
+}
+
+DWORD WINAPI RunBoundedCall(LPVOID parameter) {
+  std::unique_ptr<std::shared_ptr<BoundedCall>> call(static_cast<std::shared_ptr<BoundedCall>*>(parameter));
+  (*call)->work();
+  ::SetEvent((*call)->done);
+  return 0;
+}
+
+// Waits for the event, handling the messages other threads send to this one meanwhile,
+// as SendMessage itself does: a target that sends back to Orvane while it handles the
+// call would otherwise wait for us while we wait for it.
+bool WaitHandlingSentMessages(HANDLE done, DWORD timeoutMs) {
+  const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
+  for (;;) {
+    const ULONGLONG now = ::GetTickCount64();
+    const DWORD left = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
+    const DWORD waited = ::MsgWaitForMultipleObjects(1, &done, FALSE, left, QS_SENDMESSAGE);
+    if (waited == WAIT_OBJECT_0) return true;
+    if (waited != WAIT_OBJECT_0 + 1) return false;
+    MSG msg;
+    ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
+}
+
+CallResult CallBounded(HWND window, std::function<void()> work) {
+  const DWORD thread = ::GetWindowThreadProcessId(window, nullptr);
+  if (thread == 0 || thread == ::GetCurrentThreadId()) {
+    work();  // gone (the call fails at once) or our own window: no wait on anyone
+    return CallResult::Done;
+  }
+  std::shared_ptr<BoundedCall>& pending = PendingCalls()[thread];
+  if (pending != nullptr) {
+    // That thread has not taken the previous call yet: asking again would only wait the
+    // whole bound again and leave one more worker behind.
+    if (::WaitForSingleObject(pending->done, 0) == WAIT_TIMEOUT) return CallResult::NotAnswered;
+    pending.reset();
+  }
+  auto call = std::make_shared<BoundedCall>(std::move(work));
+  if (call->done == nullptr) throw AppError(L"Cannot create an event");
+  auto* parameter = new std::shared_ptr<BoundedCall>(call);
+  const HANDLE worker = ::CreateThread(nullptr, 0, RunBoundedCall, parameter, 0, nullptr);
+  if (worker == nullptr) {
+    delete parameter;
+    throw AppError(L"Cannot start a thread");
+  }
+  ::CloseHandle(worker);
+  if (WaitHandlingSentMessages(call->done, kAnswerTimeoutMs)) return CallResult::Done;
+  PendingCalls()[thread] = call;
+  return CallResult::NotAnswered;
 }
 
 }  // namespace
@@ -70,24 +151,51 @@ bool Win32WindowSystem::IsWindowEnabled(WindowHandle window) {
   return ::IsWindowEnabled(ToHwnd(window)) != FALSE;
 }
 
-void Win32WindowSystem::ShowWindow(WindowHandle window, bool show) {
-  ::ShowWindow(ToHwnd(window), show ? SW_SHOW : SW_HIDE);
+CallResult Win32WindowSystem::ShowWindow(WindowHandle window, bool show) {
+  const int command = show ? SW_SHOW : SW_HIDE;
+  // The asynchronous form posts the change to the window's thread and never waits.
+  if (IsOwnThreadWindow(ToHwnd(window))) {
+    ::ShowWindow(ToHwnd(window), command);
+  } else {
+    ::ShowWindowAsync(ToHwnd(window), command);
+  }
+  return CallResult::Done;
 }
 
-void Win32WindowSystem::EnableWindow(WindowHandle window, bool enable) {
-  ::EnableWindow(ToHwnd(window), enable ? TRUE : FALSE);
+CallResult Win32WindowSystem::EnableWindow(WindowHandle window, bool enable) {
+  const HWND hwnd = ToHwnd(window);
+  return CallBounded(hwnd, [hwnd, enable] { ::EnableWindow(hwnd, enable ? TRUE : FALSE); });
 }
 
-void Win32WindowSystem::SetWindowText(WindowHandle window, const std::wstring& text) {
-  ::SetWindowTextW(ToHwnd(window), text.c_str());
+CallResult Win32WindowSystem::SetWindowText(WindowHandle window, const std::wstring& text,
+                                            std::uint32_t timeoutMs) {
+  const HWND hwnd = ToHwnd(window);
+  if (IsOwnThreadWindow(hwnd)) {
+    ::SetWindowTextW(hwnd, text.c_str());
+    return CallResult::Done;
+  }
+  // WM_SETTEXT rather than SetWindowText, which cannot change the text of another
+  // program's control; an explicit time-out, since a thread blocked elsewhere is never
+  // flagged as hung under Wine, nor on Windows for its first seconds.
+  DWORD_PTR result = 0;
+  if (::SendMessageTimeoutW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
+                            SMTO_ABORTIFHUNG, timeoutMs, &result) == 0 &&
+      ::IsWindow(hwnd)) {
+    return CallResult::NotAnswered;
+  }
+  return CallResult::Done;
 }
 
 std::uint32_t Win32WindowSystem::GetExStyle(WindowHandle window) {
-  return static_cast<std::uint32_t>(::GetWindowLongW(ToHwnd(window), GWL_EXSTYLE));
+  return static_cast<std::uint32_t>(::GetWindowLongPtrW(ToHwnd(window), GWL_EXSTYLE));
 }
 
-void Win32WindowSystem::SetExStyle(WindowHandle window, std::uint32_t exStyle) {
-  ::SetWindowLongW(ToHwnd(window), GWL_EXSTYLE, static_cast<LONG>(exStyle));
+CallResult Win32WindowSystem::SetExStyle(WindowHandle window, std::uint32_t exStyle) {
+  // Sends WM_STYLECHANGING and WM_STYLECHANGED to the window's thread and waits for both.
+  const HWND hwnd = ToHwnd(window);
+  return CallBounded(hwnd, [hwnd, exStyle] {
+    ::SetWindowLongPtrW(hwnd, GWL_EXSTYLE, static_cast<LONG_PTR>(exStyle));
+  });
 }
 
 bool Win32WindowSystem::CanReadLayeredAlpha() { return GetLayeredWindowAttributesProc != nullptr; }
@@ -103,10 +211,11 @@ std::optional<std::uint8_t> Win32WindowSystem::LayeredAlpha(WindowHandle window)
   return alpha;
 }
 
-void Win32WindowSystem::SetLayeredAlpha(WindowHandle window, std::uint8_t alpha) {
-  if (SetLayeredWindowAttributesProc != nullptr) {
-    SetLayeredWindowAttributesProc(ToHwnd(window), 0, alpha, LWA_ALPHA);
-  }
+CallResult Win32WindowSystem::SetLayeredAlpha(WindowHandle window, std::uint8_t alpha) {
+  const SetLayeredWindowAttributesFn set = SetLayeredWindowAttributesProc;
+  if (set == nullptr) return CallResult::Done;
+  const HWND hwnd = ToHwnd(window);
+  return CallBounded(hwnd, [set, hwnd, alpha] { set(hwnd, 0, alpha, LWA_ALPHA); });
 }
 
 LResult Win32WindowSystem::SendMessage(WindowHandle window, MessageId msg, WParam wParam,

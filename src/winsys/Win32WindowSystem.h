@@ -28,16 +28,23 @@ class Win32WindowSystem : public WindowSystem {
   bool IsWindow(WindowHandle window) override;
   bool IsWindowVisible(WindowHandle window) override;
   bool IsWindowEnabled(WindowHandle window) override;
-  void ShowWindow(WindowHandle window, bool show) override;
-  void EnableWindow(WindowHandle window, bool enable) override;
-  void SetWindowText(WindowHandle window, const std::wstring& text) override;
+  // Windows of Orvane's own thread are called directly. For other threads' windows:
+  // ShowWindowAsync; WM_SETTEXT sent with a time-out; and the calls without a bounded
+  // form (EnableWindow, the extended style, the layered alpha) on a worker thread that
+  // Orvane waits for at most kAnswerTimeoutMs, handling sent messages meanwhile. While
+  // such a call to a thread has not come back, further ones to it report NotAnswered at
+  // once.
+  CallResult ShowWindow(WindowHandle window, bool show) override;
+  CallResult EnableWindow(WindowHandle window, bool enable) override;
+  CallResult SetWindowText(WindowHandle window, const std::wstring& text,
+                           std::uint32_t timeoutMs = kAnswerTimeoutMs) override;
   std::uint32_t GetExStyle(WindowHandle window) override;
-  void SetExStyle(WindowHandle window, std::uint32_t exStyle) override;
+  CallResult SetExStyle(WindowHandle window, std::uint32_t exStyle) override;
 
   bool CanReadLayeredAlpha() override;
   bool CanSetLayeredAlpha() override;
   std::optional<std::uint8_t> LayeredAlpha(WindowHandle window) override;
-  void SetLayeredAlpha(WindowHandle window, std::uint8_t alpha) override;
+  CallResult SetLayeredAlpha(WindowHandle window, std::uint8_t alpha) override;
 
   LResult SendMessage(WindowHandle window, MessageId msg, WParam wParam, LParam lParam) override;
   bool PostMessage(WindowHandle window, MessageId msg, WParam wParam, LParam lParam) override;

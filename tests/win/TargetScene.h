@@ -21,3 +21,10 @@ inline const std::wstring kLongCaption = std::wstring(300, L'x') + L"END";
 inline constexpr wchar_t kManyClass[] = L"OrvaneBenchWindow";
 
 }  // namespace orvane::testing
+
+// --- A target that stops answering (commands tests) ---------------------------------
+namespace orvane::testing {
+// Posted to any of the target's windows: its thread sleeps for WParam milliseconds
+// without handling messages, as a program that has stopped answering does.
+inline constexpr unsigned kHangMessage = 0x8000 + 0x4F;  // WM_APP + 0x4F
+}  // namespace orvane::testing

@@ -1,6 +1,7 @@
 // A program with known windows, run as another process by the tests and benchmarks.
 //   orvane_target.exe            the test scene of TargetScene.h
 //   orvane_target.exe --many N   N top-level windows of class kManyClass, then the frame
+// Posting kHangMessage to any of its windows makes its thread stop answering for a while.
 // It runs until it is ended; the frame is made last, so once it exists all windows do.
 #include <windows.h>
 #include <shellapi.h>
@@ -55,6 +56,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    // --- A target that stops answering (commands tests): see kHangMessage. ---
+    if (msg.message == kHangMessage) {
+      Sleep(static_cast<DWORD>(msg.wParam));
+      continue;
+    }
+    // --- end ---
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
