@@ -21,6 +21,10 @@ using WindowVisitor = std::function<bool(WindowHandle)>;
 // Longest caption or class name read, in characters (a 260-character buffer with its NUL).
 inline constexpr std::size_t kMaxWindowText = 259;
 
+// How long a send waits for the receiver's answer. Generous, so that a slow but live
+// window still answers; bounded, so that a window that stopped answering cannot freeze us.
+inline constexpr std::uint32_t kSendTimeoutMs = 5000;
+
 class WindowSystem {
  public:
   virtual ~WindowSystem() = default;
@@ -51,7 +55,12 @@ class WindowSystem {
   virtual std::optional<std::uint8_t> LayeredAlpha(WindowHandle window) = 0;
   virtual void SetLayeredAlpha(WindowHandle window, std::uint8_t alpha) = 0;
 
-  virtual LResult SendMessage(WindowHandle window, MessageId msg, WParam wParam, LParam lParam) = 0;
+  // Sends and waits at most kSendTimeoutMs for the receiver's result; nothing when it did
+  // not answer in that time. A send that fails otherwise (the window has gone) gives 0.
+  virtual std::optional<LResult> SendMessage(WindowHandle window, MessageId msg, WParam wParam,
+                                             LParam lParam) = 0;
+  // Whether the window belongs to this process: its procedure would run inside our send.
+  virtual bool BelongsToThisProcess(WindowHandle window) = 0;
   virtual bool PostMessage(WindowHandle window, MessageId msg, WParam wParam, LParam lParam) = 0;
   virtual WindowHandle FindWindow(const std::wstring& className, const std::wstring& title) = 0;
   // Starts a program without showing its window; false when it could not be started.
