@@ -28,6 +28,9 @@ enum class CallResult { Done, NotAnswered };
 
 // How long a command waits for another thread's window before it gives up.
 inline constexpr std::uint32_t kAnswerTimeoutMs = 2000;
+// How long a send waits for the receiver's answer. Generous, so that a slow but live
+// window still answers; bounded, so that a window that stopped answering cannot freeze us.
+inline constexpr std::uint32_t kSendTimeoutMs = 5000;
 
 class WindowSystem {
  public:
@@ -67,7 +70,12 @@ class WindowSystem {
   // Sets the alpha with key colour 0 and LWA_ALPHA; nothing when the function is missing.
   virtual CallResult SetLayeredAlpha(WindowHandle window, std::uint8_t alpha) = 0;
 
-  virtual LResult SendMessage(WindowHandle window, MessageId msg, WParam wParam, LParam lParam) = 0;
+  // Sends and waits at most kSendTimeoutMs for the receiver's result; nothing when it did
+  // not answer in that time. A send that fails otherwise (the window has gone) gives 0.
+  virtual std::optional<LResult> SendMessage(WindowHandle window, MessageId msg, WParam wParam,
+                                             LParam lParam) = 0;
+  // Whether the window belongs to this process: its procedure would run inside our send.
+  virtual bool BelongsToThisProcess(WindowHandle window) = 0;
   virtual bool PostMessage(WindowHandle window, MessageId msg, WParam wParam, LParam lParam) = 0;
   virtual WindowHandle FindWindow(const std::wstring& className, const std::wstring& title) = 0;
   // Starts a program without showing its window; false when it could not be started.

@@ -133,9 +133,26 @@ class FakeDesktop : public WindowSystem {
     if (windows_.count(w)) windows_[w].alpha = alpha;
     return CallResult::Done;
   }
-  LResult SendMessage(WindowHandle w, MessageId, WParam, LParam) override {
+  struct Sent {
+    WindowHandle window;
+    MessageId msg;
+    WParam wParam;
+    LParam lParam;
+  };
+  std::vector<Sent> sent;
+  // The receiver's answer; nothing stands for a receiver that did not answer in time.
+  std::function<std::optional<LResult>(const Sent&)> answer = [](const Sent&) {
+    return std::optional<LResult>(0);
+  };
+  std::optional<LResult> SendMessage(WindowHandle w, MessageId msg, WParam wParam,
+                                     LParam lParam) override {
     Log("SendMessage", w);
-    return 0;
+    sent.push_back({w, msg, wParam, lParam});
+    return answer(sent.back());
+  }
+  std::vector<WindowHandle> ownWindows;
+  bool BelongsToThisProcess(WindowHandle w) override {
+    return std::find(ownWindows.begin(), ownWindows.end(), w) != ownWindows.end();
   }
   bool PostMessage(WindowHandle w, MessageId, WParam, LParam) override {
     Log("PostMessage", w);

@@ -1,6 +1,7 @@
 // A program with known windows, run as another process by the tests and benchmarks.
 //   orvane_target.exe            the test scene of TargetScene.h
 //   orvane_target.exe --many N   N top-level windows of class kManyClass, then the frame
+//   orvane_target.exe --echo     the test scene and the echo window of EchoWindow.h
 // Posting kHangMessage to any of its windows makes its thread stop answering for a while.
 // It runs until it is ended; the frame is made last, so once it exists all windows do.
 #include <windows.h>
@@ -9,6 +10,7 @@
 #include <cwchar>
 #include <string>
 
+#include "EchoWindow.h"
 #include "TargetScene.h"
 
 using namespace orvane::testing;
@@ -28,6 +30,38 @@ void Register(const wchar_t* cls) {
   wc.lpszClassName = cls;
   RegisterClassW(&wc);
 }
+
+// ---- The echo window (--echo): answers with what a send delivered. ----
+
+UINT lastEchoMessage = 0;
+
+LRESULT CALLBACK EchoProcedure(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case kEchoWParam: return static_cast<LRESULT>(wParam);
+    case kEchoLParam: return lParam;
+    case kEchoWParamHigh: return static_cast<LRESULT>(static_cast<unsigned long long>(wParam) >> 32);
+    case kEchoLastMessage: return static_cast<LRESULT>(lastEchoMessage);
+    case kEchoSleep:
+      // The thread stops answering every message, as a hung program does.
+      Sleep(static_cast<DWORD>(wParam));
+      return 1;
+    default:
+      lastEchoMessage = msg;
+      return DefWindowProcW(window, msg, wParam, lParam);
+  }
+}
+
+void MakeEchoWindow() {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = EchoProcedure;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = kEchoClass;
+  RegisterClassW(&wc);
+  CreateWindowExW(0, kEchoClass, L"Echo", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr,
+                  GetModuleHandleW(nullptr), nullptr);
+}
+
+// ---- end of the echo window ----
 
 }  // namespace
 
@@ -50,6 +84,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     Make(kImeClass, kImeCaption);
     Make(kLongClass, kLongCaption);
   }
+  if (argc >= 2 && std::wcscmp(argv[1], L"--echo") == 0) MakeEchoWindow();
   HWND frame = Make(kFrameClass, kFrameCaption);
   HWND panel = Make(kPanelClass, L"", frame);
   Make(L"BUTTON", kGoCaption, panel, BS_PUSHBUTTON);

@@ -1,0 +1,79 @@
+#include "commands/MessageSender.h"
+
+#include "commands/IntegerText.h"
+#include "commands/MessageTable.h"
+#include "commands/PointerMessages.h"
+
+#include <utility>
+
+namespace orvane {
+
+std::wstring ResultText(LResult result) {
+  return L"Message result is " + std::to_wstring(static_cast<std::uint32_t>(result));
+}
+
+std::wstring MessageName(MessageId msg) {
+  for (std::wstring_view item : kMessageItems) {
+    if (static_cast<MessageId>(IntegerTextValue(MessageNumberText(item))) == msg) {
+      return std::wstring(item.substr(0, item.find(L'=')));
+    }
+  }
+  return L"Message " + std::to_wstring(msg);
+}
+
+MessageSender::MessageSender(WindowSystem& windows, TextControl& msg, TextControl& wParam,
+                             TextControl& lParam, SenderDialogs& dialogs,
+                             std::function<WindowHandle()> selectedHandle,
+                             std::function<void()> rebuild)
+    : windows_(windows),
+      msg_(msg),
+      wParam_(wParam),
+      lParam_(lParam),
+      dialogs_(dialogs),
+      selectedHandle_(std::move(selectedHandle)),
+      rebuild_(std::move(rebuild)) {}
+
+void MessageSender::PostMClick() {
+  const WindowHandle target = selectedHandle_();
+  if (target == 0) return;
+  if (!windows_.IsWindow(target)) {
+    rebuild_();
+    return;
+  }
+  const std::wstring msgText = msg_.Text();
+  const auto msg = static_cast<MessageId>(IntegerTextValue(MessageNumberText(msgText)));
+  const LParam lParam = LParamFromTyped(IntegerTextValue(lParam_.Text()));
+  const WParam wParam = WParamFromTyped(IntegerTextValue(wParam_.Text()));
+
+  switch (CheckSend(msg, wParam, lParam, windows_.BelongsToThisProcess(target))) {
+    case SendCheck::Send:
+      break;
+    case SendCheck::RefusePointer: {
+      const PointerParams pointers = MessagePointerParams(msg);
+      const wchar_t* which = pointers.wParam && wParam != 0 ? L"WParam" : L"LParam";
+      dialogs_.ShowWarning(MessageName(msg) + L" was not sent: its " + which +
+                           L" is an address, and the window system would read or write memory "
+                           L"of Orvane at the typed address. Send it with " +
+                           which + L" 0.");
+      return;
+    }
+    case SendCheck::RefuseOwnClassMessage:
+      dialogs_.ShowWarning(MessageName(msg) +
+                           L" was not sent: the window belongs to Orvane, and a message of its "
+                           L"class may take an address in WParam or LParam, which Orvane would "
+                           L"then use. Send it with WParam and LParam 0.");
+      return;
+  }
+
+  const std::optional<LResult> result = windows_.SendMessage(target, msg, wParam, lParam);
+  if (!result) {
+    dialogs_.ShowWarning(L"The window did not answer within " +
+                         std::to_wstring(kSendTimeoutMs / 1000) +
+                         L" seconds, so there is no result. Its program may be busy or may "
+                         L"have stopped responding.");
+    return;
+  }
+  dialogs_.ShowInformation(ResultText(*result));
+}
+
+}  // namespace orvane

@@ -1,0 +1,57 @@
+#pragma once
+// The message sender: sends the message typed or picked in the message box, with the
+// typed WParam and LParam, to the selected window and shows what it returned.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "commands/CommandControls.h"
+#include "winsys/WindowSystem.h"
+
+namespace orvane {
+
+// The modal boxes the sender shows; each has one OK button that Enter and Esc close.
+class SenderDialogs {
+ public:
+  virtual ~SenderDialogs() = default;
+  // Caption "Information", the information icon.
+  virtual void ShowInformation(const std::wstring& text) = 0;
+  // Caption "Orvane", the warning icon: the message was not sent, or got no answer.
+  virtual void ShowWarning(const std::wstring& text) = 0;
+};
+
+// The typed 32 bits, widened the way the system widens them: sign extension, so that
+// -1 and $FFFFFFFF both arrive as all bits set on 64-bit systems.
+inline WParam WParamFromTyped(std::int32_t value) {
+  return static_cast<WParam>(static_cast<std::intptr_t>(value));
+}
+inline LParam LParamFromTyped(std::int32_t value) { return static_cast<LParam>(value); }
+
+// "Message result is " and the low 32 bits of the result, unsigned.
+std::wstring ResultText(LResult result);
+
+// The message's name from the message table ("WM_GETTEXT"), or its number in decimal.
+std::wstring MessageName(MessageId msg);
+
+class MessageSender {
+ public:
+  // `selectedHandle` gives the selected node's window, 0 when nothing is selected;
+  // `rebuild` lists the windows again (the selected one has gone).
+  MessageSender(WindowSystem& windows, TextControl& msg, TextControl& wParam, TextControl& lParam,
+                SenderDialogs& dialogs, std::function<WindowHandle()> selectedHandle,
+                std::function<void()> rebuild);
+
+  // The click on "Send".
+  void PostMClick();
+
+ private:
+  WindowSystem& windows_;
+  TextControl& msg_;
+  TextControl& wParam_;
+  TextControl& lParam_;
+  SenderDialogs& dialogs_;
+  std::function<WindowHandle()> selectedHandle_;
+  std::function<void()> rebuild_;
+};
+
+}  // namespace orvane
