@@ -130,6 +130,27 @@ TEST_F(WatcherWin, HiddenWindowIsAnUnshownTopLevelToolWindowOfTheWatcherClass) {
   EXPECT_EQ(reported, "handler failed");
 }
 
+// Windows that match the handler window's class or title but not both are not taken for it.
+TEST_F(WatcherWin, OnlyClassAndTitleTogetherMakeTheHandlerWindow) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = watch::kHandlerClass;
+  RegisterClassW(&wc);
+  HWND wrongTitle = CreateWindowExW(0, watch::kHandlerClass, L"Something else", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                    nullptr, wc.hInstance, nullptr);
+  HWND wrongClass = CreateWindowExW(0, L"STATIC", watch::kHandlerTitle, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                    wc.hInstance, nullptr);
+  ASSERT_TRUE(wrongTitle && wrongClass);
+  {
+    TVorlWatch watch(L"C:\\nowhere\\vorlhokapp.exe", 300);
+    EXPECT_EQ(watch.HandlerWindow(), nullptr);
+  }
+  DestroyWindow(wrongTitle);
+  DestroyWindow(wrongClass);
+  UnregisterClassW(watch::kHandlerClass, wc.hInstance);
+}
+
 TEST_F(WatcherWin, StartsTheHookAppWhenAbsentASecondWatcherReusesItBothSeeWindowsComeAndGo) {
   ASSERT_EQ(FindHandler(), nullptr);
   TVorlWatch first(HookAppPath());
