@@ -268,9 +268,10 @@ bool Win32WindowSystem::StartProgramHidden(const std::wstring& path) {
 std::uint32_t Win32WindowSystem::TickCount() { return ::GetTickCount(); }
 
 std::wstring Win32WindowSystem::KeyNameText(LParam keyLParam) {
+  // Room for 78 characters and the NUL, as the watcher's key names have.
   wchar_t name[80];
   name[0] = L'\0';
-  const int length = ::GetKeyNameTextW(static_cast<LONG>(keyLParam), name, 80);
+  const int length = ::GetKeyNameTextW(static_cast<LONG>(keyLParam), name, 79);
   return std::wstring(name, length > 0 ? static_cast<std::size_t>(length) : 0);
 }
 

@@ -1,0 +1,41 @@
+#pragma once
+// What the watcher and the hook application say to each other: window names and
+// message numbers. Shared by Orvane and vorlhokapp.exe; no <windows.h> here.
+#include <cstdint>
+
+namespace orvane::watch {
+
+inline constexpr std::uint32_t kUserBase = 0x0400;  // WM_USER
+
+// The hook application's handler window: both must match.
+inline constexpr wchar_t kHandlerClass[] = L"TVorlWatchHandlerv1";
+inline constexpr wchar_t kHandlerTitle[] = L"VorlWatchHandlerv1";
+inline constexpr wchar_t kHookAppFile[] = L"vorlhokapp.exe";
+// The watcher's hidden window; the only class the hook application posts events to.
+inline constexpr wchar_t kWatcherClass[] = L"TPUtilWindow";
+
+// To the handler window; WParam is the watcher's window, LParam 0.
+inline constexpr std::uint32_t kRegisterMsg = kUserBase;        // sent
+inline constexpr std::uint32_t kUnregisterMsg = kUserBase + 1;  // posted
+
+// To the watcher's window.
+inline constexpr std::uint32_t kMouseDownMsg = kUserBase;             // WParam X | Y << 16, LParam button flags
+inline constexpr std::uint32_t kMouseMoveMsg = kUserBase + 1;         // WParam X, LParam Y, signed
+inline constexpr std::uint32_t kMouseUpMsg = kUserBase + 2;           // as mouse down
+inline constexpr std::uint32_t kKeyMsg = kUserBase + 3;               // WParam virtual key, LParam key flags
+inline constexpr std::uint32_t kActivateShellMsg = kUserBase + 4;     // WParam window
+inline constexpr std::uint32_t kWindowActivatedMsg = kUserBase + 5;   // WParam window
+inline constexpr std::uint32_t kWindowCreatedMsg = kUserBase + 6;     // WParam window
+inline constexpr std::uint32_t kWindowDestroyedMsg = kUserBase + 7;   // WParam window
+inline constexpr std::uint32_t kLastEventMsg = kWindowDestroyedMsg;
+
+// Button flags of mouse down and up.
+inline constexpr std::uint32_t kButtonLeft = 1;
+inline constexpr std::uint32_t kButtonRight = 2;
+inline constexpr std::uint32_t kButtonMiddle = 4;
+inline constexpr std::uint32_t kButtonDouble = 8;
+
+// How long the watcher waits for the handler window after starting the hook application.
+inline constexpr std::uint32_t kConnectLimitMs = 5000;
+
+}  // namespace orvane::watch

@@ -1,0 +1,313 @@
+// The event watcher with the real hook application, under a real desktop: start and
+// reuse of vorlhokapp.exe, window, key and mouse events from other processes, the
+// registration rules and the hook application's end.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TargetProcess.h"
+#include "watcher/VorlWatch.h"
+
+namespace orvane {
+namespace {
+
+using testing::TargetProcess;
+
+std::wstring HookAppPath() {
+  wchar_t buffer[MAX_PATH * 2] = L"";
+  GetEnvironmentVariableW(L"ORVANE_HOOKAPP", buffer, MAX_PATH * 2);
+  return buffer;
+}
+
+HWND FindHandler() { return FindWindowW(watch::kHandlerClass, watch::kHandlerTitle); }
+
+// The process that owns a window, opened to wait on and to end.
+HANDLE OpenOwner(HWND window) {
+  DWORD id = 0;
+  GetWindowThreadProcessId(window, &id);
+  return id ? OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id) : nullptr;
+}
+
+// Ends a running hook application by its handle.
+void EndHookApp() {
+  for (int i = 0; i < 5; ++i) {
+    HWND handler = FindHandler();
+    if (handler == nullptr) return;
+    HANDLE process = OpenOwner(handler);
+    if (process == nullptr) return;
+    TerminateProcess(process, 0);
+    WaitForSingleObject(process, 10000);
+    CloseHandle(process);
+  }
+}
+
+// No hook application before the test, none after it, whatever the test did.
+struct HookAppGuard {
+  HookAppGuard() { EndHookApp(); }
+  ~HookAppGuard() { EndHookApp(); }
+};
+
+// Dispatches this thread's messages until `done` holds or the time is up.
+template <typename Done>
+bool PumpUntil(Done&& done, DWORD limitMs = 8000) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    if (done()) return true;
+    const DWORD elapsed = GetTickCount() - start;
+    if (elapsed >= limitMs) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, std::min<DWORD>(50, limitMs - elapsed), QS_ALLINPUT);
+  }
+}
+
+bool Contains(const std::vector<HWND>& list, HWND window) {
+  return std::find(list.begin(), list.end(), window) != list.end();
+}
+
+// What one watcher saw of windows coming and going.
+struct WindowLog {
+  std::vector<HWND> created, destroyed;
+  void Attach(TVorlWatch& watch) {
+    watch.OnWindowCreated = [this](TVorlWatch&, HWND h) { created.push_back(h); };
+    watch.OnWindowDestroyed = [this](TVorlWatch&, HWND h) { destroyed.push_back(h); };
+  }
+};
+
+class WatcherWin : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_FALSE(HookAppPath().empty()) << "ORVANE_HOOKAPP is not set"; }
+  HookAppGuard guard;
+};
+
+TEST_F(WatcherWin, HiddenWindowIsAnUnshownTopLevelToolWindowOfTheWatcherClass) {
+  TVorlWatch watch(L"C:\\nowhere\\vorlhokapp.exe", 200);  // no hook application: nothing connects
+  HWND window = watch.WindowHandle();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(watch.HandlerWindow(), nullptr);
+  EXPECT_EQ(watch.RegisterWithHandler(), 0);
+  wchar_t cls[64] = L"";
+  GetClassNameW(window, cls, 64);
+  EXPECT_STREQ(cls, L"TPUtilWindow");
+  EXPECT_EQ(GetWindowTextLengthW(window), 0);
+  EXPECT_EQ(GetAncestor(window, GA_PARENT), GetDesktopWindow());  // not message-only
+  EXPECT_FALSE(IsWindowVisible(window));
+  EXPECT_TRUE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+  EXPECT_TRUE(GetWindowLongPtrW(window, GWL_STYLE) & WS_POPUP);
+  RECT r;
+  GetWindowRect(window, &r);
+  EXPECT_EQ(r.right - r.left, 0);
+  EXPECT_EQ(r.bottom - r.top, 0);
+
+  // Unassigned events answer 0; other messages get the default handling.
+  EXPECT_EQ(SendMessageW(window, watch::kKeyMsg, 0x41, 0x001E0001), 0);
+  EXPECT_EQ(SendMessageW(window, WM_NCHITTEST, 0, 0), DefWindowProcW(window, WM_NCHITTEST, 0, 0));
+  EXPECT_EQ(SendMessageW(window, watch::kUserBase + 8, 0, 0), 0);
+
+  // Assigned ones decode the message, the key name included.
+  std::wstring name;
+  TVorlKeyInfo seen;
+  int code = 0;
+  watch.OnKeyNative = [&](TVorlWatch& sender, std::int32_t key, const TVorlKeyInfo& info) {
+    EXPECT_EQ(&sender, &watch);
+    code = key;
+    seen = info;
+  };
+  EXPECT_EQ(SendMessageW(window, watch::kKeyMsg, 0x41, static_cast<LPARAM>(static_cast<LONG>(0xC01E0001u))), 0);
+  EXPECT_EQ(code, 0x41);
+  EXPECT_EQ(seen.KeyName, L"A");
+  EXPECT_FALSE(seen.KeyDown);
+  EXPECT_TRUE(seen.PreviousState);
+  // A handler's error goes to the owner's report, not through the window system.
+  std::string reported;
+  watch.OnHandlerError = [&](const std::exception& e) { reported = e.what(); };
+  watch.OnWindowCreated = [](TVorlWatch&, HWND) { throw std::runtime_error("handler failed"); };
+  EXPECT_EQ(SendMessageW(window, watch::kWindowCreatedMsg, 1, 0), 0);
+  EXPECT_EQ(reported, "handler failed");
+}
+
+// Windows that match the handler window's class or title but not both are not taken for it.
+TEST_F(WatcherWin, OnlyClassAndTitleTogetherMakeTheHandlerWindow) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = watch::kHandlerClass;
+  RegisterClassW(&wc);
+  HWND wrongTitle = CreateWindowExW(0, watch::kHandlerClass, L"Something else", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                    nullptr, wc.hInstance, nullptr);
+  HWND wrongClass = CreateWindowExW(0, L"STATIC", watch::kHandlerTitle, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                    wc.hInstance, nullptr);
+  ASSERT_TRUE(wrongTitle && wrongClass);
+  {
+    TVorlWatch watch(L"C:\\nowhere\\vorlhokapp.exe", 300);
+    EXPECT_EQ(watch.HandlerWindow(), nullptr);
+  }
+  DestroyWindow(wrongTitle);
+  DestroyWindow(wrongClass);
+  UnregisterClassW(watch::kHandlerClass, wc.hInstance);
+}
+
+TEST_F(WatcherWin, StartsTheHookAppWhenAbsentASecondWatcherReusesItBothSeeWindowsComeAndGo) {
+  ASSERT_EQ(FindHandler(), nullptr);
+  TVorlWatch first(HookAppPath());
+  ASSERT_NE(first.HandlerWindow(), nullptr);
+  EXPECT_EQ(first.HandlerWindow(), FindHandler());
+  TVorlWatch second(HookAppPath());
+  EXPECT_EQ(second.HandlerWindow(), first.HandlerWindow());
+  EXPECT_EQ(first.RegisterWithHandler(), 1);
+  EXPECT_EQ(second.RegisterWithHandler(), 1);
+
+  WindowLog firstLog, secondLog;
+  firstLog.Attach(first);
+  secondLog.Attach(second);
+  auto target = std::make_unique<TargetProcess>();
+  HWND frame = target->Frame();
+  EXPECT_TRUE(PumpUntil([&] { return Contains(firstLog.created, frame) && Contains(secondLog.created, frame); }));
+  target.reset();  // ends the other process: its windows go
+  EXPECT_TRUE(PumpUntil([&] { return Contains(firstLog.destroyed, frame) && Contains(secondLog.destroyed, frame); }));
+  // Reported once each.
+  EXPECT_EQ(std::count(firstLog.created.begin(), firstLog.created.end(), frame), 1);
+  EXPECT_EQ(std::count(firstLog.destroyed.begin(), firstLog.destroyed.end(), frame), 1);
+}
+
+INPUT Key(WORD vk, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = vk;
+  input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  return input;
+}
+
+TEST_F(WatcherWin, RealKeyAndMouseInputArriveWithGenericCodes) {
+  TVorlWatch watch(HookAppPath());
+  ASSERT_NE(watch.HandlerWindow(), nullptr);
+  ASSERT_EQ(watch.RegisterWithHandler(), 1);
+  struct Stroke {
+    int code;
+    bool down;
+    std::wstring name;
+  };
+  std::vector<Stroke> strokes;
+  watch.OnKeyNative = [&](TVorlWatch&, std::int32_t code, const TVorlKeyInfo& info) {
+    strokes.push_back({code, info.KeyDown, info.KeyName});
+  };
+  INPUT keys[] = {Key(VK_LCONTROL, false), Key(VK_LSHIFT, false), Key(VK_OEM_3, false), Key(VK_OEM_3, true),
+                  Key(VK_LSHIFT, true),    Key(VK_LCONTROL, true), Key('A', false),     Key('A', true)};
+  ASSERT_EQ(SendInput(8, keys, sizeof(INPUT)), 8u);
+  ASSERT_TRUE(PumpUntil([&] { return strokes.size() >= 8; })) << strokes.size();
+  const std::vector<std::pair<int, bool>> expected{{0x11, true},  {0x10, true},  {0xC0, true}, {0xC0, false},
+                                                   {0x10, false}, {0x11, false}, {0x41, true}, {0x41, false}};
+  ASSERT_EQ(strokes.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(strokes[i].code, expected[i].first) << i;
+    EXPECT_EQ(strokes[i].down, expected[i].second) << i;
+  }
+  EXPECT_EQ(strokes[6].name, L"A");
+
+  std::vector<std::pair<int, int>> moves;
+  struct Press {
+    TMouseButton button;
+    int x, y;
+  };
+  std::vector<Press> downs, ups;
+  watch.OnMouseMove = [&](TVorlWatch&, TShiftState shift, std::int32_t x, std::int32_t y) {
+    EXPECT_TRUE(shift.Empty());
+    moves.emplace_back(x, y);
+  };
+  watch.OnMouseDown = [&](TVorlWatch&, TMouseButton b, TShiftState, std::int32_t x, std::int32_t y) {
+    downs.push_back({b, x, y});
+  };
+  watch.OnMouseUp = [&](TVorlWatch&, TMouseButton b, TShiftState, std::int32_t x, std::int32_t y) {
+    ups.push_back({b, x, y});
+  };
+  SetCursorPos(0, 0);
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  INPUT mouse[3]{};
+  for (INPUT& m : mouse) {
+    m.type = INPUT_MOUSE;
+    m.mi.dx = (300 * 65536 + width - 1) / width;
+    m.mi.dy = (200 * 65536 + height - 1) / height;
+    m.mi.dwFlags = MOUSEEVENTF_ABSOLUTE;
+  }
+  mouse[0].mi.dwFlags |= MOUSEEVENTF_MOVE;
+  mouse[1].mi.dwFlags |= MOUSEEVENTF_RIGHTDOWN;
+  mouse[2].mi.dwFlags |= MOUSEEVENTF_RIGHTUP;
+  ASSERT_EQ(SendInput(3, mouse, sizeof(INPUT)), 3u);
+  ASSERT_TRUE(PumpUntil([&] { return !ups.empty(); }));
+  ASSERT_FALSE(moves.empty());
+  EXPECT_EQ(moves.back(), std::make_pair(300, 200));
+  ASSERT_EQ(downs.size(), 1u);
+  EXPECT_EQ(downs[0].button, TMouseButton::mbRight);
+  EXPECT_EQ(downs[0].x, 300);
+  EXPECT_EQ(downs[0].y, 200);
+  EXPECT_EQ(ups[0].button, TMouseButton::mbRight);
+}
+
+LRESULT CALLBACK CountingProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg >= watch::kUserBase && msg <= watch::kLastEventMsg) {
+    ++*reinterpret_cast<int*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    return 0;
+  }
+  return DefWindowProcW(window, msg, wParam, lParam);
+}
+
+TEST_F(WatcherWin, AWindowOfAnotherClassThatAsksToRegisterGetsNothing) {
+  TVorlWatch watch(HookAppPath());
+  ASSERT_NE(watch.HandlerWindow(), nullptr);
+  ASSERT_EQ(watch.RegisterWithHandler(), 1);
+
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = CountingProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"OrvaneNotAWatcher";
+  RegisterClassW(&wc);
+  HWND other = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance,
+                               nullptr);
+  ASSERT_NE(other, nullptr);
+  int posted = 0;
+  SetWindowLongPtrW(other, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&posted));
+  DWORD_PTR answer = 99;
+  ASSERT_TRUE(SendMessageTimeoutW(watch.HandlerWindow(), watch::kRegisterMsg, reinterpret_cast<WPARAM>(other), 0,
+                                  SMTO_ABORTIFHUNG, 3000, &answer));
+  EXPECT_EQ(answer, 0u);
+
+  WindowLog log;
+  log.Attach(watch);
+  int keys = 0;
+  watch.OnKeyNative = [&](TVorlWatch&, std::int32_t, const TVorlKeyInfo&) { ++keys; };
+  auto target = std::make_unique<TargetProcess>();
+  INPUT input[] = {Key('B', false), Key('B', true)};
+  SendInput(2, input, sizeof(INPUT));
+  EXPECT_TRUE(PumpUntil([&] { return Contains(log.created, target->Frame()) && keys >= 2; }));
+  target.reset();
+  EXPECT_TRUE(PumpUntil([&] { return !log.destroyed.empty(); }));
+  EXPECT_EQ(posted, 0);
+  DestroyWindow(other);
+}
+
+TEST_F(WatcherWin, HookAppEndsAfterTheLastWatcherIsGone) {
+  HANDLE process = nullptr;
+  {
+    TVorlWatch first(HookAppPath());
+    ASSERT_NE(first.HandlerWindow(), nullptr);
+    process = OpenOwner(first.HandlerWindow());
+    ASSERT_NE(process, nullptr);
+    first.RegisterWithHandler();
+    {
+      TVorlWatch second(HookAppPath());
+      second.RegisterWithHandler();
+    }
+    // One watcher is still registered: the hook application stays.
+    EXPECT_FALSE(PumpUntil([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }, 4500));
+  }
+  EXPECT_EQ(WaitForSingleObject(process, 15000), WAIT_OBJECT_0);
+  CloseHandle(process);
+}
+
+}  // namespace
+}  // namespace orvane
