@@ -1,12 +1,14 @@
 // A program with known windows, run as another process by the tests and benchmarks.
 //   orvane_target.exe            the test scene of TargetScene.h
 //   orvane_target.exe --many N   N top-level windows of class kManyClass, then the frame
+//   benchmark options (see MakeBenchWindows): --child-every K, --deep N
 // It runs until it is ended; the frame is made last, so once it exists all windows do.
 #include <windows.h>
 #include <shellapi.h>
 
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "TargetScene.h"
 
@@ -27,6 +29,43 @@ void Register(const wchar_t* cls) {
   wc.lpszClassName = cls;
   RegisterClassW(&wc);
 }
+
+// ---- Benchmark options -------------------------------------------------------------
+//   --child-every K   with --many: every K-th of those windows gets one child window, so
+//                     that a listing's child look-up finds some and makes placeholders
+//   --deep N          a top-level window of class "OrvaneBenchDeep", "Deep window", with N
+//                     descendants: N/10 child panels of 9 child windows each
+BOOL CALLBACK CollectMany(HWND window, LPARAM list) {
+  wchar_t cls[64] = L"";
+  GetClassNameW(window, cls, 64);
+  if (std::wcscmp(cls, kManyClass) == 0) reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+  return TRUE;
+}
+
+void MakeBenchWindows(int argc, wchar_t** argv) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::wcscmp(argv[i], L"--child-every") == 0) {
+      const long every = std::wcstol(argv[i + 1], nullptr, 10);
+      std::vector<HWND> many;
+      EnumThreadWindows(GetCurrentThreadId(), CollectMany, reinterpret_cast<LPARAM>(&many));
+      for (std::size_t k = 0; every > 0 && k < many.size(); k += static_cast<std::size_t>(every)) {
+        Make(L"STATIC", L"Bench child", many[k]);
+      }
+    } else if (std::wcscmp(argv[i], L"--deep") == 0) {
+      const long descendants = std::wcstol(argv[i + 1], nullptr, 10);
+      Register(L"OrvaneBenchDeep");
+      HWND deep = Make(L"OrvaneBenchDeep", L"Deep window");
+      for (long made = 0; made < descendants;) {
+        HWND panel = Make(kPanelClass, L"Bench panel " + std::to_wstring(made), deep);
+        ++made;
+        for (int j = 0; j < 9 && made < descendants; ++j, ++made) {
+          Make(L"STATIC", j % 3 == 2 ? std::wstring() : L"Bench item " + std::to_wstring(made), panel);
+        }
+      }
+    }
+  }
+}
+// ---- End of benchmark options -------------------------------------------------------
 
 }  // namespace
 
@@ -49,6 +88,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     Make(kImeClass, kImeCaption);
     Make(kLongClass, kLongCaption);
   }
+  MakeBenchWindows(argc, argv);
   HWND frame = Make(kFrameClass, kFrameCaption);
   HWND panel = Make(kPanelClass, L"", frame);
   Make(L"BUTTON", kGoCaption, panel, BS_PUSHBUTTON);
