@@ -505,6 +505,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (rebuildSizes.empty()) rebuildSizes = {1000, 5000, 10000};
     if (expandSizes.empty()) expandSizes = {1000, 10000};
+    // 0 leaves a measurement out: --rebuild 0 --expand 1000 times only that expansion.
+    std::erase(rebuildSizes, 0L);
+    std::erase(expandSizes, 0L);
 
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TREEVIEW_CLASSES};
     InitCommonControlsEx(&controls);
