@@ -1,148 +1,40 @@
-// Times the window-tree rebuild (the Refresh button) over a desktop of N windows of
-// another process, beside the floor the window system sets for the same work: list
-// the top-level windows, read caption and class name, make the labels and append them
-// to a hidden tree view. Prints Markdown for bench/REPORT.md between REPORT-BEGIN and
-// REPORT-END, with DATA lines for the plot; progress goes to stderr.
+// Where a refresh's time goes, in this process: the program's WindowTree run over timing
+// wrappers of its tree view, window-system layer and message pump, over a desktop of N
+// windows of other processes (every tenth with a child window), beside the floor's own
+// parts (BenchCommon.h) timed the same way. The tool for finding what a refresh does
+// beyond the floor; bench_user.cpp times what the user waits for. It uses as little of
+// the program as it can: WindowTree, the TreeView wrapper, the Win32 window system and
+// message pump. Prints Markdown between REPORT-BEGIN and REPORT-END; progress to stderr.
 //   orvane_bench_rebuild [N ...]     default: 1000 10000
 #include <windows.h>
 #include <commctrl.h>
 
-#include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "BenchCommon.h"
 #include "TargetProcess.h"
-#include "app/MainForm.h"
+#include "app/Application.h"
+#include "tree/WindowTree.h"
+#include "ui/TreeView.h"
+#include "winsys/Win32WindowSystem.h"
 
 namespace {
 
-using orvane::FromHwnd;
+using namespace orvane::bench;
 using orvane::TreeNode;
 using orvane::WindowHandle;
 using orvane::testing::TargetProcess;
 
-// Printed with the report, so that a doubtful figure cannot be read without them.
-std::vector<std::string> warnings;
-
-void Warn(const std::string& text) {
-  std::fprintf(stderr, "warning: %s\n", text.c_str());
-  warnings.push_back(text);
-}
-
-double NowMs() {
-  static const double msPerTick = [] {
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return 1000.0 / static_cast<double>(frequency.QuadPart);
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) * msPerTick;
-}
-
-struct Stats {
-  double median = 0;
-  double min = 0;
-};
-
-Stats Summarize(std::vector<double> samples) {
-  if (samples.empty()) return {};
-  std::sort(samples.begin(), samples.end());
-  const std::size_t n = samples.size();
-  const double median = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
-  return {median, samples.front()};
-}
-
-void PumpPending() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
-
-// ---- The floor -------------------------------------------------------------------
-
-// A tree view with the program's tree styles, never shown, in a hidden top-level window:
-// the state the program's tree is in while a rebuild fills it.
-class BareTree {
- public:
-  BareTree() {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"OrvaneBenchHost";
-    RegisterClassW(&wc);
-    host_ = CreateWindowExW(0, wc.lpszClassName, L"Orvane bench floor", WS_OVERLAPPEDWINDOW, 0, 0, 400, 500,
-                            nullptr, nullptr, wc.hInstance, nullptr);
-    tree_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_TREEVIEWW, L"",
-                            WS_CHILD | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS, 0, 0,
-                            380, 460, host_, nullptr, wc.hInstance, nullptr);
-    if (host_ == nullptr || tree_ == nullptr) throw std::runtime_error("cannot create the floor's tree view");
-  }
-  ~BareTree() { DestroyWindow(host_); }
-  BareTree(const BareTree&) = delete;
-  BareTree& operator=(const BareTree&) = delete;
-
-  void Clear() const { SendMessageW(tree_, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT)); }
-  void SetRedraw(bool redraw) const { SendMessageW(tree_, WM_SETREDRAW, redraw ? TRUE : FALSE, 0); }
-  void AppendRoot(const wchar_t* text) const {
-    TVINSERTSTRUCTW insert{};
-    insert.hParent = TVI_ROOT;
-    insert.hInsertAfter = TVI_LAST;
-    insert.item.mask = TVIF_TEXT;
-    insert.item.pszText = const_cast<wchar_t*>(text);
-    SendMessageW(tree_, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert));
-  }
-
- private:
-  HWND host_ = nullptr;
-  HWND tree_ = nullptr;
-};
-
-// Everything happens inside the enumeration: no ordering, no child look-up, no selection.
-BOOL CALLBACK FloorVisit(HWND window, LPARAM tree) {
-  wchar_t caption[260];
-  wchar_t className[260];
-  caption[0] = className[0] = L'\0';
-  const int captionLength = GetWindowTextW(window, caption, 260);
-  const int classLength = GetClassNameW(window, className, 260);
-  std::wstring label(caption, captionLength > 0 ? static_cast<std::size_t>(captionLength) : 0);
-  label += L'(';
-  label.append(className, classLength > 0 ? static_cast<std::size_t>(classLength) : 0);
-  label += L")[";
-  label += std::to_wstring(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(window)));
-  label += L']';
-  reinterpret_cast<const BareTree*>(tree)->AppendRoot(label.c_str());
-  return TRUE;
-}
-
-// `stopRedraw`: the same with the control's redraw stopped around the insertions. A tree
-// view that may redraw works out its layout and scroll range on each insertion, hidden
-// or not; Wine's does it over every item, so the bare floor is quadratic there.
-double TimeFloor(const BareTree& tree, bool stopRedraw) {
-  const double start = NowMs();
-  tree.Clear();
-  if (stopRedraw) tree.SetRedraw(false);
-  EnumWindows(FloorVisit, reinterpret_cast<LPARAM>(&tree));
-  if (stopRedraw) tree.SetRedraw(true);
-  return NowMs() - start;
-}
-
-// ---- Where a rebuild's time goes ---------------------------------------------------
-// The program's own WindowTree, run over timing wrappers of the program's tree view,
-// window-system layer and message pump: the same calls in the same order as a Refresh,
-// each charged to one part.
-
 enum Part { kEnumerate, kCaptions, kClassNames, kHasChild, kClear, kInsert, kSelectAndFind, kShowHide, kPump, kParts };
-constexpr const char* kPartNames[kParts] = {
-    "EnumWindows",          "captions", "class names",         "GW_CHILD", "clear",
-    "insert (batch)",       "select, walk, find", "hide and show", "message pump"};
+constexpr const char* kPartNames[kParts] = {"EnumWindows", "captions",          "class names",
+                                            "GW_CHILD",    "clear",             "insert",
+                                            "select, walk, find", "hide and show", "message pump"};
 
 struct PartTimes {
   double ms[kParts] = {};
@@ -192,54 +84,33 @@ class TimedWindows : public orvane::Win32WindowSystem {
 class TimedTree : public orvane::TreeView {
  public:
   TimedTree(HWND hwnd, PartTimes& times) : TreeView(hwnd), times_(times) {}
-  bool IsShown() override {
-    Charge c(times_, kShowHide);
-    return TreeView::IsShown();
+
+ private:
+  template <typename F>
+  auto Timed(Part part, F&& f) {
+    Charge c(times_, part);
+    return f();
   }
-  void SetShown(bool shown) override {
-    Charge c(times_, kShowHide);
-    TreeView::SetShown(shown);
-  }
-  TreeNode Selected() override {
-    Charge c(times_, kSelectAndFind);
-    return TreeView::Selected();
-  }
-  void Select(TreeNode node) override {
-    Charge c(times_, kSelectAndFind);
-    TreeView::Select(node);
-  }
-  TreeNode Parent(TreeNode node) override {
-    Charge c(times_, kSelectAndFind);
-    return TreeView::Parent(node);
-  }
+
+ public:
+  bool IsShown() override { return Timed(kShowHide, [&] { return TreeView::IsShown(); }); }
+  void SetShown(bool shown) override { Timed(kShowHide, [&] { TreeView::SetShown(shown); }); }
+  TreeNode Selected() override { return Timed(kSelectAndFind, [&] { return TreeView::Selected(); }); }
+  void Select(TreeNode node) override { Timed(kSelectAndFind, [&] { TreeView::Select(node); }); }
+  TreeNode Parent(TreeNode node) override { return Timed(kSelectAndFind, [&] { return TreeView::Parent(node); }); }
   TreeNode FirstChild(TreeNode node) override {
-    Charge c(times_, kSelectAndFind);
-    return TreeView::FirstChild(node);
+    return Timed(kSelectAndFind, [&] { return TreeView::FirstChild(node); });
   }
   TreeNode NextSibling(TreeNode node) override {
-    Charge c(times_, kSelectAndFind);
-    return TreeView::NextSibling(node);
+    return Timed(kSelectAndFind, [&] { return TreeView::NextSibling(node); });
   }
-  std::wstring Text(TreeNode node) override {
-    Charge c(times_, kSelectAndFind);
-    return TreeView::Text(node);
-  }
-  void Clear() override {
-    Charge c(times_, kClear);
-    TreeView::Clear();
-  }
+  std::wstring Text(TreeNode node) override { return Timed(kSelectAndFind, [&] { return TreeView::Text(node); }); }
+  void Clear() override { Timed(kClear, [&] { TreeView::Clear(); }); }
   TreeNode Append(TreeNode parent, const std::wstring& text) override {
-    Charge c(times_, kInsert);
-    return TreeView::Append(parent, text);
+    return Timed(kInsert, [&] { return TreeView::Append(parent, text); });
   }
-  void BeginUpdate() override {
-    Charge c(times_, kInsert);
-    TreeView::BeginUpdate();
-  }
-  void EndUpdate() override {
-    Charge c(times_, kInsert);
-    TreeView::EndUpdate();
-  }
+  void BeginUpdate() override { Timed(kInsert, [&] { TreeView::BeginUpdate(); }); }
+  void EndUpdate() override { Timed(kInsert, [&] { TreeView::EndUpdate(); }); }
 
  private:
   PartTimes& times_;
@@ -257,166 +128,186 @@ class TimedPump : public orvane::Win32MessagePump {
   PartTimes& times_;
 };
 
-struct Breakdown {
+// A shown window with a tree view over an "Updating list..." notice, as the program's.
+class Host {
+ public:
+  Host() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = L"OrvaneBenchHost";
+    RegisterClassW(&wc);
+    host_ = CreateWindowExW(0, wc.lpszClassName, L"Orvane bench", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 193, 114,
+                            565, 456, nullptr, nullptr, wc.hInstance, nullptr);
+    tree_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_TREEVIEWW, L"",
+                            WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TVS_HASBUTTONS | TVS_HASLINES |
+                                TVS_LINESATROOT | TVS_SHOWSELALWAYS,
+                            8, 8, 541, 249, host_, nullptr, wc.hInstance, nullptr);
+    CreateWindowExW(WS_EX_CLIENTEDGE, L"STATIC", L"Updating list...",
+                    WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SS_CENTER | SS_CENTERIMAGE, 8, 8, 541, 249, host_,
+                    nullptr, wc.hInstance, nullptr);
+    if (host_ == nullptr || tree_ == nullptr) throw std::runtime_error("cannot create the host window");
+    TreeView_SetExtendedStyle(tree_, TVS_EX_DOUBLEBUFFER, TVS_EX_DOUBLEBUFFER);
+    ShowWindow(host_, SW_SHOWNOACTIVATE);
+    UpdateWindow(host_);
+  }
+  ~Host() { DestroyWindow(host_); }
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+  HWND Window() const { return host_; }
+  HWND Tree() const { return tree_; }
+
+ private:
+  HWND host_ = nullptr;
+  HWND tree_ = nullptr;
+};
+
+struct Samples {
   std::vector<double> parts[kParts];
   std::vector<double> ours;   // the rest: labels, order, handle texts, vectors
   std::vector<double> total;  // the instrumented rebuild, timers included
-  std::vector<double> bareInsertRedrawing, bareInsertStopped;
+  std::vector<double> paint;  // painting the tree after it
 };
 
-void SampleBreakdown(orvane::TOrvane& form, const BareTree& bare, Breakdown& b) {
+void SampleRebuild(const Host& host, WindowHandle select, Samples& s) {
   PartTimes times;
   TimedWindows windows(times);
-  TimedTree tree(form.Lst.Handle(), times);
-  TimedPump pump(form.Handle(), times);
-  orvane::WindowTree timedTree(windows, tree, pump, [&] { form.LstClick(); });
+  TimedTree tree(host.Tree(), times);
+  TimedPump pump(host.Window(), times);
+  orvane::WindowTree windowTree(windows, tree, pump, [] {});
+  if (select != 0) windowTree.SelectNodeByHandle(select);
+  for (double& ms : times.ms) ms = 0;
   const double start = NowMs();
-  timedTree.Rebuild();
+  windowTree.Rebuild();
   const double total = NowMs() - start;
   double charged = 0;
   for (int p = 0; p < kParts; ++p) {
-    b.parts[p].push_back(times.ms[p]);
+    s.parts[p].push_back(times.ms[p]);
     charged += times.ms[p];
   }
-  b.total.push_back(total);
-  b.ours.push_back(total - charged);
-  UpdateWindow(form.Handle());
+  s.total.push_back(total);
+  s.ours.push_back(total - charged);
+  const double paintStart = NowMs();
+  RedrawWindow(host.Window(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  s.paint.push_back(NowMs() - paintStart);
   PumpPending();
-
-  // The floor's insertion alone, as a bare tree takes it and with its redraw stopped.
-  std::vector<std::wstring> labels;
-  for (TreeNode n = form.Lst.FirstChild(0); n != 0; n = form.Lst.NextSibling(n)) labels.push_back(form.Lst.Text(n));
-  for (bool stop : {false, true}) {
-    bare.Clear();
-    const double insertStart = NowMs();
-    if (stop) bare.SetRedraw(false);
-    for (const auto& label : labels) bare.AppendRoot(label.c_str());
-    if (stop) bare.SetRedraw(true);
-    (stop ? b.bareInsertStopped : b.bareInsertRedrawing).push_back(NowMs() - insertStart);
-  }
-  bare.Clear();
 }
 
-// ---- One desktop size ----------------------------------------------------------------
+// The floor's parts, timed one kind of call at a time over the same desktop.
+enum FloorPart { kFEnumerate, kFCaptions, kFClassNames, kFHasChild, kFLabels, kFClear, kFInsert, kFPaint, kFParts };
+constexpr const char* kFloorPartNames[kFParts] = {"EnumWindows", "captions", "class names", "GW_CHILD",
+                                                  "labels",      "clear",    "insert",      "paint"};
 
-BOOL CALLBACK Count(HWND, LPARAM count) {
-  ++*reinterpret_cast<std::size_t*>(count);
+BOOL CALLBACK Collect(HWND window, LPARAM list) {
+  reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
   return TRUE;
+}
+
+void SampleFloor(const FloorTree& floor, std::vector<double> (&parts)[kFParts], std::vector<double>& total) {
+  double ms[kFParts] = {};
+  const double start = NowMs();
+  double t = NowMs();
+  auto lap = [&](FloorPart part) {
+    const double now = NowMs();
+    ms[part] += now - t;
+    t = now;
+  };
+  HWND tree = floor.Tree();
+  SendMessageW(tree, WM_SETREDRAW, FALSE, 0);
+  SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+  lap(kFClear);
+  std::vector<HWND> windows;
+  EnumWindows(Collect, reinterpret_cast<LPARAM>(&windows));
+  lap(kFEnumerate);
+  HTREEITEM after = TVI_FIRST;
+  for (HWND window : windows) {
+    wchar_t caption[260];
+    wchar_t className[260];
+    caption[0] = className[0] = L'\0';
+    t = NowMs();
+    const int captionLength = GetWindowTextW(window, caption, 260);
+    lap(kFCaptions);
+    const int classLength = GetClassNameW(window, className, 260);
+    lap(kFClassNames);
+    const bool hasChild = GetWindow(window, GW_CHILD) != nullptr;
+    lap(kFHasChild);
+    std::wstring label(caption, captionLength > 0 ? static_cast<std::size_t>(captionLength) : 0);
+    label += L'(';
+    label.append(className, classLength > 0 ? static_cast<std::size_t>(classLength) : 0);
+    label += L")[";
+    label += std::to_wstring(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(window)));
+    label += L']';
+    lap(kFLabels);
+    after = floor.Insert(TVI_ROOT, after, label.c_str());
+    if (hasChild) floor.Insert(after, TVI_LAST, kPlaceholder);
+    lap(kFInsert);
+  }
+  SendMessageW(tree, WM_SETREDRAW, TRUE, 0);
+  lap(kFInsert);
+  floor.Paint();
+  lap(kFPaint);
+  total.push_back(NowMs() - start);
+  for (int p = 0; p < kFParts; ++p) parts[p].push_back(ms[p]);
 }
 
 struct SizeResult {
   long n = 0;
-  std::size_t desktop = 0;
-  int runs = 0;
-  Stats floor, floorStopped, rebuild, paint;
-  double pairedRatio = 0;  // median over runs of rebuild / the floor run beside it
-  Breakdown parts;
+  Samples rebuild;
+  std::vector<double> floorParts[kFParts];
+  std::vector<double> floorTotal;
 };
 
-SizeResult MeasureSize(orvane::TOrvane& form, const BareTree& bare, long n) {
+SizeResult MeasureSize(const Host& host, const FloorTree& floor, long n) {
   SizeResult r;
   r.n = n;
-  std::fprintf(stderr, "progress: N=%ld, starting the target\n", n);
-  TargetProcess target(L"--many " + std::to_wstring(n));
-  EnumWindows(Count, reinterpret_cast<LPARAM>(&r.desktop));
-  const WindowHandle frame = FromHwnd(target.Frame());
-
-  // Warm up, and leave the target's frame selected, as a user would after picking it.
-  for (int i = 0; i < 2; ++i) {
-    TimeFloor(bare, false);
-    TimeFloor(bare, true);
-    form.RefBtnClick();
-    PumpPending();
+  std::fprintf(stderr, "progress: breakdown N=%ld, starting targets\n", n);
+  std::vector<std::unique_ptr<TargetProcess>> targets;
+  for (long left = n; left > 0;) {
+    const long here = left > 5000 ? 5000 : left;
+    left -= here;
+    targets.push_back(
+        std::make_unique<TargetProcess>(L"--many " + std::to_wstring(here) + L" --child-every 10"));
   }
-  form.tree.SelectNodeByHandle(frame);
-  if (form.tree.SelectedHandle() != frame) Warn("N=" + std::to_string(n) + ": the target's frame is not in the tree");
-
-  // Enough runs for a stable median on a noisy machine, within a few minutes in all.
-  r.runs = n <= 2000 ? 21 : 9;
-  std::vector<double> floor, floorStopped, rebuild, paint, ratios;
-  for (int i = 0; i < r.runs; ++i) {
-    // Interleaved, so that a noisy stretch hits all alike.
-    floorStopped.push_back(TimeFloor(bare, true));
-    floor.push_back(TimeFloor(bare, false));
-    const double start = NowMs();
-    form.RefBtnClick();
-    rebuild.push_back(NowMs() - start);
-    ratios.push_back(rebuild.back() / floor.back());
-    const double paintStart = NowMs();
-    UpdateWindow(form.Handle());
-    PumpPending();
-    paint.push_back(NowMs() - paintStart);
+  const WindowHandle frame = orvane::FromHwnd(targets.back()->Frame());
+  Samples warm;
+  std::vector<double> warmParts[kFParts], warmTotal;
+  SampleRebuild(host, 0, warm);
+  SampleFloor(floor, warmParts, warmTotal);
+  const int runs = n <= 1000 ? 9 : 5;
+  for (int i = 0; i < runs; ++i) {
+    Sleep(100);
+    SampleFloor(floor, r.floorParts, r.floorTotal);
+    Sleep(100);
+    SampleRebuild(host, frame, r.rebuild);
   }
-  r.floor = Summarize(floor);
-  r.floorStopped = Summarize(floorStopped);
-  r.rebuild = Summarize(rebuild);
-  r.paint = Summarize(paint);
-  r.pairedRatio = Summarize(ratios).median;
-
-  // A rebuild that lost windows or the selection must not pass for a fast one.
-  const auto nodes = static_cast<std::size_t>(SendMessageW(form.Lst.Handle(), TVM_GETCOUNT, 0, 0));
-  const bool kept = form.tree.SelectedHandle() == frame;
-  if (nodes < static_cast<std::size_t>(n) || !kept) {
-    Warn("N=" + std::to_string(n) + ": after the rebuilds the tree has " + std::to_string(nodes) +
-         " nodes and the selection was " + (kept ? "kept" : "lost"));
-  }
-
-  for (int i = 0; i < (n <= 2000 ? 9 : 5); ++i) SampleBreakdown(form, bare, r.parts);
-  std::fprintf(stderr, "progress: N=%ld, floor %.1f ms, rebuild %.1f ms\n", n, r.floor.median, r.rebuild.median);
+  std::fprintf(stderr, "progress: breakdown N=%ld, floor %.1f ms, rebuild %.1f ms\n", n,
+               Summarize(r.floorTotal).median, Summarize(r.rebuild.total).median);
   return r;
 }
 
-// ---- The report ------------------------------------------------------------------
-
 void PrintReport(const std::vector<SizeResult>& results) {
   std::printf("REPORT-BEGIN\n");
-  std::printf("| N windows | desktop windows | runs | floor median ms | floor min ms | rebuild median ms | "
-              "rebuild min ms | rebuild / floor, medians | rebuild / floor, mins | rebuild / floor, median of "
-              "paired runs | floor with redraw stopped, median ms | rebuild / that floor |\n");
-  std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
-  for (const auto& r : results) {
-    std::printf("| %ld | %zu | %d | %.1f | %.1f | %.1f | %.1f | %.2f | %.2f | %.2f | %.1f | %.2f |\n", r.n,
-                r.desktop, r.runs, r.floor.median, r.floor.min, r.rebuild.median, r.rebuild.min,
-                r.rebuild.median / r.floor.median, r.rebuild.min / r.floor.min, r.pairedRatio,
-                r.floorStopped.median, r.rebuild.median / r.floorStopped.median);
-  }
-  std::printf("\n");
-  for (const auto& r : results) {
-    const double ratio = r.rebuild.median / r.floor.median;
-    std::printf("- N = %ld: rebuild / floor = %.2f (goal: at most 1.25): %s\n", r.n, ratio,
-                ratio <= 1.25 ? "met" : "missed");
-  }
-  for (std::size_t i = 1; i < results.size(); ++i) {
-    const SizeResult& a = results[i - 1];
-    const SizeResult& b = results[i];
-    const double scaling = b.rebuild.median / a.rebuild.median;
-    const double goal = 1.1 * static_cast<double>(b.n) / static_cast<double>(a.n);
-    std::printf("- rebuild(%ld) / rebuild(%ld) = %.2f from medians (goal: at most %g): %s; from minimums "
-                "%.2f; the floor's own %.2f, with redraw stopped %.2f\n",
-                b.n, a.n, scaling, goal, scaling <= goal ? "met" : "missed", b.rebuild.min / a.rebuild.min,
-                b.floor.median / a.floor.median, b.floorStopped.median / a.floorStopped.median);
-  }
-
-  std::printf("\nWhere a rebuild's time goes: the program's WindowTree run over timing wrappers of its tree "
-              "view, window-system layer and message pump (medians in ms; \"ours\" is what is left: labels, "
-              "order, handle texts). Beside it, the floor's insertion alone into the bare tree.\n\n");
-  std::printf("| N | passes |");
+  std::printf("| N | runs |");
   for (const char* name : kPartNames) std::printf(" %s |", name);
-  std::printf(" ours | total | bare tree: insert | bare tree: insert, redraw stopped | paint after a rebuild |\n");
-  std::printf("|---:|---:|");
-  for (int p = 0; p < kParts + 5; ++p) std::printf("---:|");
+  std::printf(" ours | rebuild total | paint after |\n|---:|---:|");
+  for (int p = 0; p < kParts + 3; ++p) std::printf("---:|");
   std::printf("\n");
   for (const auto& r : results) {
-    const Breakdown& b = r.parts;
-    std::printf("| %ld | %zu |", r.n, b.total.size());
-    for (const auto& part : b.parts) std::printf(" %.1f |", Summarize(part).median);
-    std::printf(" %.1f | %.1f | %.1f | %.1f | %.1f |\n", Summarize(b.ours).median, Summarize(b.total).median,
-                Summarize(b.bareInsertRedrawing).median, Summarize(b.bareInsertStopped).median, r.paint.median);
+    std::printf("| %ld | %zu |", r.n, r.rebuild.total.size());
+    for (const auto& part : r.rebuild.parts) std::printf(" %.1f |", Summarize(part).median);
+    std::printf(" %.1f | %.1f | %.1f |\n", Summarize(r.rebuild.ours).median, Summarize(r.rebuild.total).median,
+                Summarize(r.rebuild.paint).median);
   }
-  for (const std::string& w : warnings) std::printf("\n**Warning:** %s\n", w.c_str());
+  std::printf("\nThe floor's parts, timed the same way (medians, ms):\n\n| N |");
+  for (const char* name : kFloorPartNames) std::printf(" %s |", name);
+  std::printf(" floor total |\n|---:|");
+  for (int p = 0; p < kFParts + 1; ++p) std::printf("---:|");
+  std::printf("\n");
   for (const auto& r : results) {
-    std::printf("DATA %ld %.3f %.3f %.3f %.3f %.3f\n", r.n, r.floor.median, r.floor.min, r.rebuild.median,
-                r.rebuild.min, r.floorStopped.median);
+    std::printf("| %ld |", r.n);
+    for (const auto& part : r.floorParts) std::printf(" %.1f |", Summarize(part).median);
+    std::printf(" %.1f |\n", Summarize(r.floorTotal).median);
   }
   std::printf("REPORT-END\n");
 }
@@ -428,19 +319,12 @@ int wmain(int argc, wchar_t** argv) {
     std::vector<long> sizes;
     for (int i = 1; i < argc; ++i) sizes.push_back(std::wcstol(argv[i], nullptr, 10));
     if (sizes.empty()) sizes = {1000, 10000};
-
-    orvane::LookUpSetLayeredWindowAttributes();
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TREEVIEW_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    // Shown, as when a user clicks Refresh.
-    auto form = orvane::TOrvane::Create(GetModuleHandleW(nullptr));
-    ShowWindow(form->Handle(), SW_SHOW);
-    UpdateWindow(form->Handle());
-    PumpPending();
-    const BareTree bare;
-
+    const Host host;
+    const FloorTree floor;
     std::vector<SizeResult> results;
-    for (long n : sizes) results.push_back(MeasureSize(*form, bare, n));
+    for (long n : sizes) results.push_back(MeasureSize(host, floor, n));
     PrintReport(results);
     std::fflush(stdout);
     return 0;

@@ -3,12 +3,14 @@
 //   orvane_target.exe --many N   N top-level windows of class kManyClass, then the frame
 //   orvane_target.exe --echo     the test scene and the echo window of EchoWindow.h
 // Posting kHangMessage to any of its windows makes its thread stop answering for a while.
+//   benchmark options (see MakeBenchWindows): --child-every K, --deep N
 // It runs until it is ended; the frame is made last, so once it exists all windows do.
 #include <windows.h>
 #include <shellapi.h>
 
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "EchoWindow.h"
 #include "TargetScene.h"
@@ -62,6 +64,42 @@ void MakeEchoWindow() {
 }
 
 // ---- end of the echo window ----
+// ---- Benchmark options -------------------------------------------------------------
+//   --child-every K   with --many: every K-th of those windows gets one child window, so
+//                     that a listing's child look-up finds some and makes placeholders
+//   --deep N          a top-level window of class "OrvaneBenchDeep", "Deep window", with N
+//                     descendants: N/10 child panels of 9 child windows each
+BOOL CALLBACK CollectMany(HWND window, LPARAM list) {
+  wchar_t cls[64] = L"";
+  GetClassNameW(window, cls, 64);
+  if (std::wcscmp(cls, kManyClass) == 0) reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+  return TRUE;
+}
+
+void MakeBenchWindows(int argc, wchar_t** argv) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::wcscmp(argv[i], L"--child-every") == 0) {
+      const long every = std::wcstol(argv[i + 1], nullptr, 10);
+      std::vector<HWND> many;
+      EnumThreadWindows(GetCurrentThreadId(), CollectMany, reinterpret_cast<LPARAM>(&many));
+      for (std::size_t k = 0; every > 0 && k < many.size(); k += static_cast<std::size_t>(every)) {
+        Make(L"STATIC", L"Bench child", many[k]);
+      }
+    } else if (std::wcscmp(argv[i], L"--deep") == 0) {
+      const long descendants = std::wcstol(argv[i + 1], nullptr, 10);
+      Register(L"OrvaneBenchDeep");
+      HWND deep = Make(L"OrvaneBenchDeep", L"Deep window");
+      for (long made = 0; made < descendants;) {
+        HWND panel = Make(kPanelClass, L"Bench panel " + std::to_wstring(made), deep);
+        ++made;
+        for (int j = 0; j < 9 && made < descendants; ++j, ++made) {
+          Make(L"STATIC", j % 3 == 2 ? std::wstring() : L"Bench item " + std::to_wstring(made), panel);
+        }
+      }
+    }
+  }
+}
+// ---- End of benchmark options -------------------------------------------------------
 
 }  // namespace
 
@@ -85,6 +123,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     Make(kLongClass, kLongCaption);
   }
   if (argc >= 2 && std::wcscmp(argv[1], L"--echo") == 0) MakeEchoWindow();
+  MakeBenchWindows(argc, argv);
   HWND frame = Make(kFrameClass, kFrameCaption);
   HWND panel = Make(kPanelClass, L"", frame);
   Make(L"BUTTON", kGoCaption, panel, BS_PUSHBUTTON);

@@ -1,0 +1,531 @@
+// Times what a user waits for in the real program, from another process: the click on
+// "Refresh List" until the tree is painted, and the first expansion of a window with many
+// descendants until painted; each beside its floor, measured in this process in the same
+// run (BenchCommon.h). Also the program's peak working set with the windows listed, beside
+// orvane_bench_bare.exe holding the same labels. Prints Markdown between REPORT-BEGIN and
+// REPORT-END, with DATA lines for the plot; progress goes to stderr.
+//   orvane_bench_user ORVANE.EXE [--rebuild N ...] [--expand N ...]
+// The target (orvane_target.exe) comes from ORVANE_TARGET, else beside this program.
+#include <windows.h>
+#include <commctrl.h>
+#include <psapi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "BenchCommon.h"
+
+namespace {
+
+using namespace orvane::bench;
+
+std::vector<std::string> warnings;
+
+void Warn(const std::string& text) {
+  std::fprintf(stderr, "warning: %s\n", text.c_str());
+  warnings.push_back(text);
+}
+
+
+std::wstring HandleText(HWND window) {
+  return std::to_wstring(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(window)));
+}
+
+std::wstring Beside(const wchar_t* file) {
+  wchar_t buffer[MAX_PATH * 2];
+  const DWORD length = GetModuleFileNameW(nullptr, buffer, MAX_PATH * 2);
+  std::wstring path(buffer, length);
+  return path.substr(0, path.find_last_of(L"\\/") + 1) + file;
+}
+
+std::wstring TargetPath() {
+  wchar_t buffer[MAX_PATH * 2];
+  const DWORD length = GetEnvironmentVariableW(L"ORVANE_TARGET", buffer, MAX_PATH * 2);
+  if (length > 0 && length < MAX_PATH * 2) return buffer;
+  return Beside(L"orvane_target.exe");
+}
+
+// A program started by the benchmark, ended by its handle when this goes.
+class Process {
+ public:
+  Process(const std::wstring& path, const std::wstring& arguments) {
+    std::wstring commandLine = L"\"" + path + L"\" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &info_)) {
+      throw std::runtime_error("cannot start a program of the benchmark");
+    }
+  }
+  ~Process() {
+    TerminateProcess(info_.hProcess, 0);
+    WaitForSingleObject(info_.hProcess, 10000);
+    CloseHandle(info_.hThread);
+    CloseHandle(info_.hProcess);
+  }
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+
+  HANDLE Handle() const { return info_.hProcess; }
+  DWORD Id() const { return info_.dwProcessId; }
+
+  // Its top-level window of a class; waits up to `seconds` for it to appear.
+  HWND WaitForWindow(const wchar_t* className, int seconds) const {
+    for (int i = 0; i < seconds * 20; ++i) {
+      Search search{info_.dwProcessId, className, nullptr};
+      EnumWindows(Match, reinterpret_cast<LPARAM>(&search));
+      if (search.found != nullptr) return search.found;
+      if (WaitForSingleObject(info_.hProcess, 50) == WAIT_OBJECT_0) break;
+    }
+    throw std::runtime_error("a program of the benchmark made no window of the class expected");
+  }
+
+  double PeakWorkingSetMb() const {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (!GetProcessMemoryInfo(info_.hProcess, &counters, sizeof counters)) return 0;
+    return static_cast<double>(counters.PeakWorkingSetSize) / (1024.0 * 1024.0);
+  }
+
+ private:
+  struct Search {
+    DWORD process;
+    const wchar_t* className;
+    HWND found;
+  };
+  static BOOL CALLBACK Match(HWND window, LPARAM lParam) {
+    auto* search = reinterpret_cast<Search*>(lParam);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    wchar_t cls[260] = L"";
+    GetClassNameW(window, cls, 260);
+    if (process == search->process && std::wcscmp(cls, search->className) == 0) {
+      search->found = window;
+      return FALSE;
+    }
+    return TRUE;
+  }
+
+  PROCESS_INFORMATION info_{};
+};
+
+// Forces every pending paint of a window and its children, as the user's screen would
+// get them, and checks that none is left.
+void PaintPending(HWND top, HWND tree) {
+  for (int i = 0; i < 20; ++i) {
+    RedrawWindow(top, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    if (!GetUpdateRect(top, nullptr, FALSE) && !GetUpdateRect(tree, nullptr, FALSE)) return;
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(top, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
+  }
+  Warn("a paint stayed pending after 20 rounds");
+}
+
+// The program's tree view read from this process: item handles are plain values, and
+// texts come back through a buffer in the program's memory.
+class RemoteTree {
+ public:
+  RemoteTree(const Process& process, HWND tree) : process_(process.Handle()), tree_(tree) {
+    remote_ = VirtualAllocEx(process_, nullptr, kBytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (remote_ == nullptr) throw std::runtime_error("cannot reach the program's memory");
+  }
+  ~RemoteTree() { VirtualFreeEx(process_, remote_, 0, MEM_RELEASE); }
+  RemoteTree(const RemoteTree&) = delete;
+  RemoteTree& operator=(const RemoteTree&) = delete;
+
+  HTREEITEM Next(HTREEITEM item, UINT relation) const {
+    return reinterpret_cast<HTREEITEM>(
+        SendMessageW(tree_, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
+  }
+  std::wstring Text(HTREEITEM item) const {
+    auto* base = static_cast<char*>(remote_);
+    TVITEMW tv{};
+    tv.mask = TVIF_TEXT;
+    tv.hItem = item;
+    tv.pszText = reinterpret_cast<wchar_t*>(base + sizeof(TVITEMW));
+    tv.cchTextMax = kChars;
+    SIZE_T done = 0;
+    WriteProcessMemory(process_, remote_, &tv, sizeof tv, &done);
+    if (!SendMessageW(tree_, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote_))) return {};
+    std::vector<wchar_t> text(kChars + 1, L'\0');
+    ReadProcessMemory(process_, base + sizeof(TVITEMW), text.data(), kChars * sizeof(wchar_t), &done);
+    return text.data();
+  }
+  // The first item among `parent`'s children (TVI_ROOT: the roots) whose label is of `window`.
+  HTREEITEM Find(HTREEITEM parent, HWND window) const {
+    const std::wstring tail = L"[" + HandleText(window) + L"]";
+    HTREEITEM item = parent == TVI_ROOT ? Next(nullptr, TVGN_ROOT) : Next(parent, TVGN_CHILD);
+    for (; item != nullptr; item = Next(item, TVGN_NEXT)) {
+      const std::wstring text = Text(item);
+      if (text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0) return item;
+    }
+    return nullptr;
+  }
+  std::size_t CountChildren(HTREEITEM item) const {
+    std::size_t count = 0;
+    for (HTREEITEM c = Next(item, TVGN_CHILD); c != nullptr; c = Next(c, TVGN_NEXT)) ++count;
+    return count;
+  }
+
+ private:
+  static constexpr int kChars = 1024;
+  static constexpr SIZE_T kBytes = sizeof(TVITEMW) + (kChars + 1) * sizeof(wchar_t);
+  HANDLE process_;
+  HWND tree_;
+  void* remote_ = nullptr;
+};
+
+// The running program, as a user sees it.
+struct Orvane {
+  std::unique_ptr<Process> process;
+  HWND main = nullptr;
+  HWND refresh = nullptr;
+  HWND tree = nullptr;
+
+  explicit Orvane(const std::wstring& path) : process(std::make_unique<Process>(path, L"")) {
+    main = process->WaitForWindow(L"TOrvane", 120);
+    WaitForInputIdle(process->Handle(), 120000);
+    refresh = FindWindowExW(main, nullptr, L"Button", L"Refresh List");
+    tree = FindWindowExW(main, nullptr, WC_TREEVIEWW, nullptr);
+    if (refresh == nullptr || tree == nullptr) throw std::runtime_error("no \"Refresh List\" or tree in TOrvane");
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 120000, &result);
+    PaintPending(main, tree);
+  }
+
+  // One refresh as the user waits for it: the click, then every paint it leaves.
+  double Refresh() const {
+    const double start = NowMs();
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(refresh, BM_CLICK, 0, 0, SMTO_NORMAL, 120000, &result);
+    PaintPending(main, tree);
+    return NowMs() - start;
+  }
+};
+
+double TimeFloor(const FloorTree& floor, HWND floorHost) {
+  const double start = NowMs();
+  floor.FillTopLevel();
+  PaintPending(floorHost, floor.Tree());
+  return NowMs() - start;
+}
+
+constexpr DWORD kPauseMs = 200;  // between spaced refreshes: the machine settles, queues drain
+
+struct Pair {
+  Stats floor, program;
+  double pairedRatio = 0;  // median over runs of program / the floor run beside it
+};
+
+struct RebuildResult {
+  long n = 0;
+  std::size_t desktop = 0;
+  Pair spaced, backToBack;
+  int backToBackRun = 0;
+  double peakAtStartMb = 0, peakAfterMb = 0, bareMb = 0, bareEmptyMb = 0;
+};
+
+BOOL CALLBACK Count(HWND, LPARAM count) {
+  ++*reinterpret_cast<std::size_t*>(count);
+  return TRUE;
+}
+
+RebuildResult MeasureRebuild(const std::wstring& orvanePath, const FloorTree& floor, HWND floorHost, long n,
+                             bool measureMemory) {
+  RebuildResult r;
+  r.n = n;
+  std::fprintf(stderr, "progress: rebuild N=%ld, starting targets\n", n);
+  // At most 5,000 windows a process: a process's windows, their children included, stay
+  // well inside Windows' default quota of 10,000 handles.
+  std::vector<std::unique_ptr<Process>> targets;
+  HWND frame = nullptr;
+  for (long left = n; left > 0;) {
+    const long here = left > 5000 ? 5000 : left;
+    left -= here;
+    targets.push_back(std::make_unique<Process>(
+        TargetPath(), L"--many " + std::to_wstring(here) + L" --child-every 10"));
+    frame = targets.back()->WaitForWindow(L"OrvaneTestFrame", 300);
+  }
+  EnumWindows(Count, reinterpret_cast<LPARAM>(&r.desktop));
+
+  std::fprintf(stderr, "progress: rebuild N=%ld, starting Orvane over %zu windows\n", n, r.desktop);
+  Orvane orvane(orvanePath);
+  if (measureMemory) r.peakAtStartMb = orvane.process->PeakWorkingSetMb();
+  const RemoteTree remote(*orvane.process, orvane.tree);
+  // The user has picked the last target's frame, so each refresh selects it again.
+  if (HTREEITEM item = remote.Find(TVI_ROOT, frame)) {
+    SendMessageW(orvane.tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+  } else {
+    Warn("N=" + std::to_string(n) + ": the target's frame is not in the program's tree");
+  }
+  for (int i = 0; i < 2; ++i) {
+    TimeFloor(floor, floorHost);
+    orvane.Refresh();
+  }
+
+  const int spacedRuns = n <= 1000 ? 15 : n <= 5000 ? 7 : 5;
+  std::vector<double> f, p, ratios;
+  for (int i = 0; i < spacedRuns; ++i) {
+    // Alternating which goes first, so that neither always follows the pause.
+    double a, b;
+    Sleep(kPauseMs);
+    if (i % 2) {
+      a = orvane.Refresh();
+      Sleep(kPauseMs);
+      b = TimeFloor(floor, floorHost);
+    } else {
+      b = TimeFloor(floor, floorHost);
+      Sleep(kPauseMs);
+      a = orvane.Refresh();
+    }
+    p.push_back(a);
+    f.push_back(b);
+    ratios.push_back(a / b);
+  }
+  r.spaced = {Summarize(f), Summarize(p), Summarize(ratios).median};
+
+  // Back to back: runs of refreshes with no pause, each run's mean a sample.
+  const int blocks = n <= 1000 ? 5 : 3;
+  r.backToBackRun = n <= 1000 ? 8 : n <= 5000 ? 3 : 2;
+  f.clear();
+  p.clear();
+  ratios.clear();
+  for (int i = 0; i < blocks; ++i) {
+    Sleep(kPauseMs);
+    double start = NowMs();
+    for (int k = 0; k < r.backToBackRun; ++k) TimeFloor(floor, floorHost);
+    const double floorMean = (NowMs() - start) / r.backToBackRun;
+    start = NowMs();
+    for (int k = 0; k < r.backToBackRun; ++k) orvane.Refresh();
+    const double programMean = (NowMs() - start) / r.backToBackRun;
+    f.push_back(floorMean);
+    p.push_back(programMean);
+    ratios.push_back(programMean / floorMean);
+  }
+  r.backToBack = {Summarize(f), Summarize(p), Summarize(ratios).median};
+
+  // A refresh that lost windows or the selection must not pass for a fast one.
+  const auto nodes = static_cast<std::size_t>(SendMessageW(orvane.tree, TVM_GETCOUNT, 0, 0));
+  const auto floorNodes = static_cast<std::size_t>(SendMessageW(floor.Tree(), TVM_GETCOUNT, 0, 0));
+  const HTREEITEM selected = remote.Next(nullptr, TVGN_CARET);
+  const std::wstring tail = L"[" + HandleText(frame) + L"]";
+  const std::wstring text = selected ? remote.Text(selected) : L"";
+  const bool kept = text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  if (nodes != floorNodes || !kept) {
+    Warn("N=" + std::to_string(n) + ": the program's tree has " + std::to_string(nodes) + " items, the floor's " +
+         std::to_string(floorNodes) + ", and the selection was " + (kept ? "kept" : "lost"));
+  }
+
+  if (measureMemory) {
+    r.peakAfterMb = orvane.process->PeakWorkingSetMb();
+    for (bool empty : {false, true}) {
+      Process bare(Beside(L"orvane_bench_bare.exe"), empty ? L"--empty" : L"");
+      bare.WaitForWindow(L"OrvaneBenchBareReady", 300);
+      (empty ? r.bareEmptyMb : r.bareMb) = bare.PeakWorkingSetMb();
+    }
+  }
+  std::fprintf(stderr, "progress: rebuild N=%ld, floor %.1f ms, refresh %.1f ms (spaced medians)\n", n,
+               r.spaced.floor.median, r.spaced.program.median);
+  return r;
+}
+
+struct ExpandResult {
+  long n = 0;
+  Pair pair;
+};
+
+ExpandResult MeasureExpand(const std::wstring& orvanePath, const FloorTree& floor, HWND floorHost, long n) {
+  ExpandResult r;
+  r.n = n;
+  std::fprintf(stderr, "progress: expansion of %ld descendants, starting the target\n", n);
+  Process target(TargetPath(), L"--deep " + std::to_wstring(n));
+  target.WaitForWindow(L"OrvaneTestFrame", 300);
+  const HWND deep = target.WaitForWindow(kDeepClass, 10);
+  Orvane orvane(orvanePath);
+  const RemoteTree remote(*orvane.process, orvane.tree);
+
+  bool hasChild = false;
+  const std::wstring label = Label(deep, &hasChild);
+  auto timeFloor = [&] {
+    floor.Clear();
+    const HTREEITEM item = floor.Insert(TVI_ROOT, TVI_LAST, label.c_str());
+    floor.Insert(item, TVI_LAST, kPlaceholder);
+    floor.Paint();
+    const double start = NowMs();
+    SendMessageW(floor.Tree(), TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(floor.Next(item)));
+    floor.FillDescendants(item, deep);
+    PaintPending(floorHost, floor.Tree());
+    return NowMs() - start;
+  };
+  std::size_t programChildren = 0;
+  auto timeProgram = [&] {
+    orvane.Refresh();  // fresh nodes: only a first expansion lists
+    const HTREEITEM item = remote.Find(TVI_ROOT, deep);
+    if (item == nullptr) throw std::runtime_error("the deep window is not in the program's tree");
+    const double start = NowMs();
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(orvane.tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item), SMTO_NORMAL, 120000,
+                        &result);
+    PaintPending(orvane.main, orvane.tree);
+    const double elapsed = NowMs() - start;
+    programChildren = remote.CountChildren(item);
+    return elapsed;
+  };
+  timeFloor();
+  timeProgram();
+  const int runs = n <= 1000 ? 11 : 5;
+  std::vector<double> f, p, ratios;
+  for (int i = 0; i < runs; ++i) {
+    Sleep(kPauseMs);
+    const double b = timeFloor();
+    Sleep(kPauseMs);
+    const double a = timeProgram();
+    f.push_back(b);
+    p.push_back(a);
+    ratios.push_back(a / b);
+  }
+  r.pair = {Summarize(f), Summarize(p), Summarize(ratios).median};
+  const std::size_t floorChildren = floor.CountChildren(floor.Root());
+  if (programChildren != floorChildren || floorChildren != static_cast<std::size_t>(n)) {
+    Warn("expansion of " + std::to_string(n) + ": the program listed " + std::to_string(programChildren) +
+         " child nodes, the floor " + std::to_string(floorChildren));
+  }
+  std::fprintf(stderr, "progress: expansion of %ld, floor %.1f ms, program %.1f ms\n", n, r.pair.floor.median,
+               r.pair.program.median);
+  return r;
+}
+
+const char* Verdict(bool met) { return met ? "**met**" : "**missed**"; }
+
+void PrintReport(const std::vector<RebuildResult>& rebuilds, const std::vector<ExpandResult>& expansions) {
+  std::printf("REPORT-BEGIN\n");
+  std::printf("### Refresh, as the user waits\n\n");
+  std::printf("| N extra windows | desktop windows | spaced runs | floor median ms | refresh median ms | "
+              "refresh / floor (medians) | paired ratio (median) | floor min ms | refresh min ms | "
+              "back-to-back runs | floor mean ms | refresh mean ms | refresh / floor | paired ratio |\n");
+  std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+  for (const auto& r : rebuilds) {
+    std::printf("| %ld | %zu | %zu | %.1f | %.1f | %.2f | %.2f | %.1f | %.1f | %zux%d | %.1f | %.1f | %.2f | %.2f |\n",
+                r.n, r.desktop, r.spaced.floor.count, r.spaced.floor.median, r.spaced.program.median,
+                r.spaced.program.median / r.spaced.floor.median, r.spaced.pairedRatio, r.spaced.floor.min,
+                r.spaced.program.min, r.backToBack.floor.count, r.backToBackRun, r.backToBack.floor.median,
+                r.backToBack.program.median, r.backToBack.program.median / r.backToBack.floor.median,
+                r.backToBack.pairedRatio);
+  }
+  std::printf("\n### Expansion of a window with many descendants\n\n");
+  std::printf("| descendants | child nodes | runs | floor median ms | expansion median ms | expansion / floor | "
+              "paired ratio | floor min ms | expansion min ms |\n");
+  std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+  for (const auto& e : expansions) {
+    std::printf("| %ld | %ld | %zu | %.1f | %.1f | %.2f | %.2f | %.1f | %.1f |\n", e.n, e.n,
+                e.pair.floor.count, e.pair.floor.median, e.pair.program.median,
+                e.pair.program.median / e.pair.floor.median, e.pair.pairedRatio, e.pair.floor.min,
+                e.pair.program.min);
+  }
+  const RebuildResult* memory = nullptr;
+  for (const auto& r : rebuilds) {
+    if (r.peakAfterMb > 0) memory = &r;
+  }
+  if (memory != nullptr) {
+    std::printf("\n### Peak working set with %ld extra windows listed (MB)\n\n", memory->n);
+    std::printf("| Orvane after start | Orvane after the timed refreshes | bare program, labels in a tree view | "
+                "bare program, empty tree view |\n|---:|---:|---:|---:|\n");
+    std::printf("| %.1f | %.1f | %.1f | %.1f |\n", memory->peakAtStartMb, memory->peakAfterMb, memory->bareMb,
+                memory->bareEmptyMb);
+  }
+
+  std::printf("\n### Goals\n\n");
+  for (const auto& r : rebuilds) {
+    const double ratio = r.spaced.program.median / r.spaced.floor.median;
+    std::printf("- One refresh at N = %ld: %.2fx the floor (%.1f ms against %.1f ms; goal at most 1.1x): %s\n", r.n,
+                ratio, r.spaced.program.median, r.spaced.floor.median, Verdict(ratio <= 1.1));
+  }
+  for (const auto& r : rebuilds) {
+    const double ratio = r.backToBack.program.median / r.backToBack.floor.median;
+    std::printf("- Back to back at N = %ld: %.2fx the floor (%.1f ms against %.1f ms; goal at most 1.15x): %s\n",
+                r.n, ratio, r.backToBack.program.median, r.backToBack.floor.median, Verdict(ratio <= 1.15));
+  }
+  const RebuildResult* small = nullptr;
+  const RebuildResult* large = nullptr;
+  for (const auto& r : rebuilds) {
+    if (r.n == 1000) small = &r;
+    if (r.n == 10000) large = &r;
+  }
+  if (small != nullptr && large != nullptr) {
+    const double scaling = large->spaced.program.median / small->spaced.program.median;
+    std::printf("- Linear: a refresh at 10,000 costs %.2fx one at 1,000 (goal at most 11x): %s; the floor's own "
+                "figure %.2fx\n",
+                scaling, Verdict(scaling <= 11), large->spaced.floor.median / small->spaced.floor.median);
+  }
+  for (const auto& e : expansions) {
+    const double ratio = e.pair.program.median / e.pair.floor.median;
+    std::printf("- Expansion of %ld descendants: %.2fx the floor (%.1f ms against %.1f ms; goal at most 1.1x): %s\n",
+                e.n, ratio, e.pair.program.median, e.pair.floor.median, Verdict(ratio <= 1.1));
+  }
+  if (memory != nullptr) {
+    const double ratio = memory->peakAfterMb / memory->bareMb;
+    std::printf("- Peak working set at N = %ld: %.2fx the bare program's (%.1f MB against %.1f MB; goal at most "
+                "1.5x): %s. Above the empty bare program's %.1f MB, Orvane grows by %.1f MB, the bare program by "
+                "%.1f MB.\n",
+                memory->n, ratio, memory->peakAfterMb, memory->bareMb, Verdict(ratio <= 1.5), memory->bareEmptyMb,
+                memory->peakAfterMb - memory->bareEmptyMb, memory->bareMb - memory->bareEmptyMb);
+  }
+  for (const std::string& w : warnings) std::printf("\n**Warning:** %s\n", w.c_str());
+  for (const auto& r : rebuilds) {
+    std::printf("DATA rebuild %ld %.3f %.3f %.3f %.3f\n", r.n, r.spaced.floor.median, r.spaced.program.median,
+                r.backToBack.floor.median, r.backToBack.program.median);
+  }
+  for (const auto& e : expansions) {
+    std::printf("DATA expand %ld %.3f %.3f\n", e.n, e.pair.floor.median, e.pair.program.median);
+  }
+  std::printf("REPORT-END\n");
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  try {
+    if (argc < 2) throw std::runtime_error("usage: orvane_bench_user ORVANE.EXE [--rebuild N ...] [--expand N ...]");
+    const std::wstring orvanePath = argv[1];
+    std::vector<long> rebuildSizes, expandSizes;
+    std::vector<long>* list = &rebuildSizes;
+    for (int i = 2; i < argc; ++i) {
+      if (std::wcscmp(argv[i], L"--rebuild") == 0) {
+        list = &rebuildSizes;
+      } else if (std::wcscmp(argv[i], L"--expand") == 0) {
+        list = &expandSizes;
+      } else {
+        list->push_back(std::wcstol(argv[i], nullptr, 10));
+      }
+    }
+    if (rebuildSizes.empty()) rebuildSizes = {1000, 5000, 10000};
+    if (expandSizes.empty()) expandSizes = {1000, 10000};
+    // 0 leaves a measurement out: --rebuild 0 --expand 1000 times only that expansion.
+    std::erase(rebuildSizes, 0L);
+    std::erase(expandSizes, 0L);
+
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TREEVIEW_CLASSES};
+    InitCommonControlsEx(&controls);
+    const FloorTree floor;
+    const HWND floorHost = GetParent(floor.Tree());
+
+    std::vector<RebuildResult> rebuilds;
+    for (std::size_t i = 0; i < rebuildSizes.size(); ++i) {
+      rebuilds.push_back(MeasureRebuild(orvanePath, floor, floorHost, rebuildSizes[i], i + 1 == rebuildSizes.size()));
+    }
+    floor.Clear();
+    std::vector<ExpandResult> expansions;
+    for (long n : expandSizes) expansions.push_back(MeasureExpand(orvanePath, floor, floorHost, n));
+    PrintReport(rebuilds, expansions);
+    std::fflush(stdout);
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "orvane_bench_user: %s\n", e.what());
+    return 1;
+  }
+}
