@@ -1,5 +1,6 @@
 #include "ui/TreeView.h"
 
+#include <utility>
 #include <vector>
 
 namespace orvane {
@@ -9,7 +10,22 @@ HTREEITEM ToItem(TreeNode node) { return reinterpret_cast<HTREEITEM>(node); }
 TreeNode FromItem(HTREEITEM item) { return reinterpret_cast<TreeNode>(item); }
 }  // namespace
 
-LRESULT TreeView::HandleNotify(const NMHDR& header) {
+LRESULT TreeView::OnNotify(const NMHDR& header) {
+  // Counts even when a handler fails: the parent reports the error outside.
+  struct Depth {
+    TreeView& tree;
+    explicit Depth(TreeView& t) : tree(t) { ++tree.notificationDepth_; }
+    ~Depth() {
+      if (tree.notificationDepth_ == 1 && tree.onNotificationDone) {
+        try {
+          tree.onNotificationDone();
+        } catch (...) {
+          // Only posts a message; nothing to report.
+        }
+      }
+      --tree.notificationDepth_;
+    }
+  } depth(*this);
   switch (header.code) {
     case TVN_SELCHANGEDW:
       if (onChange) onChange();
@@ -34,7 +50,23 @@ bool TreeView::IsShown() {
   return (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
-void TreeView::SetShown(bool shown) { ShowWindow(hwnd_, shown ? SW_SHOW : SW_HIDE); }
+void TreeView::SetShown(bool shown) {
+  // Hiding the focused tree moves the focus to its parent; showing it again gives the
+  // focus back, unless the user has put it elsewhere meanwhile.
+  if (!shown) {
+    const HWND focus = GetFocus();
+    hadFocus_ = focus != nullptr && (focus == hwnd_ || IsChild(hwnd_, focus));
+    ShowWindow(hwnd_, SW_HIDE);
+    return;
+  }
+  ShowWindow(hwnd_, SW_SHOW);
+  if (std::exchange(hadFocus_, false)) {
+    const HWND focus = GetFocus();
+    if (focus == nullptr || focus == GetParent(hwnd_)) {
+      if (GetActiveWindow() == GetAncestor(hwnd_, GA_ROOT)) SetFocus(hwnd_);
+    }
+  }
+}
 
 TreeNode TreeView::Next(TreeNode node, UINT relation) {
   return static_cast<TreeNode>(

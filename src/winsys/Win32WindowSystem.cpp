@@ -1,5 +1,7 @@
 #include "winsys/Win32WindowSystem.h"
 
+#include <cwchar>
+
 namespace orvane {
 
 SetLayeredWindowAttributesFn SetLayeredWindowAttributesProc = nullptr;
@@ -21,10 +23,11 @@ BOOL CALLBACK Visit(HWND window, LPARAM visitor) {
 
 template <int (WINAPI* Read)(HWND, LPWSTR, int)>
 std::wstring ReadText(WindowHandle window) {
-  wchar_t buffer[kMaxWindowText + 1];
-  buffer[0] = L'\0';
-  const int length = Read(ToHwnd(window), buffer, static_cast<int>(kMaxWindowText + 1));
-  return std::wstring(buffer, length > 0 ? static_cast<std::size_t>(length) : 0);
+  wchar_t buffer[kMaxWindowText + 1] = {};
+  Read(ToHwnd(window), buffer, static_cast<int>(kMaxWindowText + 1));
+  // The text up to its first NUL, within the buffer. The count returned is not used: it
+  // is whatever the window's WM_GETTEXT answered, and an own window may answer anything.
+  return std::wstring(buffer, wcsnlen(buffer, kMaxWindowText));
 }
 
 }  // namespace
