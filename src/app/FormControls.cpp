@@ -76,8 +76,8 @@ HWND CreateFormControl(const ControlRow& row, HWND parent, HINSTANCE instance, v
 }
 
 HWND CreateEditLabel(const ControlRow& row, HWND parent, HINSTANCE instance) {
-  return Make(0, L"STATIC", row.label, WS_CHILD | WS_VISIBLE | SS_NOPREFIX | SS_LEFT, parent, row.labelId,
-              instance, nullptr, row.label);
+  return Make(0, L"STATIC", row.label, WS_CHILD | WS_VISIBLE | SS_NOPREFIX | SS_LEFT, parent, row.labelId, instance,
+              nullptr, row.label);
 }
 
 Size MeasureText(HWND window, HFONT font, const wchar_t* text) {

@@ -62,14 +62,13 @@ int ScaleForDpi(int value, int dpi) {
   // Rounded like MulDiv, halves away from zero.
   const std::int64_t product = static_cast<std::int64_t>(value) * dpi;
   const std::int64_t half = kDesignDpi / 2;
-  return static_cast<int>(product >= 0 ? (product + half) / kDesignDpi
-                                       : -((-product + half) / kDesignDpi));
+  return static_cast<int>(product >= 0 ? (product + half) / kDesignDpi : -((-product + half) / kDesignDpi));
 }
 
 namespace {
 // One axis: position and extent in a client extent, from the design ones.
-void LayOutAxis(int designPos, int designExtent, int designClient, int client, bool nearEdge,
-                bool farEdge, int& pos, int& extent) {
+void LayOutAxis(int designPos, int designExtent, int designClient, int client, bool nearEdge, bool farEdge, int& pos,
+                int& extent) {
   const int farGap = designClient - designPos - designExtent;
   if (nearEdge && farEdge) {
     pos = designPos;
@@ -96,10 +95,10 @@ Rect LayOut(const Rect& designBounds, unsigned anchors, Size client, int dpi) {
                ScaleForDpi(designBounds.width, dpi), ScaleForDpi(designBounds.height, dpi)};
   const Size design{ScaleForDpi(kDesignClient.width, dpi), ScaleForDpi(kDesignClient.height, dpi)};
   Rect r;
-  LayOutAxis(b.left, b.width, design.width, client.width, anchors & kAnchorLeft,
-             anchors & kAnchorRight, r.left, r.width);
-  LayOutAxis(b.top, b.height, design.height, client.height, anchors & kAnchorTop,
-             anchors & kAnchorBottom, r.top, r.height);
+  LayOutAxis(b.left, b.width, design.width, client.width, anchors & kAnchorLeft, anchors & kAnchorRight, r.left,
+             r.width);
+  LayOutAxis(b.top, b.height, design.height, client.height, anchors & kAnchorTop, anchors & kAnchorBottom, r.top,
+             r.height);
   return r;
 }
 
@@ -120,8 +119,8 @@ Rect FitLabel(const Rect& laidOut, Size text, unsigned anchors, bool fixedSize) 
 
 Rect LabelBeside(const Rect& edit, Size labelSize, int dpi) {
   const int spacing = ScaleForDpi(kLabelSpacing, dpi);
-  return {edit.left - spacing - labelSize.width, edit.top + (edit.height - labelSize.height) / 2,
-          labelSize.width, labelSize.height};
+  return {edit.left - spacing - labelSize.width, edit.top + (edit.height - labelSize.height) / 2, labelSize.width,
+          labelSize.height};
 }
 
 }  // namespace orvane

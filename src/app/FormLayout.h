@@ -12,12 +12,14 @@ enum class ControlKind { Label, ScrollBox, TreeView, Button, CheckBox, Edit, Lis
 enum Anchor : unsigned { kAnchorLeft = 1, kAnchorTop = 2, kAnchorRight = 4, kAnchorBottom = 8 };
 
 // Command ids double as the controls' ids, in tab order for the focusable ones.
+// clang-format off
 enum class ControlId : int {
   None = 0,  // no control: as a parent, the form itself
   RefBtn = 100, WVis, WEn, Cap, Change, TimerB, TimerE, TimH, TimT, AlphaTrack, Msg,
   WParamE, LParamE, PostM, Lst, ScrollBox1, Label1, Label2, Label3, Label4, Label5, Label6,
   CapLabel, WParamLabel, LParamLabel,
 };
+// clang-format on
 
 struct Rect {
   int left = 0, top = 0, width = 0, height = 0;
@@ -46,7 +48,7 @@ struct ControlRow {
   const wchar_t* label;  // the label to the left of a labelled edit, else nullptr
   Rect bounds;           // at 96 ppi, in the client area
   unsigned anchors;
-  int tabOrder;          // -1: not a tab stop
+  int tabOrder;  // -1: not a tab stop
   bool visible;
   ControlId labelId = ControlId::None;  // the id of `label`
   ControlId parent = ControlId::None;   // None: the form

@@ -121,7 +121,8 @@ LRESULT TOrvane::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       try {
         dpi_ = static_cast<int>(GetDpiForWindow(hwnd_));
         CreateControls();
-        for (const EventBinding& binding : kEventTable) binding.bind(*this);
+        for (const EventBinding& binding : kEventTable)
+          binding.bind(*this);
       } catch (...) {
         // Creation fails; Create raises the error for the program to report.
         createError_ = std::current_exception();
@@ -129,9 +130,7 @@ LRESULT TOrvane::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       created_ = true;
       return 0;
-    case WM_SIZE:
-      LayOutControls();
-      return 0;
+    case WM_SIZE: LayOutControls(); return 0;
     case WM_GETMINMAXINFO: {
       auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
       info->ptMinTrackSize = {ScaleForDpi(kMinimumWindow.width, dpi_), ScaleForDpi(kMinimumWindow.height, dpi_)};
@@ -146,9 +145,7 @@ LRESULT TOrvane::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       LayOutControls();
       return 0;
     }
-    case WM_ACTIVATE:
-      OnActivate(wParam);
-      return 0;
+    case WM_ACTIVATE: OnActivate(wParam); return 0;
     case WM_COMMAND:
       if (!routing_) return 0;
       if (lParam != 0) {
@@ -182,20 +179,15 @@ LRESULT TOrvane::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case kRebuildLaterMessage:
       if (routing_) tree.RunPosted();
       return 0;
-    case kPumpMarkerMessage:
-      Win32MessagePump::MarkerDispatched(wParam);
-      return 0;
-    case WM_CLOSE:
-      DestroyWindow(hwnd_);
-      return 0;
+    case kPumpMarkerMessage: Win32MessagePump::MarkerDispatched(wParam); return 0;
+    case WM_CLOSE: DestroyWindow(hwnd_); return 0;
     case WM_DESTROY:
       // From here on the controls are being destroyed: their events reach no handler.
       routing_ = false;
       Tim.SetEnabled(false);
       if (created_) PostQuitMessage(0);  // a failed creation leaves the report to show
       return 0;
-    default:
-      break;
+    default: break;
   }
   return DefWindowProcW(hwnd_, msg, wParam, lParam);
 }
@@ -255,9 +247,9 @@ void TOrvane::CreateControls() {
 }
 
 void TOrvane::ApplyFont() {
-  UniqueFont font(CreateFontW(ScaleForDpi(kFontHeight, dpi_), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                              DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                              DEFAULT_PITCH | FF_DONTCARE, kFontFace));
+  UniqueFont font(CreateFontW(ScaleForDpi(kFontHeight, dpi_), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                              kFontFace));
   for (HWND control : controls_) {
     if (control != nullptr) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), TRUE);
   }
@@ -293,7 +285,8 @@ void TOrvane::LayOutControls() {
                    (row.settings & kFixedSize) != 0);
     }
     if (row.label != nullptr) {
-      place(Control(row.labelId), LabelBeside(r, textSizes_[static_cast<std::size_t>(ControlIndex(row.labelId))], dpi_));
+      place(Control(row.labelId),
+            LabelBeside(r, textSizes_[static_cast<std::size_t>(ControlIndex(row.labelId))], dpi_));
     }
     // A drop-down combo box's window height includes its list.
     if (row.kind == ControlKind::ComboBox) r.height += ScaleForDpi(kComboDropHeight, dpi_);

@@ -8,14 +8,14 @@ namespace orvane {
 
 std::vector<WindowEntry> OrderSiblings(std::vector<WindowEntry> reported) {
   // A stable partition keeps both groups in reported order; then the titled group turns.
-  auto firstUntitled = std::stable_partition(reported.begin(), reported.end(),
-                                             [](const WindowEntry& e) { return e.titled; });
+  auto firstUntitled =
+      std::stable_partition(reported.begin(), reported.end(), [](const WindowEntry& e) { return e.titled; });
   std::reverse(reported.begin(), firstUntitled);
   return reported;
 }
 
-WindowTree::WindowTree(WindowSystem& windows, TreeControl& tree, MessagePump& pump,
-                       std::function<void()> inspect, LaterQueue* later)
+WindowTree::WindowTree(WindowSystem& windows, TreeControl& tree, MessagePump& pump, std::function<void()> inspect,
+                       LaterQueue* later)
     : windows_(windows), tree_(tree), pump_(pump), inspect_(std::move(inspect)), later_(later) {}
 
 std::vector<WindowEntry> WindowTree::ReadWindows(const std::vector<WindowHandle>& reported) {
@@ -55,8 +55,8 @@ void WindowTree::Rebuild() {
     rebuildPending_ = true;
     return;
   }
-  rebuildPending_ = false;       // this rebuild covers any that was put off
-  tree_.SetShown(false);         // uncovers the "Updating list..." notice
+  rebuildPending_ = false;  // this rebuild covers any that was put off
+  tree_.SetShown(false);    // uncovers the "Updating list..." notice
   struct ShowAgain {
     TreeControl& tree;
     ~ShowAgain() { tree.SetShown(true); }
@@ -64,8 +64,7 @@ void WindowTree::Rebuild() {
 
   pump_.ProcessPending();
 
-  for (TreeNode node = tree_.Selected(); node != 0 && tree_.Parent(node) != 0;
-       node = tree_.Selected()) {
+  for (TreeNode node = tree_.Selected(); node != 0 && tree_.Parent(node) != 0; node = tree_.Selected()) {
     tree_.Select(tree_.Parent(node));
   }
   const WindowHandle selected = SelectedHandle();

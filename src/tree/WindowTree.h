@@ -33,8 +33,8 @@ class WindowTree {
   // `inspect` is run after every selection change the tree makes and at the end of a
   // rebuild; the tree control raises it for its own selection changes too. Without
   // `later`, every rebuild runs at once.
-  WindowTree(WindowSystem& windows, TreeControl& tree, MessagePump& pump,
-             std::function<void()> inspect, LaterQueue* later = nullptr);
+  WindowTree(WindowSystem& windows, TreeControl& tree, MessagePump& pump, std::function<void()> inspect,
+             LaterQueue* later = nullptr);
 
   // Lists every top-level window again and selects again the top-level window under
   // which the selection lay. Asked for while a rebuild runs, it returns at once. Asked

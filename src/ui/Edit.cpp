@@ -36,8 +36,7 @@ std::wstring Edit::Text() {
 
 void Edit::SetText(const std::wstring& text) { SetWindowTextW(hwnd_, text.c_str()); }
 
-LRESULT CALLBACK Edit::Subclass(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                DWORD_PTR selfData) {
+LRESULT CALLBACK Edit::Subclass(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR selfData) {
   auto* self = reinterpret_cast<Edit*>(selfData);
   switch (msg) {
     case WM_GETDLGCODE: {
@@ -70,8 +69,7 @@ LRESULT CALLBACK Edit::Subclass(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
       RemoveWindowSubclass(hwnd, Subclass, kSubclassId);
       self->subclassed_ = false;
       break;
-    default:
-      break;
+    default: break;
   }
   return DefSubclassProc(hwnd, msg, wParam, lParam);
 }

@@ -28,8 +28,7 @@ class Edit : public ControlWrapper, public TextControl {
   void OnAttached() override;
 
  private:
-  static LRESULT CALLBACK Subclass(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                   DWORD_PTR self);
+  static LRESULT CALLBACK Subclass(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR self);
   void Unsubclass();
   bool subclassed_ = false;
 };

@@ -22,8 +22,7 @@ LRESULT ScrollBox::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         MoveWindow(label, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
       }
       return 0;
-    default:
-      return DefWindowProcW(hwnd_, msg, wParam, lParam);
+    default: return DefWindowProcW(hwnd_, msg, wParam, lParam);
   }
 }
 

@@ -38,8 +38,7 @@ LRESULT TreeView::OnNotify(const NMHDR& header) {
     case NM_CLICK:
       if (onClick) onClick();
       break;
-    default:
-      break;
+    default: break;
   }
   return 0;
 }
@@ -69,8 +68,7 @@ void TreeView::SetShown(bool shown) {
 }
 
 TreeNode TreeView::Next(TreeNode node, UINT relation) {
-  return static_cast<TreeNode>(
-      SendMessageW(hwnd_, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(ToItem(node))));
+  return static_cast<TreeNode>(SendMessageW(hwnd_, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(ToItem(node))));
 }
 
 TreeNode TreeView::Selected() { return Next(0, TVGN_CARET); }
@@ -82,9 +80,7 @@ void TreeView::Select(TreeNode node) {
 
 TreeNode TreeView::Parent(TreeNode node) { return Next(node, TVGN_PARENT); }
 
-TreeNode TreeView::FirstChild(TreeNode node) {
-  return node == 0 ? Next(0, TVGN_ROOT) : Next(node, TVGN_CHILD);
-}
+TreeNode TreeView::FirstChild(TreeNode node) { return node == 0 ? Next(0, TVGN_ROOT) : Next(node, TVGN_CHILD); }
 
 TreeNode TreeView::NextSibling(TreeNode node) { return Next(node, TVGN_NEXT); }
 
@@ -117,9 +113,7 @@ TreeNode TreeView::Append(TreeNode parent, const std::wstring& text) {
   return static_cast<TreeNode>(SendMessageW(hwnd_, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
 }
 
-void TreeView::Delete(TreeNode node) {
-  SendMessageW(hwnd_, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(ToItem(node)));
-}
+void TreeView::Delete(TreeNode node) { SendMessageW(hwnd_, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(ToItem(node))); }
 
 void TreeView::BeginUpdate() {
   // Stop redrawing even while hidden: a tree view that may redraw works out its scroll

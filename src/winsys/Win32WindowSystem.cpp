@@ -21,7 +21,7 @@ BOOL CALLBACK Visit(HWND window, LPARAM visitor) {
   return (*reinterpret_cast<const WindowVisitor*>(visitor))(FromHwnd(window)) ? TRUE : FALSE;
 }
 
-template <int (WINAPI* Read)(HWND, LPWSTR, int)>
+template <int(WINAPI* Read)(HWND, LPWSTR, int)>
 std::wstring ReadText(WindowHandle window) {
   wchar_t buffer[kMaxWindowText + 1] = {};
   Read(ToHwnd(window), buffer, static_cast<int>(kMaxWindowText + 1));
@@ -55,23 +55,15 @@ bool Win32WindowSystem::HasChildWindow(WindowHandle window) {
   return ::GetWindow(ToHwnd(window), GW_CHILD) != nullptr;
 }
 
-std::wstring Win32WindowSystem::WindowText(WindowHandle window) {
-  return ReadText<::GetWindowTextW>(window);
-}
+std::wstring Win32WindowSystem::WindowText(WindowHandle window) { return ReadText<::GetWindowTextW>(window); }
 
-std::wstring Win32WindowSystem::ClassName(WindowHandle window) {
-  return ReadText<::GetClassNameW>(window);
-}
+std::wstring Win32WindowSystem::ClassName(WindowHandle window) { return ReadText<::GetClassNameW>(window); }
 
 bool Win32WindowSystem::IsWindow(WindowHandle window) { return ::IsWindow(ToHwnd(window)) != FALSE; }
 
-bool Win32WindowSystem::IsWindowVisible(WindowHandle window) {
-  return ::IsWindowVisible(ToHwnd(window)) != FALSE;
-}
+bool Win32WindowSystem::IsWindowVisible(WindowHandle window) { return ::IsWindowVisible(ToHwnd(window)) != FALSE; }
 
-bool Win32WindowSystem::IsWindowEnabled(WindowHandle window) {
-  return ::IsWindowEnabled(ToHwnd(window)) != FALSE;
-}
+bool Win32WindowSystem::IsWindowEnabled(WindowHandle window) { return ::IsWindowEnabled(ToHwnd(window)) != FALSE; }
 
 void Win32WindowSystem::ShowWindow(WindowHandle window, bool show) {
   ::ShowWindow(ToHwnd(window), show ? SW_SHOW : SW_HIDE);
@@ -112,13 +104,11 @@ void Win32WindowSystem::SetLayeredAlpha(WindowHandle window, std::uint8_t alpha)
   }
 }
 
-LResult Win32WindowSystem::SendMessage(WindowHandle window, MessageId msg, WParam wParam,
-                                       LParam lParam) {
+LResult Win32WindowSystem::SendMessage(WindowHandle window, MessageId msg, WParam wParam, LParam lParam) {
   return ::SendMessageW(ToHwnd(window), msg, wParam, lParam);
 }
 
-bool Win32WindowSystem::PostMessage(WindowHandle window, MessageId msg, WParam wParam,
-                                    LParam lParam) {
+bool Win32WindowSystem::PostMessage(WindowHandle window, MessageId msg, WParam wParam, LParam lParam) {
   return ::PostMessageW(ToHwnd(window), msg, wParam, lParam) != FALSE;
 }
 
@@ -134,8 +124,8 @@ bool Win32WindowSystem::StartProgramHidden(const std::wstring& path) {
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_HIDE;
   PROCESS_INFORMATION process{};
-  if (!::CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &process)) {
+  if (!::CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
     return false;
   }
   ::CloseHandle(process.hThread);

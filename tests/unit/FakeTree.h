@@ -72,7 +72,8 @@ class FakeTree : public TreeControl {
     return node;
   }
   void Delete(TreeNode node) override {
-    for (TreeNode child : std::vector<TreeNode>(nodes_.at(node).children)) Delete(child);
+    for (TreeNode child : std::vector<TreeNode>(nodes_.at(node).children))
+      Delete(child);
     auto& siblings = Children(nodes_.at(node).parent);
     siblings.erase(std::find(siblings.begin(), siblings.end(), node));
     nodes_.erase(node);
@@ -96,7 +97,8 @@ class FakeTree : public TreeControl {
   // The texts under a node (0: the roots), in order.
   std::vector<std::wstring> Texts(TreeNode parent = 0) {
     std::vector<std::wstring> texts;
-    for (TreeNode n : Children(parent)) texts.push_back(nodes_.at(n).text);
+    for (TreeNode n : Children(parent))
+      texts.push_back(nodes_.at(n).text);
     return texts;
   }
   TreeNode Find(const std::wstring& text, TreeNode parent = 0) {
@@ -113,9 +115,7 @@ class FakeTree : public TreeControl {
     TreeNode parent;
     std::vector<TreeNode> children;
   };
-  std::vector<TreeNode>& Children(TreeNode parent) {
-    return parent ? nodes_.at(parent).children : roots_;
-  }
+  std::vector<TreeNode>& Children(TreeNode parent) { return parent ? nodes_.at(parent).children : roots_; }
 
   // Raises a handler inside a notification about `item`, as the control does.
   void Notify(TreeNode item, const std::function<void()>& handler) {

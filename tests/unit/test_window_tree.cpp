@@ -50,12 +50,8 @@ class WindowTreeTest : public ::testing::Test {
       windowTree.RunPosted();
     }
   }
-  std::wstring Label(WindowHandle h) {
-    return WindowLabel(desktop[h].text, desktop[h].className, h);
-  }
-  long Count(const std::string& call) {
-    return std::count(desktop.calls.begin(), desktop.calls.end(), call);
-  }
+  std::wstring Label(WindowHandle h) { return WindowLabel(desktop[h].text, desktop[h].className, h); }
+  long Count(const std::string& call) { return std::count(desktop.calls.begin(), desktop.calls.end(), call); }
 
   FakeDesktop desktop;
   FakeTree tree;
@@ -68,12 +64,12 @@ class WindowTreeTest : public ::testing::Test {
 
 TEST(OrderSiblings, TitledFirstReversedThenUntitledInReportedOrder) {
   std::vector<WindowEntry> reported;
-  for (auto [label, titled] : {std::pair{L"u1", false}, {L"t1", true}, {L"u2", false},
-                               {L"t2", true}, {L"t3", true}}) {
+  for (auto [label, titled] : {std::pair{L"u1", false}, {L"t1", true}, {L"u2", false}, {L"t2", true}, {L"t3", true}}) {
     reported.push_back({label, titled, false});
   }
   std::vector<std::wstring> order;
-  for (const WindowEntry& e : OrderSiblings(reported)) order.push_back(e.label);
+  for (const WindowEntry& e : OrderSiblings(reported))
+    order.push_back(e.label);
   EXPECT_EQ(order, (std::vector<std::wstring>{L"t3", L"t2", L"t1", L"u1", L"u2"}));
 }
 
@@ -87,10 +83,10 @@ TEST_F(WindowTreeTest, RebuildListsTopLevelWindowsWithPlaceholdersOnlyWhereThere
 
   windowTree.Rebuild();
 
-  EXPECT_EQ(tree.Texts(), (std::vector<std::wstring>{Label(second), Label(first), Label(untitled),
-                                                     Label(ime)}));
+  EXPECT_EQ(tree.Texts(), (std::vector<std::wstring>{Label(second), Label(first), Label(untitled), Label(ime)}));
   EXPECT_EQ(tree.Texts(tree.Find(Label(second))), std::vector<std::wstring>{kPlaceholderText});
-  for (WindowHandle h : {untitled, first, ime}) EXPECT_TRUE(tree.Texts(tree.Find(Label(h))).empty());
+  for (WindowHandle h : {untitled, first, ime})
+    EXPECT_TRUE(tree.Texts(tree.Find(Label(h))).empty());
   // "Has a child?" is asked directly; no window's descendants are all listed.
   EXPECT_EQ(desktop.enumerationsOfAllDescendants, 0);
   EXPECT_EQ(tree.Count(), 5u);
@@ -198,7 +194,7 @@ TEST_F(WindowTreeTest, ARebuildAskedForInsideANotificationRunsAfterItHasReturned
   tree.UserExpand(goneNode);
 
   EXPECT_EQ(tree.itemsUsedAfterDeletion, 0);
-  EXPECT_EQ(Count("EnumTopLevel"), 1);       // not yet
+  EXPECT_EQ(Count("EnumTopLevel"), 1);                 // not yet
   EXPECT_EQ(desktop.enumerationsOfAllDescendants, 0);  // the doomed node is left alone
   EXPECT_EQ(later.posted, 1);
   RunPosted();
@@ -321,8 +317,8 @@ TEST_F(WindowTreeTest, SelectNodeByHandleFindsTheFirstNodeInTreeOrder) {
 }
 
 TEST_F(WindowTreeTest, HandlesAboveTheSignedRangeReadBack) {
-  const WindowHandle high = desktop.AddAt(
-      static_cast<WindowHandle>(static_cast<std::intptr_t>(std::int32_t{-65520})), L"High", L"Frame");
+  const WindowHandle high =
+      desktop.AddAt(static_cast<WindowHandle>(static_cast<std::intptr_t>(std::int32_t{-65520})), L"High", L"Frame");
   windowTree.Rebuild();
   windowTree.SelectNodeByHandle(high);
   ASSERT_NE(tree.Selected(), 0u);

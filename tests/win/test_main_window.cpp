@@ -57,10 +57,14 @@ TEST_F(MainWindowTest, EveryControlIsMadeWithItsKindTextAndBounds) {
   struct Kind {
     ControlKind kind;
     const wchar_t* className;
-  } kinds[] = {{ControlKind::Label, L"Static"},       {ControlKind::TreeView, L"SysTreeView32"},
-               {ControlKind::Button, L"Button"},      {ControlKind::CheckBox, L"Button"},
-               {ControlKind::Edit, L"Edit"},          {ControlKind::ListBox, L"ListBox"},
-               {ControlKind::TrackBar, L"msctls_trackbar32"}, {ControlKind::ComboBox, L"ComboBox"},
+  } kinds[] = {{ControlKind::Label, L"Static"},
+               {ControlKind::TreeView, L"SysTreeView32"},
+               {ControlKind::Button, L"Button"},
+               {ControlKind::CheckBox, L"Button"},
+               {ControlKind::Edit, L"Edit"},
+               {ControlKind::ListBox, L"ListBox"},
+               {ControlKind::TrackBar, L"msctls_trackbar32"},
+               {ControlKind::ComboBox, L"ComboBox"},
                {ControlKind::ScrollBox, kScrollBoxClass}};
   for (const ControlRow& row : kFormControls) {
     HWND control = form->Control(row.id);
@@ -87,9 +91,9 @@ TEST_F(MainWindowTest, EveryControlIsMadeWithItsKindTextAndBounds) {
 }
 
 TEST_F(MainWindowTest, TabOrderFollowsTheTableAndTheTreeCoversTheNotice) {
-  const ControlId expected[] = {ControlId::RefBtn, ControlId::WVis,    ControlId::WEn,        ControlId::Cap,
-                                ControlId::Change, ControlId::TimerB,  ControlId::TimerE,     ControlId::AlphaTrack,
-                                ControlId::Msg,    ControlId::WParamE, ControlId::LParamE,    ControlId::PostM,
+  const ControlId expected[] = {ControlId::RefBtn, ControlId::WVis,    ControlId::WEn,     ControlId::Cap,
+                                ControlId::Change, ControlId::TimerB,  ControlId::TimerE,  ControlId::AlphaTrack,
+                                ControlId::Msg,    ControlId::WParamE, ControlId::LParamE, ControlId::PostM,
                                 ControlId::Lst};
   ShowWindow(form->Handle(), SW_SHOWNOACTIVATE);  // tab navigation skips hidden controls
   HWND control = form->Control(ControlId::RefBtn);
@@ -152,8 +156,8 @@ TEST_F(MainWindowTest, MovingToADisplayOfAnotherDpiScalesFontAndLayout) {
   EXPECT_EQ(outer.left, suggested.left);
   EXPECT_EQ(outer.right - outer.left, suggested.right - suggested.left);
   LOGFONTW font{};
-  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(form->Control(ControlId::RefBtn), WM_GETFONT, 0, 0)),
-             sizeof font, &font);
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(form->Control(ControlId::RefBtn), WM_GETFONT, 0, 0)), sizeof font,
+             &font);
   EXPECT_EQ(font.lfHeight, ScaleForDpi(kFontHeight, dpi));
   EXPECT_EQ(SendMessageW(form->Lst.Handle(), TVM_GETINDENT, 0, 0), ScaleForDpi(kTreeIndent, dpi));
   ExpectLaidOut(*form);
@@ -390,8 +394,8 @@ TEST_F(MainWindowTest, ClosingEndsTheLoopAndNoControlEventReachesAHandlerAfterwa
   int changes = 0;
   form->Lst.onChange = [&] { ++changes; };
   SelectWhileDestroyed::tree = form->Lst.Handle();
-  SelectWhileDestroyed::hook = SetWindowsHookExW(WH_CALLWNDPROC, SelectWhileDestroyed::Hook, nullptr,
-                                                 GetCurrentThreadId());
+  SelectWhileDestroyed::hook =
+      SetWindowsHookExW(WH_CALLWNDPROC, SelectWhileDestroyed::Hook, nullptr, GetCurrentThreadId());
   HWND window = form->Handle();
   PostMessageW(window, WM_CLOSE, 0, 0);
   const int code = RunMessageLoop(window);

@@ -66,13 +66,16 @@ TEST_F(WindowTreeWinTest, ListsEveryTopLevelWindowByItsLabelTitledFirst) {
 
   const std::wstring frameLabel = Label(kFrameCaption, kFrameClass, target.Frame());
   const std::vector<std::wstring> titled = {frameLabel, Label(kUnicodeCaption, kUnicodeClass, unicode),
-                                 Label(kBracketsCaption, kBracketsClass, brackets),
-                                 Label(kLongCaption.substr(0, 259), kLongClass, longCaption)};
+                                            Label(kBracketsCaption, kBracketsClass, brackets),
+                                            Label(kLongCaption.substr(0, 259), kLongClass, longCaption)};
   const std::vector<std::wstring> untitled = {Label(L"", kEmptyClass, empty), Label(kImeCaption, kImeClass, ime)};
-  for (const auto& label : titled) ASSERT_NE(Find(label), 0u) << label.size();
-  for (const auto& label : untitled) ASSERT_NE(Find(label), 0u) << label.size();
+  for (const auto& label : titled)
+    ASSERT_NE(Find(label), 0u) << label.size();
+  for (const auto& label : untitled)
+    ASSERT_NE(Find(label), 0u) << label.size();
   for (const auto& t : titled) {
-    for (const auto& u : untitled) EXPECT_LT(RootIndex(t), RootIndex(u));
+    for (const auto& u : untitled)
+      EXPECT_LT(RootIndex(t), RootIndex(u));
   }
   // The titled ones stand in the reverse of the order the system reports them in, the
   // untitled ones in that order.
@@ -196,8 +199,8 @@ TEST_F(WindowTreeWinTest, ACaptionIsReadWithinTheBufferWhateverCountTheWindowAns
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.lpszClassName = L"OrvaneTestOverstating";
   RegisterClassW(&wc);
-  HWND window = CreateWindowExW(0, wc.lpszClassName, L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                                nullptr, nullptr);
+  HWND window =
+      CreateWindowExW(0, wc.lpszClassName, L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(form->windows.WindowText(FromHwnd(window)), L"abc");
   EXPECT_EQ(form->windows.ClassName(FromHwnd(window)), L"OrvaneTestOverstating");
