@@ -1,28 +1,6 @@
 #include "app/Application.h"
 
-#include "common/AppError.h"
-
 namespace orvane {
-
-void ShowErrorReport(HWND owner, const std::wstring& message) {
-  MessageBoxW(owner, ErrorReportText(message).c_str(), kAppTitle, MB_OK | MB_ICONERROR);
-}
-
-std::wstring WidenMessage(const char* text) {
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-  if (length <= 1) return {};
-  std::wstring wide(static_cast<std::size_t>(length - 1), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), length);
-  return wide;
-}
-
-void ReportException(HWND owner, const std::exception& e) {
-  if (const auto* app = dynamic_cast<const AppError*>(&e)) {
-    ShowErrorReport(owner, app->Message());
-  } else {
-    ShowErrorReport(owner, WidenMessage(e.what()));
-  }
-}
 
 void DispatchOne(HWND mainWindow, MSG& msg) {
   if (mainWindow != nullptr && IsDialogMessageW(mainWindow, &msg)) return;
@@ -31,7 +9,7 @@ void DispatchOne(HWND mainWindow, MSG& msg) {
 }
 
 int RunMessageLoop(HWND mainWindow) {
-  MSG msg;
+  MSG msg{};
   BOOL got;
   while ((got = GetMessageW(&msg, nullptr, 0, 0)) != 0) {
     if (got == -1) break;
@@ -40,14 +18,51 @@ int RunMessageLoop(HWND mainWindow) {
   return static_cast<int>(msg.wParam);
 }
 
+void Win32MessagePump::MarkerDispatched(WPARAM number) {
+  const auto n = static_cast<std::uint32_t>(number);
+  if (static_cast<std::int32_t>(n - lastMarkerReached_) > 0) lastMarkerReached_ = n;
+}
+
 void Win32MessagePump::ProcessPending() {
+  const std::uint32_t marker = ++nextMarker_;
+  auto reached = [&] { return static_cast<std::int32_t>(lastMarkerReached_ - marker) >= 0; };
+  // Without a main window the marker goes to the thread; a nested loop may drop it,
+  // and then the pass ends when no posted message is left.
+  if (!PostMessageW(mainWindow_, kPumpMarkerMessage, marker, 0)) MarkerDispatched(marker);
+  const DWORD start = GetTickCount();
   MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+
+  // Posted messages up to the marker, which stands behind all that were waiting. A
+  // timer is only generated once no posted message waits: met here, the marker has gone
+  // (taken by a nested loop) and the pass ends with that tick.
+  while (!reached() && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_POSTMESSAGE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    if (msg.message == kPumpMarkerMessage && msg.hwnd == mainWindow_) {
+      MarkerDispatched(msg.wParam);
+      continue;
+    }
+    DispatchOne(mainWindow_, msg);
+    if (msg.message == WM_TIMER) break;
+  }
+  MarkerDispatched(marker);  // a pass that ended early takes its marker with it
+
+  // Input that was waiting (key strokes for dialog navigation, clicks): by its time
+  // stamp, as input cannot be marked; the first that came later ends the pass.
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT)) {
     if (msg.message == WM_QUIT) {
       PostQuitMessage(static_cast<int>(msg.wParam));
       return;
     }
     DispatchOne(mainWindow_, msg);
+    if (static_cast<LONG>(msg.time - start) > 0) break;
+  }
+
+  // WM_PAINT is generated, not queued: paint what is invalid once, here.
+  if (mainWindow_ != nullptr && IsWindow(mainWindow_)) {
+    RedrawWindow(mainWindow_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   }
 }
 

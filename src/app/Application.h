@@ -1,25 +1,19 @@
 #pragma once
-// The application object: its title, message loop, message pump and error report.
+// The application object: its message loop and the message pump that a rebuild runs.
+// The error report lives in ui/ErrorReport.h.
 #include <windows.h>
 
-#include <exception>
-#include <string>
+#include <cstdint>
 
+#include "ui/ErrorReport.h"
 #include "winsys/WindowSystem.h"
 
 namespace orvane {
 
-inline constexpr wchar_t kAppTitle[] = L"Orvane";
-
-// Shows the error report: a message box titled "Orvane" with an error icon.
-void ShowErrorReport(HWND owner, const std::wstring& message);
-
-// Reports an error raised by a handler.
-void ReportException(HWND owner, const std::exception& e);
-
-// Runs a handler; an error it raises ends it and is reported, and the caller goes on.
-template <typename Handler>
-void RunHandler(HWND owner, Handler&& handler) noexcept;
+// Posted to the main window by the pump to mark where the messages waiting at its
+// start end; wParam is the pump's number. The main window passes it to
+// Win32MessagePump::MarkerDispatched when a nested loop dispatches it.
+inline constexpr UINT kPumpMarkerMessage = WM_APP + 0x100;
 
 // Dispatches one message, with keyboard navigation between the main window's controls.
 void DispatchOne(HWND mainWindow, MSG& msg);
@@ -31,26 +25,22 @@ class Win32MessagePump : public MessagePump {
  public:
   explicit Win32MessagePump(HWND mainWindow = nullptr) : mainWindow_(mainWindow) {}
   void SetMainWindow(HWND mainWindow) { mainWindow_ = mainWindow; }
-  // Dispatches what is queued; a WM_QUIT met here is posted again for the main loop.
+  HWND MainWindow() const { return mainWindow_; }
+
+  // Dispatches the messages that were waiting when it was called, then paints the main
+  // window: messages posted meanwhile and timers that fall due meanwhile wait for the
+  // message loop, so a steady stream of them cannot keep it going. A WM_QUIT met here
+  // ends it and is posted again for the message loop.
   void ProcessPending() override;
+
+  // A marker reached the main window through another loop (a nested pump or a modal
+  // dialog's) before its own pump found it.
+  static void MarkerDispatched(WPARAM number);
 
  private:
   HWND mainWindow_;
+  static inline std::uint32_t nextMarker_ = 0;
+  static inline std::uint32_t lastMarkerReached_ = 0;
 };
-
-std::wstring WidenMessage(const char* text);
-
-template <typename Handler>
-void RunHandler(HWND owner, Handler&& handler) noexcept {
-  try {
-    try {
-      handler();
-    } catch (const std::exception& e) {
-      ReportException(owner, e);
-    }
-  } catch (...) {
-    // The report itself failed (out of memory): nothing more can be shown.
-  }
-}
 
 }  // namespace orvane

@@ -12,11 +12,14 @@ enum class ControlKind { Label, ScrollBox, TreeView, Button, CheckBox, Edit, Lis
 enum Anchor : unsigned { kAnchorLeft = 1, kAnchorTop = 2, kAnchorRight = 4, kAnchorBottom = 8 };
 
 // Command ids double as the controls' ids, in tab order for the focusable ones.
+// clang-format off
 enum class ControlId : int {
+  None = 0,  // no control: as a parent, the form itself
   RefBtn = 100, WVis, WEn, Cap, Change, TimerB, TimerE, TimH, TimT, AlphaTrack, Msg,
   WParamE, LParamE, PostM, Lst, ScrollBox1, Label1, Label2, Label3, Label4, Label5, Label6,
   CapLabel, WParamLabel, LParamLabel,
 };
+// clang-format on
 
 struct Rect {
   int left = 0, top = 0, width = 0, height = 0;
@@ -27,6 +30,16 @@ struct Size {
   int width = 0, height = 0;
 };
 
+inline constexpr int kControlCount = 25;  // ids RefBtn up to LParamLabel
+
+// What sets a control apart from others of its kind.
+enum ControlSetting : unsigned {
+  kTextCentred = 1,            // a label's text centred across it
+  kTextCentredVertically = 2,  // and from top to bottom
+  kFixedSize = 4,              // a label that keeps its size (and centre) unless its text needs more
+  kFillsParent = 8,            // laid out by its parent, filling it
+};
+
 struct ControlRow {
   ControlId id;
   const wchar_t* name;
@@ -35,8 +48,11 @@ struct ControlRow {
   const wchar_t* label;  // the label to the left of a labelled edit, else nullptr
   Rect bounds;           // at 96 ppi, in the client area
   unsigned anchors;
-  int tabOrder;          // -1: not a tab stop
+  int tabOrder;  // -1: not a tab stop
   bool visible;
+  ControlId labelId = ControlId::None;  // the id of `label`
+  ControlId parent = ControlId::None;   // None: the form
+  unsigned settings = 0;                // ControlSetting flags
 };
 
 inline constexpr int kDesignDpi = 96;
@@ -53,6 +69,10 @@ inline constexpr int kAlphaMin = 0, kAlphaMax = 255;
 extern const std::array<ControlRow, 22> kFormControls;
 
 const ControlRow& FormControl(ControlId id);
+
+// A control id's place among the kControlCount ids; -1 for None or an unknown id.
+int ControlIndex(ControlId id);
+int ControlIndex(int id);
 
 int ScaleForDpi(int value, int dpi);
 

@@ -21,6 +21,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     return 1;
   }
   ShowWindow(form->Handle(), show);
-  SetFocus(form->Control(ControlId::RefBtn));
+  // Activation puts the focus on the first control in tab order; without it, put it there.
+  if (GetFocus() == nullptr || GetFocus() == form->Handle()) SetFocus(form->RefBtn.Handle());
   return RunMessageLoop(form->Handle());
 }

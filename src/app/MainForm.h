@@ -1,24 +1,38 @@
 #pragma once
-// TOrvane, the main window: built from the form table, with its controls' events bound
-// to its handlers, and the globals its handlers share.
+// TOrvane, the main window: its controls are made from the form table, their events
+// bound to its handlers by the event table, and the globals its handlers share. The
+// work behind the handlers lives in src/tree, src/commands and src/watcher.
 #include <windows.h>
 
 #include <array>
+#include <exception>
+#include <functional>
 #include <memory>
 
 #include "app/Application.h"
 #include "app/FormLayout.h"
+#include "common/Raii.h"
 #include "tree/WindowTree.h"
-#include "ui/Controls.h"
+#include "ui/BaseWindow.h"
+#include "ui/Button.h"
+#include "ui/CheckBox.h"
+#include "ui/ControlWrapper.h"
+#include "ui/Edit.h"
+#include "ui/ScrollBox.h"
+#include "ui/Timer.h"
+#include "ui/TrackBar.h"
 #include "ui/TreeView.h"
 #include "winsys/Win32WindowSystem.h"
 
 namespace orvane {
 
 inline constexpr wchar_t kMainWindowClass[] = L"TOrvane";
-inline constexpr wchar_t kScrollBoxClass[] = L"TOrvaneScrollBox";
 inline constexpr wchar_t kFontFace[] = L"MS Sans Serif";
 inline constexpr int kComboDropHeight = 200;  // at 96 ppi, below the edit field
+inline constexpr UINT_PTR kTimTimerId = 1;
+inline constexpr UINT kTimIntervalMs = 10;
+// Posted to itself: runs the tree rebuild that was put off during a tree notification.
+inline constexpr UINT kRebuildLaterMessage = WM_APP + 1;
 
 // Shared by the handlers; all start as zero, false or none.
 extern bool AlphaSyncing;
@@ -28,53 +42,94 @@ extern bool ShiftDown;
 extern HWND LastActivatedWindow;
 extern HWND LastHiddenWindow;
 
-class TOrvane {
+class TOrvane;
+
+// One row of the event table: which handler a control's event runs.
+struct EventBinding {
+  const wchar_t* control;
+  const wchar_t* event;
+  const wchar_t* handler;
+  void (*bind)(TOrvane& form);
+};
+extern const std::array<EventBinding, 14> kEventTable;
+
+class TOrvane : public BaseWindow<TOrvane>, private LaterQueue {
  public:
-  // Creates the window (not yet shown) and its controls, then runs FormCreate.
+  // Creates the window (not yet shown) and its controls, then runs FormCreate. When a
+  // control cannot be made, creation fails with that error (nothing is shown).
   static std::unique_ptr<TOrvane> Create(HINSTANCE instance);
   ~TOrvane();
-  TOrvane(const TOrvane&) = delete;
-  TOrvane& operator=(const TOrvane&) = delete;
 
-  HWND Handle() const { return hwnd_; }
-  HWND Control(ControlId id) const { return controls_[Index(id)]; }
+  HWND Control(ControlId id) const;
   int Dpi() const { return dpi_; }
 
-  // Handlers bound in the event table.
-  void FormCreate();
+  // The handlers of the event table.
   void RefBtnClick();
   void LstClick();
+  void WVisClick();
+  void WEnClick();
+  void FormCreate();
+  void TimerBClick();
+  void ChangeClick();
+  void TimerEClick();
+  void TimTimer();
+  void CapKeyPress(wchar_t& key);
+  void AlphaTrackChange();
+  void PostMClick();
   void LstChange();
+  void VorlWatchWindowActivated(HWND window);
+  void VorlWatchWindowCreated(HWND window);
   void LstExpanded(TreeNode node);
 
-  // The window tree and what it reads through.
-  TreeView Lst;
+  // The components, in the form's order (the labels are plain windows: Control(id)).
+  Button RefBtn;
   CheckBox WVis;
   CheckBox WEn;
+  Edit Cap;
+  Button Change;
+  Button TimerB;
+  Timer Tim;
+  Button TimerE;
+  ControlWrapper TimH;  // hidden list boxes: the caption pins' store
+  ControlWrapper TimT;
   TrackBar AlphaTrack;
+  // A plain wrapper until the combo box with auto-completion takes its place.
+  ControlWrapper Msg;
+  Edit WParamE;
+  Edit LParamE;
+  Button PostM;
+  TreeView Lst;
+  ScrollBox ScrollBox1;
+  std::function<void()> onCreate;  // the form's OnCreate
+
+  // The window tree and what it reads through.
   Win32WindowSystem windows;
   Win32MessagePump pump;
-  WindowTree tree{windows, Lst, pump, [this] { LstClick(); }};
+  WindowTree tree{windows, Lst, pump, [this] { LstClick(); }, this};
+
+  // Called by the window procedure; no error leaves it.
+  LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
  private:
   TOrvane() = default;
-  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-  static std::size_t Index(ControlId id) {
-    return static_cast<std::size_t>(static_cast<int>(id) - static_cast<int>(ControlId::RefBtn));
-  }
-  LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+  // The wrapper that control events of this id are routed to, or nullptr.
+  ControlWrapper* Wrapper(int id);
   void CreateControls();
-  HWND CreateControl(const ControlRow& row, HWND parent);
   void ApplyFont();
   void LayOutControls();
-  void OnCommand(int id, int code);
+  void OnActivate(WPARAM wParam);
+  void Post() override;  // LaterQueue
 
-  HWND hwnd_ = nullptr;
-  HFONT font_ = nullptr;
+  UniqueFont font_;
   int dpi_ = kDesignDpi;
-  std::array<HWND, 25> controls_{};
+  bool created_ = false;  // WM_CREATE succeeded
+  bool routing_ = true;   // control events reach the handlers (until WM_DESTROY)
+  std::exception_ptr createError_;
+  HWND lastFocus_ = nullptr;  // the focused control when the window was deactivated
+  std::array<HWND, kControlCount> controls_{};
   // Each label's text measured in the current font (by the label's own id).
-  std::array<Size, 25> textSizes_{};
+  std::array<Size, kControlCount> textSizes_{};
 };
 
 }  // namespace orvane

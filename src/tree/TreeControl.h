@@ -35,6 +35,11 @@ class TreeControl {
   // Brackets a batch of edits during which the control need not repaint.
   virtual void BeginUpdate() = 0;
   virtual void EndUpdate() = 0;
+
+  // Whether the control is inside one of its notifications (selection change,
+  // expansion, click): it goes on working on its items once the handlers return, so
+  // they must not be deleted under it.
+  virtual bool InNotification() = 0;
 };
 
 }  // namespace orvane

@@ -6,9 +6,7 @@
 
 namespace orvane {
 
-std::wstring HandleText(WindowHandle window) {
-  return std::to_wstring(static_cast<std::uint32_t>(window));
-}
+std::wstring HandleText(WindowHandle window) { return std::to_wstring(static_cast<std::uint32_t>(window)); }
 
 WindowHandle HandleFromText(const std::wstring& text) {
   auto fail = [&]() -> AppError { return AppError(L"'" + text + L"' is not a valid integer value"); };
@@ -28,15 +26,13 @@ WindowHandle HandleFromText(const std::wstring& text) {
   return static_cast<WindowHandle>(static_cast<std::intptr_t>(static_cast<std::int32_t>(bits)));
 }
 
-std::wstring WindowLabel(const std::wstring& caption, const std::wstring& className,
-                         WindowHandle window) {
+std::wstring WindowLabel(const std::wstring& caption, const std::wstring& className, WindowHandle window) {
   return caption + L"(" + className + L")[" + HandleText(window) + L"]";
 }
 
 bool IsTitled(const std::wstring& caption, const std::wstring& className) {
   // Every GUI thread has an input-method window; they would crowd out the real ones.
-  return !caption.empty() && !className.empty() && className != L"IME" &&
-         className != L"MSCTFIME UI";
+  return !caption.empty() && !className.empty() && className != L"IME" && className != L"MSCTFIME UI";
 }
 
 std::wstring HandleTextOfLabel(const std::wstring& label) {
@@ -53,7 +49,8 @@ std::wstring CaptionFromLabel(const std::wstring& label, WindowHandle window) {
   if (text.size() >= n + 4) text.erase(text.size() - n - 4, n + 3);
   // Back to the "(" that opens the class name.
   std::size_t end = text.size();
-  while (end > 0 && text[end - 1] != L'(') --end;
+  while (end > 0 && text[end - 1] != L'(')
+    --end;
   if (end > 0) return text.substr(0, end - 1);
   // No "(": the class name was empty; everything before the final "]" is the caption.
   if (!text.empty() && text.back() == L']') text.pop_back();

@@ -17,8 +17,7 @@ std::wstring HandleText(WindowHandle window);
 // raises "'<text>' is not a valid integer value".
 WindowHandle HandleFromText(const std::wstring& text);
 
-std::wstring WindowLabel(const std::wstring& caption, const std::wstring& className,
-                         WindowHandle window);
+std::wstring WindowLabel(const std::wstring& caption, const std::wstring& className, WindowHandle window);
 
 // Titled windows stand before the untitled ones among their siblings.
 bool IsTitled(const std::wstring& caption, const std::wstring& className);

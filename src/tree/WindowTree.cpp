@@ -8,15 +8,15 @@ namespace orvane {
 
 std::vector<WindowEntry> OrderSiblings(std::vector<WindowEntry> reported) {
   // A stable partition keeps both groups in reported order; then the titled group turns.
-  auto firstUntitled = std::stable_partition(reported.begin(), reported.end(),
-                                             [](const WindowEntry& e) { return e.titled; });
+  auto firstUntitled =
+      std::stable_partition(reported.begin(), reported.end(), [](const WindowEntry& e) { return e.titled; });
   std::reverse(reported.begin(), firstUntitled);
   return reported;
 }
 
-WindowTree::WindowTree(WindowSystem& windows, TreeControl& tree, MessagePump& pump,
-                       std::function<void()> inspect)
-    : windows_(windows), tree_(tree), pump_(pump), inspect_(std::move(inspect)) {}
+WindowTree::WindowTree(WindowSystem& windows, TreeControl& tree, MessagePump& pump, std::function<void()> inspect,
+                       LaterQueue* later)
+    : windows_(windows), tree_(tree), pump_(pump), inspect_(std::move(inspect)), later_(later) {}
 
 std::vector<WindowEntry> WindowTree::ReadWindows(const std::vector<WindowHandle>& reported) {
   std::vector<WindowEntry> entries;
@@ -42,14 +42,21 @@ void WindowTree::AppendAll(TreeNode parent, const std::vector<WindowEntry>& orde
     ~EndUpdate() { tree.EndUpdate(); }
   } endUpdate{tree_};
   for (const WindowEntry& entry : ordered) {
-    TreeNode node = tree_.Append(parent, entry.label);
-    if (entry.hasChildren) tree_.Append(node, kPlaceholderText);
+    const TreeNode node = tree_.Append(parent, entry.label);
+    // A failed insertion gives no node: its placeholder would land among the roots.
+    if (node != 0 && entry.hasChildren) tree_.Append(node, kPlaceholderText);
   }
 }
 
 void WindowTree::Rebuild() {
   if (!tree_.IsShown()) return;  // a rebuild is already running
-  tree_.SetShown(false);         // uncovers the "Updating list..." notice
+  if (later_ != nullptr && tree_.InNotification()) {
+    // Clearing now would delete the items the control is still working on.
+    rebuildPending_ = true;
+    return;
+  }
+  rebuildPending_ = false;  // this rebuild covers any that was put off
+  tree_.SetShown(false);    // uncovers the "Updating list..." notice
   struct ShowAgain {
     TreeControl& tree;
     ~ShowAgain() { tree.SetShown(true); }
@@ -57,8 +64,7 @@ void WindowTree::Rebuild() {
 
   pump_.ProcessPending();
 
-  for (TreeNode node = tree_.Selected(); node != 0 && tree_.Parent(node) != 0;
-       node = tree_.Selected()) {
+  for (TreeNode node = tree_.Selected(); node != 0 && tree_.Parent(node) != 0; node = tree_.Selected()) {
     tree_.Select(tree_.Parent(node));
   }
   const WindowHandle selected = SelectedHandle();
@@ -81,9 +87,9 @@ void WindowTree::Expand(TreeNode node) {
 
   const std::uint64_t generation = tree_.Generation();
   tree_.Select(node);
-  // Selecting runs the inspector, which rebuilds the tree when the window has gone:
-  // then the node no longer exists.
-  if (tree_.Generation() != generation || tree_.Selected() != node) return;
+  // Selecting runs the inspector, which asks for a rebuild when the window has gone:
+  // the node is about to go (or has gone), so it is left alone.
+  if (rebuildPending_ || tree_.Generation() != generation || tree_.Selected() != node) return;
 
   std::vector<WindowHandle> reported;
   windows_.EnumDescendants(SelectedHandle(), [&](WindowHandle window) {
@@ -92,6 +98,21 @@ void WindowTree::Expand(TreeNode node) {
   });
   AppendAll(node, OrderSiblings(ReadWindows(reported)));
   tree_.Delete(placeholder);
+}
+
+void WindowTree::NotificationDone() {
+  if (rebuildPending_ && !posted_ && later_ != nullptr) {
+    posted_ = true;
+    later_->Post();
+  }
+}
+
+void WindowTree::RunPosted() {
+  posted_ = false;
+  // Dispatched by a modal loop inside another notification (an error report, say):
+  // the end of that notification posts it again.
+  if (!rebuildPending_ || tree_.InNotification()) return;
+  Rebuild();
 }
 
 WindowHandle WindowTree::SelectedHandle() {

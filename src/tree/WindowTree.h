@@ -20,19 +20,38 @@ struct WindowEntry {
 // put in front of all siblings), then the untitled ones in the reported order.
 std::vector<WindowEntry> OrderSiblings(std::vector<WindowEntry> reported);
 
+// Arranges for WindowTree::RunPosted to be called from the message loop, after the
+// message being handled has returned (the main window posts itself a message).
+class LaterQueue {
+ public:
+  virtual ~LaterQueue() = default;
+  virtual void Post() = 0;
+};
+
 class WindowTree {
  public:
   // `inspect` is run after every selection change the tree makes and at the end of a
-  // rebuild; the tree control raises it for its own selection changes too.
-  WindowTree(WindowSystem& windows, TreeControl& tree, MessagePump& pump,
-             std::function<void()> inspect);
+  // rebuild; the tree control raises it for its own selection changes too. Without
+  // `later`, every rebuild runs at once.
+  WindowTree(WindowSystem& windows, TreeControl& tree, MessagePump& pump, std::function<void()> inspect,
+             LaterQueue* later = nullptr);
 
   // Lists every top-level window again and selects again the top-level window under
-  // which the selection lay. Asked for while a rebuild runs, it returns at once.
+  // which the selection lay. Asked for while a rebuild runs, it returns at once. Asked
+  // for while the tree control is inside a notification, it is put off until the
+  // notification has returned (see NotificationDone); requests put off meanwhile make
+  // one rebuild.
   void Rebuild();
   // Lists every descendant of the node's window directly under the node, replacing its
   // placeholder. A node that is already listed is left as it is.
   void Expand(TreeNode node);
+
+  // The tree control's outermost notification is about to return: a rebuild put off
+  // during it is posted to run later.
+  void NotificationDone();
+  // The posted call: runs the rebuild that was put off, unless one has run meanwhile.
+  void RunPosted();
+  bool RebuildPending() const { return rebuildPending_; }
 
   // The selected node's window; 0 when nothing is selected.
   WindowHandle SelectedHandle();
@@ -50,6 +69,9 @@ class WindowTree {
   TreeControl& tree_;
   MessagePump& pump_;
   std::function<void()> inspect_;
+  LaterQueue* later_;
+  bool rebuildPending_ = false;  // put off until the control's notification returns
+  bool posted_ = false;          // a RunPosted call is on its way
 };
 
 }  // namespace orvane

@@ -1,5 +1,6 @@
 #include "ui/TreeView.h"
 
+#include <utility>
 #include <vector>
 
 namespace orvane {
@@ -9,7 +10,22 @@ HTREEITEM ToItem(TreeNode node) { return reinterpret_cast<HTREEITEM>(node); }
 TreeNode FromItem(HTREEITEM item) { return reinterpret_cast<TreeNode>(item); }
 }  // namespace
 
-LRESULT TreeView::HandleNotify(const NMHDR& header) {
+LRESULT TreeView::OnNotify(const NMHDR& header) {
+  // Counts even when a handler fails: the parent reports the error outside.
+  struct Depth {
+    TreeView& tree;
+    explicit Depth(TreeView& t) : tree(t) { ++tree.notificationDepth_; }
+    ~Depth() {
+      if (tree.notificationDepth_ == 1 && tree.onNotificationDone) {
+        try {
+          tree.onNotificationDone();
+        } catch (...) {
+          // Only posts a message; nothing to report.
+        }
+      }
+      --tree.notificationDepth_;
+    }
+  } depth(*this);
   switch (header.code) {
     case TVN_SELCHANGEDW:
       if (onChange) onChange();
@@ -22,8 +38,7 @@ LRESULT TreeView::HandleNotify(const NMHDR& header) {
     case NM_CLICK:
       if (onClick) onClick();
       break;
-    default:
-      break;
+    default: break;
   }
   return 0;
 }
@@ -34,11 +49,26 @@ bool TreeView::IsShown() {
   return (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
-void TreeView::SetShown(bool shown) { ShowWindow(hwnd_, shown ? SW_SHOW : SW_HIDE); }
+void TreeView::SetShown(bool shown) {
+  // Hiding the focused tree moves the focus to its parent; showing it again gives the
+  // focus back, unless the user has put it elsewhere meanwhile.
+  if (!shown) {
+    const HWND focus = GetFocus();
+    hadFocus_ = focus != nullptr && (focus == hwnd_ || IsChild(hwnd_, focus));
+    ShowWindow(hwnd_, SW_HIDE);
+    return;
+  }
+  ShowWindow(hwnd_, SW_SHOW);
+  if (std::exchange(hadFocus_, false)) {
+    const HWND focus = GetFocus();
+    if (focus == nullptr || focus == GetParent(hwnd_)) {
+      if (GetActiveWindow() == GetAncestor(hwnd_, GA_ROOT)) SetFocus(hwnd_);
+    }
+  }
+}
 
 TreeNode TreeView::Next(TreeNode node, UINT relation) {
-  return static_cast<TreeNode>(
-      SendMessageW(hwnd_, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(ToItem(node))));
+  return static_cast<TreeNode>(SendMessageW(hwnd_, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(ToItem(node))));
 }
 
 TreeNode TreeView::Selected() { return Next(0, TVGN_CARET); }
@@ -50,9 +80,7 @@ void TreeView::Select(TreeNode node) {
 
 TreeNode TreeView::Parent(TreeNode node) { return Next(node, TVGN_PARENT); }
 
-TreeNode TreeView::FirstChild(TreeNode node) {
-  return node == 0 ? Next(0, TVGN_ROOT) : Next(node, TVGN_CHILD);
-}
+TreeNode TreeView::FirstChild(TreeNode node) { return node == 0 ? Next(0, TVGN_ROOT) : Next(node, TVGN_CHILD); }
 
 TreeNode TreeView::NextSibling(TreeNode node) { return Next(node, TVGN_NEXT); }
 
@@ -85,9 +113,7 @@ TreeNode TreeView::Append(TreeNode parent, const std::wstring& text) {
   return static_cast<TreeNode>(SendMessageW(hwnd_, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
 }
 
-void TreeView::Delete(TreeNode node) {
-  SendMessageW(hwnd_, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(ToItem(node)));
-}
+void TreeView::Delete(TreeNode node) { SendMessageW(hwnd_, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(ToItem(node))); }
 
 void TreeView::BeginUpdate() {
   // Stop redrawing even while hidden: a tree view that may redraw works out its scroll

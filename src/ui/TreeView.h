@@ -1,29 +1,31 @@
 #pragma once
 // The Win32 tree view with the semantics the window tree relies on: every selection
 // change, also one made by code or by deletion, raises onChange synchronously, and
-// onExpanded runs on every expansion.
+// onExpanded runs on every expansion. The handlers run inside the control's notification;
+// InNotification says so, and onNotificationDone runs as the outermost one returns.
 #include <windows.h>
 #include <commctrl.h>
 
 #include <functional>
 
 #include "tree/TreeControl.h"
+#include "ui/ControlWrapper.h"
 
 namespace orvane {
 
-class TreeView : public TreeControl {
+class TreeView : public ControlWrapper, public TreeControl {
  public:
   TreeView() = default;
-  explicit TreeView(HWND hwnd) : hwnd_(hwnd) {}
-  void Attach(HWND hwnd) { hwnd_ = hwnd; }
-  HWND Handle() const { return hwnd_; }
+  explicit TreeView(HWND hwnd) { hwnd_ = hwnd; }
 
   std::function<void()> onChange;
   std::function<void()> onClick;
   std::function<void(TreeNode)> onExpanded;
+  std::function<void()> onNotificationDone;
 
-  // Call from the parent's WM_NOTIFY for this control.
-  LRESULT HandleNotify(const NMHDR& header);
+  // From the parent's WM_NOTIFY for this control.
+  LRESULT OnNotify(const NMHDR& header) override;
+  bool InNotification() override { return notificationDepth_ > 0; }
 
   bool IsShown() override;
   void SetShown(bool shown) override;
@@ -43,8 +45,9 @@ class TreeView : public TreeControl {
  private:
   TreeNode Next(TreeNode node, UINT relation);
 
-  HWND hwnd_ = nullptr;
   std::uint64_t generation_ = 0;
+  int notificationDepth_ = 0;
+  bool hadFocus_ = false;  // when it was hidden
   int updateDepth_ = 0;
   bool repaintAfterUpdate_ = false;
 };

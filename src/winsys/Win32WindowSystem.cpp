@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/AppError.h"
+#include <cwchar>
 
 namespace orvane {
 
@@ -24,12 +25,13 @@ BOOL CALLBACK Visit(HWND window, LPARAM visitor) {
   return (*reinterpret_cast<const WindowVisitor*>(visitor))(FromHwnd(window)) ? TRUE : FALSE;
 }
 
-template <int (WINAPI* Read)(HWND, LPWSTR, int)>
+template <int(WINAPI* Read)(HWND, LPWSTR, int)>
 std::wstring ReadText(WindowHandle window) {
-  wchar_t buffer[kMaxWindowText + 1];
-  buffer[0] = L'\0';
-  const int length = Read(ToHwnd(window), buffer, static_cast<int>(kMaxWindowText + 1));
-  return std::wstring(buffer, length > 0 ? static_cast<std::size_t>(length) : 0);
+  wchar_t buffer[kMaxWindowText + 1] = {};
+  Read(ToHwnd(window), buffer, static_cast<int>(kMaxWindowText + 1));
+  // The text up to its first NUL, within the buffer. The count returned is not used: it
+  // is whatever the window's WM_GETTEXT answered, and an own window may answer anything.
+  return std::wstring(buffer, wcsnlen(buffer, kMaxWindowText));
 }
 
 bool IsOwnThreadWindow(HWND window) {
@@ -133,23 +135,15 @@ bool Win32WindowSystem::HasChildWindow(WindowHandle window) {
   return ::GetWindow(ToHwnd(window), GW_CHILD) != nullptr;
 }
 
-std::wstring Win32WindowSystem::WindowText(WindowHandle window) {
-  return ReadText<::GetWindowTextW>(window);
-}
+std::wstring Win32WindowSystem::WindowText(WindowHandle window) { return ReadText<::GetWindowTextW>(window); }
 
-std::wstring Win32WindowSystem::ClassName(WindowHandle window) {
-  return ReadText<::GetClassNameW>(window);
-}
+std::wstring Win32WindowSystem::ClassName(WindowHandle window) { return ReadText<::GetClassNameW>(window); }
 
 bool Win32WindowSystem::IsWindow(WindowHandle window) { return ::IsWindow(ToHwnd(window)) != FALSE; }
 
-bool Win32WindowSystem::IsWindowVisible(WindowHandle window) {
-  return ::IsWindowVisible(ToHwnd(window)) != FALSE;
-}
+bool Win32WindowSystem::IsWindowVisible(WindowHandle window) { return ::IsWindowVisible(ToHwnd(window)) != FALSE; }
 
-bool Win32WindowSystem::IsWindowEnabled(WindowHandle window) {
-  return ::IsWindowEnabled(ToHwnd(window)) != FALSE;
-}
+bool Win32WindowSystem::IsWindowEnabled(WindowHandle window) { return ::IsWindowEnabled(ToHwnd(window)) != FALSE; }
 
 CallResult Win32WindowSystem::ShowWindow(WindowHandle window, bool show) {
   const int command = show ? SW_SHOW : SW_HIDE;
@@ -237,10 +231,11 @@ bool Win32WindowSystem::BelongsToThisProcess(WindowHandle window) {
   DWORD process = 0;
   return ::GetWindowThreadProcessId(ToHwnd(window), &process) != 0 &&
          process == ::GetCurrentProcessId();
+LResult Win32WindowSystem::SendMessage(WindowHandle window, MessageId msg, WParam wParam, LParam lParam) {
+  return ::SendMessageW(ToHwnd(window), msg, wParam, lParam);
 }
 
-bool Win32WindowSystem::PostMessage(WindowHandle window, MessageId msg, WParam wParam,
-                                    LParam lParam) {
+bool Win32WindowSystem::PostMessage(WindowHandle window, MessageId msg, WParam wParam, LParam lParam) {
   return ::PostMessageW(ToHwnd(window), msg, wParam, lParam) != FALSE;
 }
 
@@ -256,8 +251,8 @@ bool Win32WindowSystem::StartProgramHidden(const std::wstring& path) {
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_HIDE;
   PROCESS_INFORMATION process{};
-  if (!::CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &process)) {
+  if (!::CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
     return false;
   }
   ::CloseHandle(process.hThread);

@@ -1,11 +1,15 @@
 #pragma once
-// A tree control in memory that raises its selection-change event like the real one.
+// A tree control in memory that behaves like the real one as the program sees it: its
+// events are raised inside notifications, after which the control goes on using the
+// item it notified about; a handler's error is reported where the window procedure
+// reports it and does not reach the caller.
 #include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "common/AppError.h"
 #include "tree/TreeControl.h"
 
 namespace orvane::testing {
@@ -13,7 +17,17 @@ namespace orvane::testing {
 class FakeTree : public TreeControl {
  public:
   std::function<void()> onChange;
-  std::vector<std::string> events;  // "Select", "Clear", "Hide", "Show", ...
+  std::function<void()> onClick;
+  std::function<void(TreeNode)> onExpanded;
+  // The outermost notification is about to return.
+  std::function<void()> onNotificationDone;
+
+  std::vector<std::string> events;     // "Select", "Clear", "Hide", "Show", ...
+  std::vector<std::wstring> reported;  // handler errors, as the error report shows them
+  // Items the control went on using after a handler had deleted them (a crash on Windows).
+  int itemsUsedAfterDeletion = 0;
+  // Appends whose text is this fail, as a real insertion can.
+  std::wstring failAppendOf;
 
   bool IsShown() override { return shown_; }
   void SetShown(bool shown) override {
@@ -25,7 +39,7 @@ class FakeTree : public TreeControl {
     if (node == selected_) return;
     selected_ = node;
     events.push_back("Select");
-    if (onChange) onChange();
+    Notify(node, onChange);
   }
   TreeNode Parent(TreeNode node) override { return nodes_.at(node).parent; }
   TreeNode FirstChild(TreeNode node) override {
@@ -46,18 +60,20 @@ class FakeTree : public TreeControl {
     // Like the real control: deleting the selected node moves the selection to none.
     if (selected_ != 0) {
       selected_ = 0;
-      if (onChange) onChange();
+      Notify(0, onChange);
     }
   }
   std::uint64_t Generation() override { return generation_; }
   TreeNode Append(TreeNode parent, const std::wstring& text) override {
+    if (!failAppendOf.empty() && text == failAppendOf) return 0;
     TreeNode node = next_++;
     nodes_[node] = Node{text, parent, {}};
     (parent ? nodes_.at(parent).children : roots_).push_back(node);
     return node;
   }
   void Delete(TreeNode node) override {
-    for (TreeNode child : std::vector<TreeNode>(nodes_.at(node).children)) Delete(child);
+    for (TreeNode child : std::vector<TreeNode>(nodes_.at(node).children))
+      Delete(child);
     auto& siblings = Children(nodes_.at(node).parent);
     siblings.erase(std::find(siblings.begin(), siblings.end(), node));
     nodes_.erase(node);
@@ -65,12 +81,24 @@ class FakeTree : public TreeControl {
   }
   void BeginUpdate() override { ++updateDepth; }
   void EndUpdate() override { --updateDepth; }
+  bool InNotification() override { return notificationDepth_ > 0; }
   int updateDepth = 0;
+
+  // The user expands a node: the control notifies, then draws the node expanded.
+  void UserExpand(TreeNode node) {
+    events.push_back("Expand");
+    Notify(node, [&] {
+      if (onExpanded) onExpanded(node);
+    });
+  }
+  // The user clicks: the click notification.
+  void UserClick() { Notify(selected_, onClick); }
 
   // The texts under a node (0: the roots), in order.
   std::vector<std::wstring> Texts(TreeNode parent = 0) {
     std::vector<std::wstring> texts;
-    for (TreeNode n : Children(parent)) texts.push_back(nodes_.at(n).text);
+    for (TreeNode n : Children(parent))
+      texts.push_back(nodes_.at(n).text);
     return texts;
   }
   TreeNode Find(const std::wstring& text, TreeNode parent = 0) {
@@ -87,14 +115,29 @@ class FakeTree : public TreeControl {
     TreeNode parent;
     std::vector<TreeNode> children;
   };
-  std::vector<TreeNode>& Children(TreeNode parent) {
-    return parent ? nodes_.at(parent).children : roots_;
+  std::vector<TreeNode>& Children(TreeNode parent) { return parent ? nodes_.at(parent).children : roots_; }
+
+  // Raises a handler inside a notification about `item`, as the control does.
+  void Notify(TreeNode item, const std::function<void()>& handler) {
+    ++notificationDepth_;
+    try {
+      if (handler) handler();
+    } catch (const AppError& e) {
+      reported.push_back(e.Message());
+    } catch (const std::exception& e) {
+      reported.push_back(std::wstring(e.what(), e.what() + std::char_traits<char>::length(e.what())));
+    }
+    if (notificationDepth_ == 1 && onNotificationDone) onNotificationDone();
+    --notificationDepth_;
+    // The control goes on with the item: selecting it, drawing it expanded.
+    if (item != 0 && nodes_.count(item) == 0) ++itemsUsedAfterDeletion;
   }
 
   bool shown_ = true;
   TreeNode selected_ = 0;
   std::uint64_t generation_ = 0;
   TreeNode next_ = 1;
+  int notificationDepth_ = 0;
   std::map<TreeNode, Node> nodes_;
   std::vector<TreeNode> roots_;
 };

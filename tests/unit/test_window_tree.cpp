@@ -22,38 +22,54 @@ class Pump : public MessagePump {
   }
 };
 
+// The main window's message queue, as far as the tree's posted calls go.
+class Later : public LaterQueue {
+ public:
+  int posted = 0;
+  void Post() override { ++posted; }
+};
+
 class WindowTreeTest : public ::testing::Test {
  protected:
   WindowTreeTest() {
     // Stands in for the inspector: a window that has gone makes the tree rebuild.
     tree.onChange = [this] { Inspect(); };
+    tree.onClick = [this] { Inspect(); };
+    tree.onExpanded = [this](TreeNode node) { windowTree.Expand(node); };
+    tree.onNotificationDone = [this] { windowTree.NotificationDone(); };
   }
   void Inspect() {
     ++inspections;
+    if (failInspection) throw AppError(L"inspector failed");
     if (tree.Selected() != 0 && !desktop.IsWindow(windowTree.SelectedHandle())) windowTree.Rebuild();
   }
-  std::wstring Label(WindowHandle h) {
-    return WindowLabel(desktop[h].text, desktop[h].className, h);
+  // The message loop: runs what was posted.
+  void RunPosted() {
+    while (later.posted > 0) {
+      --later.posted;
+      windowTree.RunPosted();
+    }
   }
-  long Count(const std::string& call) {
-    return std::count(desktop.calls.begin(), desktop.calls.end(), call);
-  }
+  std::wstring Label(WindowHandle h) { return WindowLabel(desktop[h].text, desktop[h].className, h); }
+  long Count(const std::string& call) { return std::count(desktop.calls.begin(), desktop.calls.end(), call); }
 
   FakeDesktop desktop;
   FakeTree tree;
   Pump pump;
+  Later later;
   int inspections = 0;
-  WindowTree windowTree{desktop, tree, pump, [this] { Inspect(); }};
+  bool failInspection = false;
+  WindowTree windowTree{desktop, tree, pump, [this] { Inspect(); }, &later};
 };
 
 TEST(OrderSiblings, TitledFirstReversedThenUntitledInReportedOrder) {
   std::vector<WindowEntry> reported;
-  for (auto [label, titled] : {std::pair{L"u1", false}, {L"t1", true}, {L"u2", false},
-                               {L"t2", true}, {L"t3", true}}) {
+  for (auto [label, titled] : {std::pair{L"u1", false}, {L"t1", true}, {L"u2", false}, {L"t2", true}, {L"t3", true}}) {
     reported.push_back({label, titled, false});
   }
   std::vector<std::wstring> order;
-  for (const WindowEntry& e : OrderSiblings(reported)) order.push_back(e.label);
+  for (const WindowEntry& e : OrderSiblings(reported))
+    order.push_back(e.label);
   EXPECT_EQ(order, (std::vector<std::wstring>{L"t3", L"t2", L"t1", L"u1", L"u2"}));
 }
 
@@ -67,10 +83,10 @@ TEST_F(WindowTreeTest, RebuildListsTopLevelWindowsWithPlaceholdersOnlyWhereThere
 
   windowTree.Rebuild();
 
-  EXPECT_EQ(tree.Texts(), (std::vector<std::wstring>{Label(second), Label(first), Label(untitled),
-                                                     Label(ime)}));
+  EXPECT_EQ(tree.Texts(), (std::vector<std::wstring>{Label(second), Label(first), Label(untitled), Label(ime)}));
   EXPECT_EQ(tree.Texts(tree.Find(Label(second))), std::vector<std::wstring>{kPlaceholderText});
-  for (WindowHandle h : {untitled, first, ime}) EXPECT_TRUE(tree.Texts(tree.Find(Label(h))).empty());
+  for (WindowHandle h : {untitled, first, ime})
+    EXPECT_TRUE(tree.Texts(tree.Find(Label(h))).empty());
   // "Has a child?" is asked directly; no window's descendants are all listed.
   EXPECT_EQ(desktop.enumerationsOfAllDescendants, 0);
   EXPECT_EQ(tree.Count(), 5u);
@@ -165,6 +181,75 @@ TEST_F(WindowTreeTest, ExpandingAWindowThatLostItsChildrenLeavesItChildless) {
   EXPECT_TRUE(tree.Texts(tree.Find(Label(top))).empty());
 }
 
+TEST_F(WindowTreeTest, ARebuildAskedForInsideANotificationRunsAfterItHasReturned) {
+  const WindowHandle gone = desktop.Add(L"Gone", L"Frame");
+  desktop.Add(L"", L"Panel", gone);
+  const WindowHandle stays = desktop.Add(L"Stays", L"Frame");
+  windowTree.Rebuild();
+  const TreeNode goneNode = tree.Find(Label(gone));
+  desktop.Destroy(gone);
+
+  // The user expands the node of a window that has gone: the expansion selects it, the
+  // inspector asks for a rebuild inside the selection change, inside the expansion.
+  tree.UserExpand(goneNode);
+
+  EXPECT_EQ(tree.itemsUsedAfterDeletion, 0);
+  EXPECT_EQ(Count("EnumTopLevel"), 1);                 // not yet
+  EXPECT_EQ(desktop.enumerationsOfAllDescendants, 0);  // the doomed node is left alone
+  EXPECT_EQ(later.posted, 1);
+  RunPosted();
+  EXPECT_EQ(tree.Texts(), std::vector<std::wstring>{Label(stays)});
+  EXPECT_EQ(tree.Selected(), 0u);
+  EXPECT_EQ(Count("EnumTopLevel"), 2);
+  EXPECT_TRUE(tree.reported.empty());
+}
+
+TEST_F(WindowTreeTest, RequestsPutOffDuringNotificationsMakeOneRebuild) {
+  const WindowHandle gone = desktop.Add(L"Gone", L"Frame");
+  desktop.Add(L"Stays", L"Frame");
+  windowTree.Rebuild();
+  const TreeNode goneNode = tree.Find(Label(gone));
+  desktop.Destroy(gone);
+
+  tree.Select(goneNode);  // the selection change asks for one
+  tree.UserClick();       // and the click on it for another
+  EXPECT_EQ(tree.itemsUsedAfterDeletion, 0);
+  EXPECT_TRUE(windowTree.RebuildPending());
+  EXPECT_EQ(later.posted, 1);
+  RunPosted();
+  EXPECT_EQ(Count("EnumTopLevel"), 2);
+  EXPECT_FALSE(windowTree.RebuildPending());
+
+  // One asked for from a command, outside any notification, runs at once; a posted
+  // call that finds it done does nothing.
+  windowTree.Rebuild();
+  EXPECT_EQ(Count("EnumTopLevel"), 3);
+  windowTree.RunPosted();
+  EXPECT_EQ(Count("EnumTopLevel"), 3);
+}
+
+TEST_F(WindowTreeTest, APostedRebuildThatArrivesInsideAnotherNotificationWaitsForItsEnd) {
+  const WindowHandle gone = desktop.Add(L"Gone", L"Frame");
+  const WindowHandle other = desktop.Add(L"Other", L"Frame");
+  windowTree.Rebuild();
+  const TreeNode goneNode = tree.Find(Label(gone));
+  desktop.Destroy(gone);
+  tree.Select(goneNode);
+  ASSERT_EQ(later.posted, 1);
+
+  // A modal loop inside the next selection change (an error report, say) dispatches
+  // the posted call: it must neither rebuild there nor post itself again at once.
+  tree.onChange = [this] { RunPosted(); };
+  tree.Select(tree.Find(Label(other)));
+  EXPECT_EQ(Count("EnumTopLevel"), 1);
+  EXPECT_EQ(tree.itemsUsedAfterDeletion, 0);
+  // That notification's end posts it again; then it runs.
+  EXPECT_EQ(later.posted, 1);
+  tree.onChange = nullptr;
+  RunPosted();
+  EXPECT_EQ(Count("EnumTopLevel"), 2);
+}
+
 TEST_F(WindowTreeTest, ExpansionOfAWindowThatHasGoneLeavesTheRebuiltTreeAlone) {
   const WindowHandle gone = desktop.Add(L"Gone", L"Frame");
   desktop.Add(L"", L"Panel", gone);
@@ -173,11 +258,26 @@ TEST_F(WindowTreeTest, ExpansionOfAWindowThatHasGoneLeavesTheRebuiltTreeAlone) {
   const TreeNode goneNode = tree.Find(Label(gone));
   desktop.Destroy(gone);
 
-  windowTree.Expand(goneNode);  // the inspector rebuilds: goneNode no longer exists
+  windowTree.Expand(goneNode);  // the inspector asks for a rebuild: goneNode is doomed
+  RunPosted();
 
   EXPECT_EQ(tree.Texts(), std::vector<std::wstring>{Label(stays)});
   EXPECT_EQ(tree.Selected(), 0u);
   EXPECT_EQ(desktop.enumerationsOfAllDescendants, 0);
+}
+
+TEST_F(WindowTreeTest, AFailedInsertionAddsNoPlaceholderAmongTheRoots) {
+  const WindowHandle failing = desktop.Add(L"Failing", L"Frame");
+  desktop.Add(L"", L"Panel", failing);
+  const WindowHandle fine = desktop.Add(L"Fine", L"Frame");
+  desktop.Add(L"", L"Panel", fine);
+  tree.failAppendOf = Label(failing);
+
+  windowTree.Rebuild();
+
+  EXPECT_EQ(tree.Texts(), std::vector<std::wstring>{Label(fine)});
+  EXPECT_EQ(tree.Texts(tree.Find(Label(fine))), std::vector<std::wstring>{kPlaceholderText});
+  EXPECT_EQ(tree.Count(), 2u);
 }
 
 TEST_F(WindowTreeTest, ARebuildAskedForDuringARebuildReturnsAtOnce) {
@@ -217,8 +317,8 @@ TEST_F(WindowTreeTest, SelectNodeByHandleFindsTheFirstNodeInTreeOrder) {
 }
 
 TEST_F(WindowTreeTest, HandlesAboveTheSignedRangeReadBack) {
-  const WindowHandle high = desktop.AddAt(
-      static_cast<WindowHandle>(static_cast<std::intptr_t>(std::int32_t{-65520})), L"High", L"Frame");
+  const WindowHandle high =
+      desktop.AddAt(static_cast<WindowHandle>(static_cast<std::intptr_t>(std::int32_t{-65520})), L"High", L"Frame");
   windowTree.Rebuild();
   windowTree.SelectNodeByHandle(high);
   ASSERT_NE(tree.Selected(), 0u);
@@ -229,18 +329,23 @@ TEST_F(WindowTreeTest, HandlesAboveTheSignedRangeReadBack) {
   EXPECT_EQ(windowTree.SelectedCaption(), L"High");
 }
 
-TEST_F(WindowTreeTest, ARebuildThatFailsStillShowsTheTreeAgain) {
+TEST_F(WindowTreeTest, HandlerErrorsAreReportedAndARebuildThatFailsStillShowsTheTree) {
   const WindowHandle top = desktop.Add(L"Top", L"Frame");
   desktop.Add(L"", L"Panel", top);
   windowTree.Rebuild();
   windowTree.Expand(tree.Find(Label(top)));
   tree.Select(tree.FirstChild(tree.Find(Label(top))));
-  // A handler that fails inside the rebuild's selection steps ends the rebuild.
-  tree.onChange = [] { throw AppError(L"inspector failed"); };
 
+  // An error in a selection change ends that handler only, as the window procedure
+  // reports it: the rebuild goes on. The last inspection is the rebuild's own call,
+  // so its error ends the rebuild, which still shows the tree again.
+  failInspection = true;
   EXPECT_THROW(windowTree.Rebuild(), AppError);
+  EXPECT_EQ(tree.reported, (std::vector<std::wstring>(3, L"inspector failed")));
   EXPECT_TRUE(tree.IsShown());
-  tree.onChange = nullptr;
+  EXPECT_EQ(windowTree.SelectedHandle(), top);
+
+  failInspection = false;
   windowTree.Rebuild();
   EXPECT_EQ(windowTree.SelectedHandle(), top);
 }

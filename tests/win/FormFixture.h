@@ -39,6 +39,20 @@ class FormTest : public ::testing::Test {
     InitCommonControlsEx(&controls);
   }
   void SetUp() override { form = TOrvane::Create(GetModuleHandleW(nullptr)); }
+  // Shows the window and makes it the active one, so that it can take the focus.
+  void ShowActive() {
+    ShowWindow(form->Handle(), SW_SHOW);
+    SetForegroundWindow(form->Handle());
+    SetActiveWindow(form->Handle());
+  }
+  // Runs the message loop until nothing is left to do.
+  void Drain() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) break;
+      DispatchOne(form ? form->Handle() : nullptr, msg);
+    }
+  }
   void TearDown() override {
     form.reset();
     MSG msg;  // drop the WM_QUIT that closing the window posted

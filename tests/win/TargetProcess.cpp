@@ -44,10 +44,14 @@ TargetProcess::TargetProcess(const std::wstring& arguments) {
   std::wstring commandLine = L"\"" + path + L"\" " + arguments;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
   if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &info_)) {
+                      &info)) {
     throw std::runtime_error("cannot start orvane_target.exe");
   }
+  CloseHandle(info.hThread);
+  process_.process.Reset(info.hProcess);  // from here on it is ended, whatever happens
+  id_ = info.dwProcessId;
   for (int i = 0; i < 600 && frame_ == nullptr; ++i) {
     frame_ = TopLevel(kFrameClass);
     if (frame_ == nullptr) Sleep(50);
@@ -55,15 +59,16 @@ TargetProcess::TargetProcess(const std::wstring& arguments) {
   if (frame_ == nullptr) throw std::runtime_error("orvane_target.exe made no frame window");
 }
 
-TargetProcess::~TargetProcess() {
-  TerminateProcess(info_.hProcess, 0);
-  WaitForSingleObject(info_.hProcess, 10000);
-  CloseHandle(info_.hThread);
-  CloseHandle(info_.hProcess);
+TargetProcess::~TargetProcess() = default;
+
+TargetProcess::Ended::~Ended() {
+  if (!process) return;
+  TerminateProcess(process.Get(), 0);
+  WaitForSingleObject(process.Get(), 10000);
 }
 
 HWND TargetProcess::TopLevel(const wchar_t* className) const {
-  Search search{info_.dwProcessId, className, nullptr};
+  Search search{id_, className, nullptr};
   EnumWindows(Match, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }

@@ -1,8 +1,11 @@
 #pragma once
-// orvane_target.exe running as another process, ended by its handle when this goes.
+// orvane_target.exe running as another process, ended by its handle when this goes, also
+// when the test fails or the target never shows its frame.
 #include <windows.h>
 
 #include <string>
+
+#include "common/Raii.h"
 
 namespace orvane::testing {
 
@@ -15,13 +18,19 @@ class TargetProcess {
   TargetProcess(const TargetProcess&) = delete;
   TargetProcess& operator=(const TargetProcess&) = delete;
 
-  DWORD Id() const { return info_.dwProcessId; }
+  DWORD Id() const { return id_; }
   HWND Frame() const { return frame_; }
   // The target's top-level window of a class, or nullptr.
   HWND TopLevel(const wchar_t* className) const;
 
  private:
-  PROCESS_INFORMATION info_{};
+  // Ends a started process by its handle; ctest would wait on one left running.
+  struct Ended {
+    UniqueHandle process;
+    ~Ended();
+  };
+  Ended process_;
+  DWORD id_ = 0;
   HWND frame_ = nullptr;
 };
 

@@ -1,4 +1,5 @@
 // The real main window: its controls, their layout and start state, and the error report.
+#include <cstdint>
 #include <vector>
 
 #include "FormFixture.h"
@@ -56,10 +57,14 @@ TEST_F(MainWindowTest, EveryControlIsMadeWithItsKindTextAndBounds) {
   struct Kind {
     ControlKind kind;
     const wchar_t* className;
-  } kinds[] = {{ControlKind::Label, L"Static"},       {ControlKind::TreeView, L"SysTreeView32"},
-               {ControlKind::Button, L"Button"},      {ControlKind::CheckBox, L"Button"},
-               {ControlKind::Edit, L"Edit"},          {ControlKind::ListBox, L"ListBox"},
-               {ControlKind::TrackBar, L"msctls_trackbar32"}, {ControlKind::ComboBox, L"ComboBox"},
+  } kinds[] = {{ControlKind::Label, L"Static"},
+               {ControlKind::TreeView, L"SysTreeView32"},
+               {ControlKind::Button, L"Button"},
+               {ControlKind::CheckBox, L"Button"},
+               {ControlKind::Edit, L"Edit"},
+               {ControlKind::ListBox, L"ListBox"},
+               {ControlKind::TrackBar, L"msctls_trackbar32"},
+               {ControlKind::ComboBox, L"ComboBox"},
                {ControlKind::ScrollBox, kScrollBoxClass}};
   for (const ControlRow& row : kFormControls) {
     HWND control = form->Control(row.id);
@@ -86,9 +91,9 @@ TEST_F(MainWindowTest, EveryControlIsMadeWithItsKindTextAndBounds) {
 }
 
 TEST_F(MainWindowTest, TabOrderFollowsTheTableAndTheTreeCoversTheNotice) {
-  const ControlId expected[] = {ControlId::RefBtn, ControlId::WVis,    ControlId::WEn,        ControlId::Cap,
-                                ControlId::Change, ControlId::TimerB,  ControlId::TimerE,     ControlId::AlphaTrack,
-                                ControlId::Msg,    ControlId::WParamE, ControlId::LParamE,    ControlId::PostM,
+  const ControlId expected[] = {ControlId::RefBtn, ControlId::WVis,    ControlId::WEn,     ControlId::Cap,
+                                ControlId::Change, ControlId::TimerB,  ControlId::TimerE,  ControlId::AlphaTrack,
+                                ControlId::Msg,    ControlId::WParamE, ControlId::LParamE, ControlId::PostM,
                                 ControlId::Lst};
   ShowWindow(form->Handle(), SW_SHOWNOACTIVATE);  // tab navigation skips hidden controls
   HWND control = form->Control(ControlId::RefBtn);
@@ -132,10 +137,30 @@ TEST_F(MainWindowTest, ResizingMovesControlsByTheirAnchorsDownToTheMinimumSize) 
   const Size client = ClientSize(form->Handle());
   EXPECT_NEAR(label2.left + label2.width / 2.0, client.width * (159 + 157 / 2.0) / 557, 1.5);
 
-  MINMAXINFO info{};
-  SendMessageW(form->Handle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-  EXPECT_EQ(info.ptMinTrackSize.x, ScaleForDpi(kMinimumWindow.width, form->Dpi()));
-  EXPECT_EQ(info.ptMinTrackSize.y, ScaleForDpi(kMinimumWindow.height, form->Dpi()));
+  // Shrinking stops at the minimum size.
+  SetWindowPos(form->Handle(), nullptr, 0, 0, 100, 80, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  GetWindowRect(form->Handle(), &outer);
+  EXPECT_EQ(outer.right - outer.left, ScaleForDpi(kMinimumWindow.width, form->Dpi()));
+  EXPECT_EQ(outer.bottom - outer.top, ScaleForDpi(kMinimumWindow.height, form->Dpi()));
+  ExpectLaidOut(*form);
+}
+
+TEST_F(MainWindowTest, MovingToADisplayOfAnotherDpiScalesFontAndLayout) {
+  const int dpi = form->Dpi() == 144 ? 96 : 144;
+  RECT suggested{40, 30, 40 + ScaleForDpi(kDesignWindow.width, dpi), 30 + ScaleForDpi(kDesignWindow.height, dpi)};
+  SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+
+  EXPECT_EQ(form->Dpi(), dpi);
+  RECT outer;
+  GetWindowRect(form->Handle(), &outer);
+  EXPECT_EQ(outer.left, suggested.left);
+  EXPECT_EQ(outer.right - outer.left, suggested.right - suggested.left);
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(form->Control(ControlId::RefBtn), WM_GETFONT, 0, 0)), sizeof font,
+             &font);
+  EXPECT_EQ(font.lfHeight, ScaleForDpi(kFontHeight, dpi));
+  EXPECT_EQ(SendMessageW(form->Lst.Handle(), TVM_GETINDENT, 0, 0), ScaleForDpi(kTreeIndent, dpi));
+  ExpectLaidOut(*form);
 }
 
 // Reads a message box as it opens and closes it.
@@ -152,30 +177,234 @@ struct BoxSpy {
     }
     return TRUE;
   }
+  // Once the box has set itself up (its caption and text), read it and press OK.
+  static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->message == WM_INITDIALOG) {
+      title = TextOf(call->hwnd);
+      texts.clear();
+      EnumChildWindows(call->hwnd, Child, 0);
+      PostMessageW(call->hwnd, WM_COMMAND, IDOK, 0);
+    }
+    return CallNextHookEx(hook, code, wParam, lParam);
+  }
+  static void Install() {
+    title.clear();
+    hook = SetWindowsHookExW(WH_CALLWNDPROCRET, Hook, nullptr, GetCurrentThreadId());
+  }
+};
+
+void ClickWVis(TOrvane& form) {
+  SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(static_cast<int>(ControlId::WVis), BN_CLICKED),
+               reinterpret_cast<LPARAM>(form.WVis.Handle()));
+}
+
+TEST_F(MainWindowTest, AHandlerErrorEndsTheHandlerIsReportedInABoxAndTheWindowGoesOn) {
+  BoxSpy::Install();
+  ASSERT_NE(BoxSpy::hook, nullptr);
+  bool restOfHandlerRan = false;
+  form->WVis.onClick = [&] {
+    throw AppError(L"'x' is not a valid integer value");
+    restOfHandlerRan = true;
+  };
+  ClickWVis(*form);  // through the window procedure, as a click arrives
+  UnhookWindowsHookEx(BoxSpy::hook);
+
+  EXPECT_FALSE(restOfHandlerRan);
+  EXPECT_EQ(BoxSpy::title, L"Orvane");
+  EXPECT_NE(std::find(BoxSpy::texts.begin(), BoxSpy::texts.end(), L"'x' is not a valid integer value."),
+            BoxSpy::texts.end());
+  EXPECT_TRUE(BoxSpy::hasIcon);
+  // The window goes on: the next click runs its handler.
+  int clicks = 0;
+  form->WVis.onClick = [&] { ++clicks; };
+  ClickWVis(*form);
+  EXPECT_EQ(clicks, 1);
+}
+
+// Refuses to make windows of one class, as a system out of resources would.
+struct RefuseCreation {
+  static inline HHOOK hook = nullptr;
+  static inline const wchar_t* className = nullptr;
   static LRESULT CALLBACK Cbt(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_ACTIVATE) {
-      HWND box = reinterpret_cast<HWND>(wParam);
-      title = TextOf(box);
-      EnumChildWindows(box, Child, 0);
-      PostMessageW(box, WM_COMMAND, IDOK, 0);
+    if (code == HCBT_CREATEWND) {
+      const auto* create = reinterpret_cast<CBT_CREATEWNDW*>(lParam)->lpcs;
+      if (!IS_INTRESOURCE(create->lpszClass) && _wcsicmp(create->lpszClass, className) == 0) return 1;
     }
     return CallNextHookEx(hook, code, wParam, lParam);
   }
 };
 
-TEST_F(MainWindowTest, AHandlerErrorIsReportedInABoxAndTheCallerGoesOn) {
-  BoxSpy::hook = SetWindowsHookExW(WH_CBT, BoxSpy::Cbt, nullptr, GetCurrentThreadId());
-  ASSERT_NE(BoxSpy::hook, nullptr);
-  bool after = false;
-  RunHandler(form->Handle(), [] { throw AppError(L"'x' is not a valid integer value"); });
-  after = true;
-  UnhookWindowsHookEx(BoxSpy::hook);
+TEST_F(MainWindowTest, AControlThatCannotBeMadeFailsTheCreationWithItsError) {
+  BoxSpy::Install();
+  RefuseCreation::className = TRACKBAR_CLASSW;
+  RefuseCreation::hook = SetWindowsHookExW(WH_CBT, RefuseCreation::Cbt, nullptr, GetCurrentThreadId());
+  std::wstring error;
+  try {
+    TOrvane::Create(GetModuleHandleW(nullptr));
+  } catch (const AppError& e) {
+    error = e.Message();
+  }
+  UnhookWindowsHookEx(RefuseCreation::hook);
 
-  EXPECT_TRUE(after);
+  EXPECT_EQ(error, L"Cannot create the control AlphaTrack");
+  EXPECT_EQ(BoxSpy::title, L"");  // nothing was reported while creating, nor run
+  // No quit is pending that would close the program's error report at once.
+  MSG msg;
+  EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+  ReportException(nullptr, AppError(error));  // as the program then does
+  UnhookWindowsHookEx(BoxSpy::hook);
   EXPECT_EQ(BoxSpy::title, L"Orvane");
-  EXPECT_NE(std::find(BoxSpy::texts.begin(), BoxSpy::texts.end(), L"'x' is not a valid integer value."),
-            BoxSpy::texts.end());
-  EXPECT_TRUE(BoxSpy::hasIcon);
+}
+
+TEST_F(MainWindowTest, ARebuildGivesTheFocusBackToTheTree) {
+  ShowActive();
+  SetFocus(form->Lst.Handle());
+  ASSERT_EQ(GetFocus(), form->Lst.Handle());
+  form->RefBtnClick();
+  EXPECT_EQ(GetFocus(), form->Lst.Handle());
+
+  // Focus elsewhere stays where it is.
+  SetFocus(form->Cap.Handle());
+  form->RefBtnClick();
+  EXPECT_EQ(GetFocus(), form->Cap.Handle());
+}
+
+TEST_F(MainWindowTest, TheFocusComesBackToItsControlWhenTheWindowIsActivatedAgain) {
+  ShowActive();
+  SetFocus(form->Cap.Handle());
+  HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                               nullptr, nullptr);
+  SetActiveWindow(other);
+  ASSERT_NE(GetFocus(), form->Cap.Handle());
+  SetActiveWindow(form->Handle());
+  EXPECT_EQ(GetFocus(), form->Cap.Handle());
+  DestroyWindow(other);
+}
+
+TEST_F(MainWindowTest, TabMovesTheFocusWhileARebuildProcessesMessages) {
+  ShowActive();
+  SetFocus(form->RefBtn.Handle());
+  // Waiting when the rebuild begins, dispatched by its pump through the dialog manager.
+  PostMessageW(form->RefBtn.Handle(), WM_KEYDOWN, VK_TAB, 1);
+  form->RefBtnClick();
+  EXPECT_EQ(GetFocus(), form->WVis.Handle());
+}
+
+// A window that answers each of its messages by posting the next, as a stream of
+// events does, and whose timer ticks again before it has finished with a tick.
+struct Stream {
+  static constexpr UINT kEvent = WM_APP + 7;
+  static constexpr int kEnough = 500;  // a pass that takes this many has not ended by itself
+  static inline int events = 0, ticks = 0;
+  static inline bool quitAtFirst = false;
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == kEvent) {
+      if (++events == 1 && quitAtFirst) PostQuitMessage(7);
+      if (events < kEnough) PostMessageW(hwnd, kEvent, 0, 0);
+      return 0;
+    }
+    if (msg == WM_TIMER) {
+      if (++ticks < kEnough) Sleep(12);
+      return 0;
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+  }
+  static HWND Make() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = Proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"OrvaneTestStream";
+    RegisterClassW(&wc);
+    events = ticks = 0;
+    return CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  }
+};
+
+TEST_F(MainWindowTest, ARebuildProcessesOnlyTheMessagesThatWereWaiting) {
+  HWND stream = Stream::Make();
+  ASSERT_NE(stream, nullptr);
+  Stream::quitAtFirst = false;
+  SetTimer(stream, 1, USER_TIMER_MINIMUM, nullptr);
+  Sleep(30);  // the timer is due
+  PostMessageW(stream, Stream::kEvent, 0, 0);
+  const std::uint64_t generation = form->Lst.Generation();
+
+  form->RefBtnClick();
+
+  EXPECT_EQ(form->Lst.Generation(), generation + 1);
+  EXPECT_EQ(Stream::events, 1);  // the one that was waiting; the next waits for the loop
+  EXPECT_LE(Stream::ticks, 1);
+  MSG msg;
+  EXPECT_TRUE(PeekMessageW(&msg, stream, Stream::kEvent, Stream::kEvent, PM_NOREMOVE));
+  KillTimer(stream, 1);
+  DestroyWindow(stream);
+}
+
+TEST_F(MainWindowTest, AQuitMetWhileARebuildProcessesMessagesStillEndsTheProgram) {
+  HWND stream = Stream::Make();
+  Stream::quitAtFirst = true;
+  PostMessageW(stream, Stream::kEvent, 0, 0);
+
+  form->RefBtnClick();
+  Stream::quitAtFirst = false;
+
+  EXPECT_TRUE(form->Lst.IsShown());
+  MSG msg;
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 7u);
+  DestroyWindow(stream);
+}
+
+TEST_F(MainWindowTest, EnterInTheCaptionEditReachesItsKeyPressHandler) {
+  ShowActive();
+  SetFocus(form->Cap.Handle());
+  std::wstring keys;
+  form->Cap.onKeyPress = [&](wchar_t& key) {
+    keys += key;
+    if (key == L'x') key = 0;  // a handler can drop a key
+  };
+  const LPARAM enter = 1 | (static_cast<LPARAM>(MapVirtualKeyW(VK_RETURN, MAPVK_VK_TO_VSC)) << 16);
+  PostMessageW(form->Cap.Handle(), WM_KEYDOWN, VK_RETURN, enter);
+  Drain();
+  EXPECT_EQ(keys, L"\r");
+  PostMessageW(form->Cap.Handle(), WM_CHAR, L'a', 1);
+  PostMessageW(form->Cap.Handle(), WM_CHAR, L'x', 1);
+  Drain();
+  EXPECT_EQ(keys, L"\rax");
+  EXPECT_EQ(form->Cap.Text(), L"a");
+}
+
+// On the tree's WM_DESTROY, before it has deleted its items: a selection change, as a
+// tree view may notify while it is torn down.
+struct SelectWhileDestroyed {
+  static inline HHOOK hook = nullptr;
+  static inline HWND tree = nullptr;
+  static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->hwnd == tree && call->message == WM_DESTROY) {
+      const LPARAM root = SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+      SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, root);
+    }
+    return CallNextHookEx(hook, code, wParam, lParam);
+  }
+};
+
+TEST_F(MainWindowTest, ClosingEndsTheLoopAndNoControlEventReachesAHandlerAfterwards) {
+  int changes = 0;
+  form->Lst.onChange = [&] { ++changes; };
+  SelectWhileDestroyed::tree = form->Lst.Handle();
+  SelectWhileDestroyed::hook =
+      SetWindowsHookExW(WH_CALLWNDPROC, SelectWhileDestroyed::Hook, nullptr, GetCurrentThreadId());
+  HWND window = form->Handle();
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  const int code = RunMessageLoop(window);
+  UnhookWindowsHookEx(SelectWhileDestroyed::hook);
+
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(form->Handle(), nullptr);
+  EXPECT_EQ(changes, 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FormFixture.h"
+#include "common/Raii.h"
 
 namespace {
 
@@ -24,6 +25,17 @@ std::wstring VersionString(const std::vector<char>& info, const wchar_t* name) {
   return static_cast<const wchar_t*>(value);
 }
 
+// Ends the started program by its handle when the test ends, passed or failed.
+struct RunningProgram {
+  orvane::UniqueHandle process;
+  ~RunningProgram() {
+    if (process && WaitForSingleObject(process.Get(), 0) == WAIT_TIMEOUT) {
+      TerminateProcess(process.Get(), 1);
+      WaitForSingleObject(process.Get(), 10000);
+    }
+  }
+};
+
 TEST(Program, StartsShowsItsWindowWithTheDesktopListedAndCloses) {
   const std::wstring path = ProgramPath();
   ASSERT_FALSE(path.empty()) << "ORVANE_EXE is not set";
@@ -31,8 +43,10 @@ TEST(Program, StartsShowsItsWindowWithTheDesktopListedAndCloses) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  ASSERT_TRUE(CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                             &startup, &process));
+  ASSERT_TRUE(CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                             &process));
+  CloseHandle(process.hThread);
+  RunningProgram running{orvane::UniqueHandle(process.hProcess)};
   HWND main = nullptr;
   for (int i = 0; i < 400 && !(main && IsWindowVisible(main)); ++i) {
     main = FindWindowW(L"TOrvane", L"Orvane");
@@ -40,6 +54,15 @@ TEST(Program, StartsShowsItsWindowWithTheDesktopListedAndCloses) {
   }
   ASSERT_NE(main, nullptr);
   EXPECT_TRUE(IsWindowVisible(main));
+  // The first control in tab order has the focus.
+  GUITHREADINFO gui{};
+  gui.cbSize = sizeof gui;
+  HWND refresh = FindWindowExW(main, nullptr, L"Button", L"Refresh List");
+  for (int i = 0; i < 40 && gui.hwndFocus != refresh; ++i) {
+    GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &gui);
+    if (gui.hwndFocus != refresh) Sleep(50);
+  }
+  EXPECT_EQ(gui.hwndFocus, refresh);
   HWND tree = FindWindowExW(main, nullptr, WC_TREEVIEWW, nullptr);
   ASSERT_NE(tree, nullptr);
   EXPECT_GT(SendMessageW(tree, TVM_GETCOUNT, 0, 0), 0);
@@ -55,9 +78,6 @@ TEST(Program, StartsShowsItsWindowWithTheDesktopListedAndCloses) {
   DWORD code = 1;
   GetExitCodeProcess(process.hProcess, &code);
   EXPECT_EQ(code, 0u);
-  TerminateProcess(process.hProcess, 1);  // in case it did not end
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
 }
 
 TEST(Program, CarriesItsVersionRecordIconAndManifest) {
@@ -74,11 +94,11 @@ TEST(Program, CarriesItsVersionRecordIconAndManifest) {
   struct Field {
     const wchar_t* name;
     const wchar_t* value;
-  } fields[] = {{L"CompanyName", L"Vorl"},        {L"FileDescription", L"Orvane"},
-                {L"FileVersion", L"1.0.0.0"},     {L"InternalName", L"Orvane"},
-                {L"OriginalFilename", L"Orvane.exe"}, {L"ProductName", L"Orvane"},
+  } fields[] = {{L"CompanyName", L"Vorl"},    {L"FileDescription", L"Orvane"},      {L"FileVersion", L"1.0.0.0"},
+                {L"InternalName", L"Orvane"}, {L"OriginalFilename", L"Orvane.exe"}, {L"ProductName", L"Orvane"},
                 {L"ProductVersion", L"1.0"}};
-  for (const Field& f : fields) EXPECT_EQ(VersionString(info, f.name), f.value) << f.name;
+  for (const Field& f : fields)
+    EXPECT_EQ(VersionString(info, f.name), f.value) << f.name;
 
   HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
   ASSERT_NE(module, nullptr);

@@ -1,5 +1,7 @@
 // The window tree against the real desktop, with the windows of another process.
 #include <algorithm>
+#include <cstdint>
+#include <cwchar>
 #include <vector>
 
 #include "FormFixture.h"
@@ -64,13 +66,16 @@ TEST_F(WindowTreeWinTest, ListsEveryTopLevelWindowByItsLabelTitledFirst) {
 
   const std::wstring frameLabel = Label(kFrameCaption, kFrameClass, target.Frame());
   const std::vector<std::wstring> titled = {frameLabel, Label(kUnicodeCaption, kUnicodeClass, unicode),
-                                 Label(kBracketsCaption, kBracketsClass, brackets),
-                                 Label(kLongCaption.substr(0, 259), kLongClass, longCaption)};
+                                            Label(kBracketsCaption, kBracketsClass, brackets),
+                                            Label(kLongCaption.substr(0, 259), kLongClass, longCaption)};
   const std::vector<std::wstring> untitled = {Label(L"", kEmptyClass, empty), Label(kImeCaption, kImeClass, ime)};
-  for (const auto& label : titled) ASSERT_NE(Find(label), 0u) << label.size();
-  for (const auto& label : untitled) ASSERT_NE(Find(label), 0u) << label.size();
+  for (const auto& label : titled)
+    ASSERT_NE(Find(label), 0u) << label.size();
+  for (const auto& label : untitled)
+    ASSERT_NE(Find(label), 0u) << label.size();
   for (const auto& t : titled) {
-    for (const auto& u : untitled) EXPECT_LT(RootIndex(t), RootIndex(u));
+    for (const auto& u : untitled)
+      EXPECT_LT(RootIndex(t), RootIndex(u));
   }
   // The titled ones stand in the reverse of the order the system reports them in, the
   // untitled ones in that order.
@@ -149,6 +154,59 @@ TEST_F(WindowTreeWinTest, ARefreshClickedDuringARefreshDoesNotStartAnother) {
   EXPECT_TRUE(form->Lst.IsShown());
   MSG msg;
   EXPECT_FALSE(PeekMessageW(&msg, form->Handle(), WM_COMMAND, WM_COMMAND, PM_NOREMOVE));
+}
+
+TEST_F(WindowTreeWinTest, ExpandingAWindowThatHasGoneRebuildsOnceTheControlIsDone) {
+  // As the inspector will: a selected window that has gone asks for a rebuild.
+  int asked = 0;
+  form->Lst.onChange = [&] {
+    if (form->Lst.Selected() != 0 && !IsWindow(ToHwnd(form->tree.SelectedHandle()))) {
+      ++asked;
+      form->RefBtnClick();
+    }
+  };
+  form->RefBtnClick();
+  const std::wstring frameLabel = Label(kFrameCaption, kFrameClass, target.Frame());
+  const TreeNode frameNode = Find(frameLabel);
+  ASSERT_NE(frameNode, 0u);
+  SendMessageW(target.Frame(), WM_CLOSE, 0, 0);
+  const std::uint64_t generation = form->Lst.Generation();
+
+  ExpandAsUser(frameNode);  // selects it (the selection change asks), then expands it
+
+  EXPECT_GE(asked, 1);
+  EXPECT_EQ(form->Lst.Generation(), generation);  // no item deleted inside the notifications
+  EXPECT_EQ(form->Lst.Text(frameNode), frameLabel);
+  Drain();
+  EXPECT_EQ(form->Lst.Generation(), generation + 1);  // one rebuild for every request
+  EXPECT_EQ(Find(frameLabel), 0u);
+  EXPECT_TRUE(form->Lst.IsShown());
+}
+
+// A window of this process whose WM_GETTEXT copies a short text and answers a larger
+// count than the buffer holds.
+LRESULT CALLBACK OverstatingText(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_GETTEXT && wParam > 3) {
+    wcscpy(reinterpret_cast<wchar_t*>(lParam), L"abc");
+    return 1000;
+  }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(WindowTreeWinTest, ACaptionIsReadWithinTheBufferWhateverCountTheWindowAnswers) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = OverstatingText;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"OrvaneTestOverstating";
+  RegisterClassW(&wc);
+  HWND window =
+      CreateWindowExW(0, wc.lpszClassName, L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(form->windows.WindowText(FromHwnd(window)), L"abc");
+  EXPECT_EQ(form->windows.ClassName(FromHwnd(window)), L"OrvaneTestOverstating");
+  // Another process's long caption is cut to the buffer.
+  EXPECT_EQ(form->windows.WindowText(FromHwnd(target.TopLevel(kLongClass))), kLongCaption.substr(0, 259));
+  DestroyWindow(window);
 }
 
 TEST_F(WindowTreeWinTest, ABatchOfEditsLeavesAHiddenTreeHiddenAndAShownOneShown) {

@@ -1,0 +1,36 @@
+#pragma once
+// The application's error report: the one place where an error raised by a handler
+// surfaces. Every window procedure runs its handlers through RunHandler, so that no
+// error leaves a window procedure.
+#include <windows.h>
+
+#include <exception>
+#include <string>
+
+namespace orvane {
+
+inline constexpr wchar_t kAppTitle[] = L"Orvane";
+
+// Shows the error report: a message box titled "Orvane" with an error icon.
+void ShowErrorReport(HWND owner, const std::wstring& message);
+
+// Reports an error raised by a handler.
+void ReportException(HWND owner, const std::exception& e);
+
+std::wstring WidenMessage(const char* text);
+
+// Runs a handler; an error it raises ends it and is reported, and the caller goes on.
+template <typename Handler>
+void RunHandler(HWND owner, Handler&& handler) noexcept {
+  try {
+    try {
+      handler();
+    } catch (const std::exception& e) {
+      ReportException(owner, e);
+    }
+  } catch (...) {
+    // The report itself failed (out of memory): nothing more can be shown.
+  }
+}
+
+}  // namespace orvane
