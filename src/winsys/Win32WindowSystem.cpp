@@ -1,10 +1,10 @@
 #include "winsys/Win32WindowSystem.h"
 
+#include <cwchar>
 #include <map>
 #include <memory>
 
 #include "common/AppError.h"
-#include <cwchar>
 
 namespace orvane {
 
@@ -135,15 +135,23 @@ bool Win32WindowSystem::HasChildWindow(WindowHandle window) {
   return ::GetWindow(ToHwnd(window), GW_CHILD) != nullptr;
 }
 
-std::wstring Win32WindowSystem::WindowText(WindowHandle window) { return ReadText<::GetWindowTextW>(window); }
+std::wstring Win32WindowSystem::WindowText(WindowHandle window) {
+  return ReadText<::GetWindowTextW>(window);
+}
 
-std::wstring Win32WindowSystem::ClassName(WindowHandle window) { return ReadText<::GetClassNameW>(window); }
+std::wstring Win32WindowSystem::ClassName(WindowHandle window) {
+  return ReadText<::GetClassNameW>(window);
+}
 
 bool Win32WindowSystem::IsWindow(WindowHandle window) { return ::IsWindow(ToHwnd(window)) != FALSE; }
 
-bool Win32WindowSystem::IsWindowVisible(WindowHandle window) { return ::IsWindowVisible(ToHwnd(window)) != FALSE; }
+bool Win32WindowSystem::IsWindowVisible(WindowHandle window) {
+  return ::IsWindowVisible(ToHwnd(window)) != FALSE;
+}
 
-bool Win32WindowSystem::IsWindowEnabled(WindowHandle window) { return ::IsWindowEnabled(ToHwnd(window)) != FALSE; }
+bool Win32WindowSystem::IsWindowEnabled(WindowHandle window) {
+  return ::IsWindowEnabled(ToHwnd(window)) != FALSE;
+}
 
 CallResult Win32WindowSystem::ShowWindow(WindowHandle window, bool show) {
   const int command = show ? SW_SHOW : SW_HIDE;
@@ -231,11 +239,10 @@ bool Win32WindowSystem::BelongsToThisProcess(WindowHandle window) {
   DWORD process = 0;
   return ::GetWindowThreadProcessId(ToHwnd(window), &process) != 0 &&
          process == ::GetCurrentProcessId();
-LResult Win32WindowSystem::SendMessage(WindowHandle window, MessageId msg, WParam wParam, LParam lParam) {
-  return ::SendMessageW(ToHwnd(window), msg, wParam, lParam);
 }
 
-bool Win32WindowSystem::PostMessage(WindowHandle window, MessageId msg, WParam wParam, LParam lParam) {
+bool Win32WindowSystem::PostMessage(WindowHandle window, MessageId msg, WParam wParam,
+                                    LParam lParam) {
   return ::PostMessageW(ToHwnd(window), msg, wParam, lParam) != FALSE;
 }
 
@@ -251,8 +258,8 @@ bool Win32WindowSystem::StartProgramHidden(const std::wstring& path) {
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_HIDE;
   PROCESS_INFORMATION process{};
-  if (!::CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
+  if (!::CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &process)) {
     return false;
   }
   ::CloseHandle(process.hThread);
