@@ -29,7 +29,7 @@ double NowMs() {
   return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
 }
 
-struct NoControl : CheckControl, EnableControl, TextControl, PositionControl, TimerControl {
+struct NoControl : CheckControl, EnableControl, TextControl, PositionControl {
   bool Checked() override { return false; }
   void SetChecked(bool) override {}
   bool Enabled() override { return false; }

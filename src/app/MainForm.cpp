@@ -3,19 +3,14 @@
 #include <commctrl.h>
 
 #include <stdexcept>
+#include <string_view>
 
 #include "app/FormControls.h"
+#include "commands/MessageTable.h"
 
 namespace orvane {
 
-bool AlphaSyncing = false;
-bool PinJustStarted = false;
-bool CtrlDown = false;
-bool ShiftDown = false;
-HWND LastActivatedWindow = nullptr;
-HWND LastHiddenWindow = nullptr;
-
-std::unique_ptr<TOrvane> TOrvane::Create(HINSTANCE instance) {
+std::unique_ptr<TOrvane> TOrvane::Create(HINSTANCE instance, FormOptions options) {
   WNDCLASSEXW wc{};
   wc.hInstance = instance;
   wc.hIcon = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
@@ -45,7 +40,15 @@ std::unique_ptr<TOrvane> TOrvane::Create(HINSTANCE instance) {
   SetWindowPos(hwnd, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
-  // The event watcher is created here, after the controls and before FormCreate.
+  // The event watcher is made last, after the controls and before FormCreate; it may
+  // wait for the hook application's window before the main window is first shown.
+  if (options.watchDesktop) {
+    form->VorlWatch = std::make_unique<TVorlWatch>();
+    form->VorlWatch->OnHandlerError = [hwnd](const std::exception& e) { ReportException(hwnd, e); };
+    for (const EventBinding& binding : kEventTable) {
+      if (std::wstring_view(binding.control) == L"VorlWatch") binding.bind(*form);
+    }
+  }
 
   RunHandler(hwnd, [&] {
     if (form->onCreate) form->onCreate();
@@ -54,6 +57,7 @@ std::unique_ptr<TOrvane> TOrvane::Create(HINSTANCE instance) {
 }
 
 TOrvane::~TOrvane() {
+  VorlWatch.reset();  // unregisters before the window it reports to goes
   if (hwnd_ != nullptr) DestroyWindow(hwnd_);
 }
 
@@ -212,10 +216,9 @@ void TOrvane::CreateControls() {
   SendMessageW(AlphaTrack.Handle(), TBM_SETPAGESIZE, 0, 16);
   SendMessageW(AlphaTrack.Handle(), TBM_SETPOS, TRUE, kAlphaMax);
 
-  // Msg holds its first item until the message table fills it.
-  SendMessageW(Msg.Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(FormControl(ControlId::Msg).text));
-  SendMessageW(Msg.Handle(), CB_SETCURSEL, 0, 0);
+  Msg.SetItems(kMessageItems);  // the message table, item 0 selected
   SendMessageW(Msg.Handle(), CB_SETMINVISIBLE, 8, 0);
+  senderDialogs = MessageBoxDialogs(hwnd_);
 
   Tim.Attach(hwnd_, kTimTimerId, kTimIntervalMs);  // disabled until a pin starts it
 

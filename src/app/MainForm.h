@@ -11,17 +11,23 @@
 
 #include "app/Application.h"
 #include "app/FormLayout.h"
+#include "commands/MessageSender.h"
+#include "commands/WindowCommands.h"
 #include "common/Raii.h"
 #include "tree/WindowTree.h"
 #include "ui/BaseWindow.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
+#include "ui/ComboBox.h"
 #include "ui/ControlWrapper.h"
 #include "ui/Edit.h"
 #include "ui/ScrollBox.h"
+#include "ui/SenderDialogs.h"
 #include "ui/Timer.h"
 #include "ui/TrackBar.h"
 #include "ui/TreeView.h"
+#include "watcher/HotKeys.h"
+#include "watcher/VorlWatch.h"
 #include "winsys/Win32WindowSystem.h"
 
 namespace orvane {
@@ -34,13 +40,11 @@ inline constexpr UINT kTimIntervalMs = 10;
 // Posted to itself: runs the tree rebuild that was put off during a tree notification.
 inline constexpr UINT kRebuildLaterMessage = WM_APP + 1;
 
-// Shared by the handlers; all start as zero, false or none.
-extern bool AlphaSyncing;
-extern bool PinJustStarted;
-extern bool CtrlDown;
-extern bool ShiftDown;
-extern HWND LastActivatedWindow;
-extern HWND LastHiddenWindow;
+// How the main window is made. Tests of the window alone leave the watcher out, so
+// that no hook application is started or waited for.
+struct FormOptions {
+  bool watchDesktop = true;
+};
 
 class TOrvane;
 
@@ -51,13 +55,13 @@ struct EventBinding {
   const wchar_t* handler;
   void (*bind)(TOrvane& form);
 };
-extern const std::array<EventBinding, 14> kEventTable;
+extern const std::array<EventBinding, 18> kEventTable;
 
 class TOrvane : public BaseWindow<TOrvane>, private LaterQueue {
  public:
   // Creates the window (not yet shown) and its controls, then runs FormCreate. When a
   // control cannot be made, creation fails with that error (nothing is shown).
-  static std::unique_ptr<TOrvane> Create(HINSTANCE instance);
+  static std::unique_ptr<TOrvane> Create(HINSTANCE instance, FormOptions options = {});
   ~TOrvane();
 
   HWND Control(ControlId id) const;
@@ -77,8 +81,9 @@ class TOrvane : public BaseWindow<TOrvane>, private LaterQueue {
   void AlphaTrackChange();
   void PostMClick();
   void LstChange();
-  void VorlWatchWindowActivated(HWND window);
-  void VorlWatchWindowCreated(HWND window);
+  void VorlWatchWindowActivated(TVorlWatch& sender, HWND window);
+  void VorlWatchWindowCreated(TVorlWatch& sender, HWND window);
+  void VorlWatchKeyNative(TVorlWatch& sender, std::int32_t keyCode, const TVorlKeyInfo& info);
   void LstExpanded(TreeNode node);
 
   // The components, in the form's order (the labels are plain windows: Control(id)).
@@ -93,19 +98,29 @@ class TOrvane : public BaseWindow<TOrvane>, private LaterQueue {
   ControlWrapper TimH;  // hidden list boxes: the caption pins' store
   ControlWrapper TimT;
   TrackBar AlphaTrack;
-  // A plain wrapper until the combo box with auto-completion takes its place.
-  ControlWrapper Msg;
+  ComboBox Msg;
   Edit WParamE;
   Edit LParamE;
   Button PostM;
   TreeView Lst;
   ScrollBox ScrollBox1;
+  std::unique_ptr<TVorlWatch> VorlWatch;  // none when the form is made without it
   std::function<void()> onCreate;  // the form's OnCreate
 
   // The window tree and what it reads through.
   Win32WindowSystem windows;
   Win32MessagePump pump;
   WindowTree tree{windows, Lst, pump, [this] { LstClick(); }, this};
+
+  // The work behind the handlers; the globals the handlers share live in these:
+  // commands.AlphaSyncing, commands.PinJustStarted and the hot keys' CtrlDown,
+  // ShiftDown, LastActivatedWindow and LastHiddenWindow.
+  TreeSelection selection{tree, Lst};
+  WindowCommands commands{windows, selection, {WVis, WEn, TimerB, TimerE, Cap, AlphaTrack, Tim}};
+  MessageBoxDialogs senderDialogs{nullptr};
+  MessageSender sender{windows,       Msg, WParamE, LParamE, senderDialogs, [this] { return tree.SelectedHandle(); },
+                       [this] { RefBtnClick(); }};
+  HotKeys hotKeys;
 
   // Called by the window procedure; no error leaves it.
   LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);

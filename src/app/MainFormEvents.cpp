@@ -4,10 +4,9 @@
 
 namespace orvane {
 
-// Every binding the form makes; nothing else is bound. The watcher's four rows
-// (OnWindowActivated, OnWindowCreated and OnWindowDestroyed, OnKeyNative) join them
-// with the watcher.
-const std::array<EventBinding, 14> kEventTable{{
+// Every binding the form makes; nothing else is bound. The watcher's rows bind only when
+// the form has a watcher (it is made after the controls).
+const std::array<EventBinding, 18> kEventTable{{
     {L"form", L"OnCreate", L"FormCreate", [](TOrvane& f) { f.onCreate = [&f] { f.FormCreate(); }; }},
     {L"Lst", L"OnChange", L"LstChange", [](TOrvane& f) { f.Lst.onChange = [&f] { f.LstChange(); }; }},
     {L"Lst", L"OnClick", L"LstClick", [](TOrvane& f) { f.Lst.onClick = [&f] { f.LstClick(); }; }},
@@ -25,68 +24,88 @@ const std::array<EventBinding, 14> kEventTable{{
     {L"AlphaTrack", L"OnChange", L"AlphaTrackChange",
      [](TOrvane& f) { f.AlphaTrack.onChange = [&f] { f.AlphaTrackChange(); }; }},
     {L"PostM", L"OnClick", L"PostMClick", [](TOrvane& f) { f.PostM.onClick = [&f] { f.PostMClick(); }; }},
+    {L"VorlWatch", L"OnWindowActivated", L"VorlWatchWindowActivated",
+     [](TOrvane& f) {
+       if (f.VorlWatch) f.VorlWatch->OnWindowActivated = [&f](TVorlWatch& s, HWND h) { f.VorlWatchWindowActivated(s, h); };
+     }},
+    {L"VorlWatch", L"OnWindowCreated", L"VorlWatchWindowCreated",
+     [](TOrvane& f) {
+       if (f.VorlWatch) f.VorlWatch->OnWindowCreated = [&f](TVorlWatch& s, HWND h) { f.VorlWatchWindowCreated(s, h); };
+     }},
+    {L"VorlWatch", L"OnWindowDestroyed", L"VorlWatchWindowCreated",
+     [](TOrvane& f) {
+       if (f.VorlWatch) f.VorlWatch->OnWindowDestroyed = [&f](TVorlWatch& s, HWND h) { f.VorlWatchWindowCreated(s, h); };
+     }},
+    {L"VorlWatch", L"OnKeyNative", L"VorlWatchKeyNative",
+     [](TOrvane& f) {
+       if (f.VorlWatch) {
+         f.VorlWatch->OnKeyNative = [&f](TVorlWatch& s, std::int32_t key, const TVorlKeyInfo& info) {
+           f.VorlWatchKeyNative(s, key, info);
+         };
+       }
+     }},
 }};
 
 void TOrvane::FormCreate() {
   LookUpGetLayeredWindowAttributes();
   EnableWindow(AlphaTrack.Handle(), GetLayeredWindowAttributesProc != nullptr);
   RefBtnClick();
-  // The event watcher registers with its handler window here.
-  AlphaSyncing = false;
+  if (VorlWatch) VorlWatch->RegisterWithHandler();
+  commands.AlphaSyncing = false;
 }
 
 void TOrvane::RefBtnClick() { tree.Rebuild(); }
 
-void TOrvane::LstClick() {
-  // The selection inspector runs here.
-}
+void TOrvane::LstClick() { commands.LstClick(); }
 
-void TOrvane::LstChange() { LstClick(); }
+void TOrvane::LstChange() { commands.LstChange(); }
 
 void TOrvane::LstExpanded(TreeNode node) { tree.Expand(node); }
 
-void TOrvane::WVisClick() {
-  // Shows or hides the selected window (window state commands).
+void TOrvane::WVisClick() { commands.WVisClick(); }
+
+void TOrvane::WEnClick() { commands.WEnClick(); }
+
+void TOrvane::CapKeyPress(wchar_t& key) {
+  commands.CapKeyPress(key);
+  // Enter has done its work; the edit would only beep at it.
+  if (key == kCarriageReturn) key = 0;
 }
 
-void TOrvane::WEnClick() {
-  // Enables or disables the selected window (window state commands).
+void TOrvane::ChangeClick() { commands.ChangeClick(); }
+
+void TOrvane::AlphaTrackChange() { commands.AlphaTrackChange(); }
+
+void TOrvane::TimerBClick() { commands.TimerBClick(); }
+
+void TOrvane::TimerEClick() { commands.TimerEClick(); }
+
+void TOrvane::TimTimer() { commands.TimTimer(); }
+
+void TOrvane::PostMClick() { sender.PostMClick(); }
+
+void TOrvane::VorlWatchWindowActivated(TVorlWatch& /*sender*/, HWND window) {
+  hotKeys.WindowActivated(FromHwnd(window));
 }
 
-void TOrvane::CapKeyPress(wchar_t& /*key*/) {
-  // Enter sets the selected window's caption (window state commands).
-}
+void TOrvane::VorlWatchWindowCreated(TVorlWatch& /*sender*/, HWND /*window*/) { RefBtnClick(); }
 
-void TOrvane::ChangeClick() {
-  // Sets the selected window's caption (window state commands).
-}
-
-void TOrvane::AlphaTrackChange() {
-  // Sets the selected window's alpha (window state commands).
-}
-
-void TOrvane::TimerBClick() {
-  // Pins the selected window's caption (caption pins).
-}
-
-void TOrvane::TimerEClick() {
-  // Unpins the selected window's caption (caption pins).
-}
-
-void TOrvane::TimTimer() {
-  // Sets every pinned caption again (caption pins).
-}
-
-void TOrvane::PostMClick() {
-  // Sends the chosen message to the selected window (message sender).
-}
-
-void TOrvane::VorlWatchWindowActivated(HWND /*window*/) {
-  // Remembers the last activated window (hot keys).
-}
-
-void TOrvane::VorlWatchWindowCreated(HWND /*window*/) {
-  // Rebuilds the tree on a window created or destroyed (automatic refresh).
+void TOrvane::VorlWatchKeyNative(TVorlWatch& /*sender*/, std::int32_t keyCode, const TVorlKeyInfo& info) {
+  const HotKeyAction action = hotKeys.KeyNative(keyCode, info.KeyDown);
+  switch (action.kind) {
+    case HotKeyAction::Kind::ToggleMainWindow:
+      ShowWindow(hwnd_, IsWindowVisible(hwnd_) ? SW_HIDE : SW_SHOW);
+      break;
+    // Other programs' windows asynchronously: a hung window cannot hold Orvane.
+    case HotKeyAction::Kind::HideWindow:
+      windows.ShowWindow(action.window, false);
+      break;
+    case HotKeyAction::Kind::ShowWindow:
+      windows.ShowWindow(action.window, true);
+      break;
+    case HotKeyAction::Kind::None:
+      break;
+  }
 }
 
 }  // namespace orvane

@@ -143,7 +143,7 @@ TEST_F(CommandsWin, CallsOnAThreadThatStoppedAnsweringComeBackWithinTheBound) {
 
 // --- Caption pins on real windows ----------------------------------------------------
 
-struct NoControl : CheckControl, EnableControl, TextControl, PositionControl, TimerControl {
+struct NoControl : CheckControl, EnableControl, TextControl, PositionControl {
   bool Checked() override { return false; }
   void SetChecked(bool) override {}
   bool Enabled() override { return enabled; }

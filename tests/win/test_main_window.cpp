@@ -122,7 +122,8 @@ TEST_F(MainWindowTest, StartsWithNothingSelectedAndTheControlsAtTheirStartValues
   EXPECT_TRUE(IsWindowEnabled(form->Control(ControlId::TimerB)));
   EXPECT_TRUE(IsWindowEnabled(form->Control(ControlId::TimerE)));
   EXPECT_EQ(SendMessageW(form->Control(ControlId::Msg), CB_GETCURSEL, 0, 0), 0);
-  EXPECT_FALSE(AlphaSyncing);
+  EXPECT_FALSE(form->commands.AlphaSyncing);
+  EXPECT_EQ(SendMessageW(form->Control(ControlId::Msg), CB_GETCOUNT, 0, 0), 364);
 }
 
 TEST_F(MainWindowTest, ResizingMovesControlsByTheirAnchorsDownToTheMinimumSize) {
@@ -241,7 +242,7 @@ TEST_F(MainWindowTest, AControlThatCannotBeMadeFailsTheCreationWithItsError) {
   RefuseCreation::hook = SetWindowsHookExW(WH_CBT, RefuseCreation::Cbt, nullptr, GetCurrentThreadId());
   std::wstring error;
   try {
-    TOrvane::Create(GetModuleHandleW(nullptr));
+    TOrvane::Create(GetModuleHandleW(nullptr), {.watchDesktop = false});
   } catch (const AppError& e) {
     error = e.Message();
   }
