@@ -301,7 +301,8 @@ TEST_F(CommandsTest, AFailureWhileSettingTheBarLeavesAlphaSyncingFalse) {
   const WindowHandle h = desktop.Add(L"W", L"F");
   windowTree.Rebuild();
   alphaTrack.failNext = true;
-  EXPECT_THROW(Select(h), AppError);
+  Select(h);  // the selection change runs the inspector; its error goes to the report
+  EXPECT_EQ(tree.reported, (std::vector<std::wstring>{L"track bar failed"}));
   EXPECT_FALSE(commands.AlphaSyncing);
   // The alpha command still acts afterwards.
   alphaTrack.UserMoves(200);
@@ -482,7 +483,8 @@ TEST_F(CommandsTest, TheInspectorFinishesBeforeReportingAWindowThatDidNotAnswer)
   desktop[hung].alpha = 50;
   Select(shown);
   desktop.unanswering.insert(hung);
-  EXPECT_THROW(Select(hung), AppError);
+  Select(hung);
+  EXPECT_EQ(tree.reported, (std::vector<std::wstring>{kNotAnsweredMessage}));
   EXPECT_EQ(cap.text, L"Disabled and hung");
   EXPECT_EQ(alphaTrack.position, 50);
   EXPECT_FALSE(commands.AlphaSyncing);
