@@ -27,7 +27,19 @@ WindowHandle HandleFromText(const std::wstring& text) {
 }
 
 std::wstring WindowLabel(const std::wstring& caption, const std::wstring& className, WindowHandle window) {
-  return caption + L"(" + className + L")[" + HandleText(window) + L"]";
+  // One allocation per label: the rebuild makes one for every window of the desktop.
+  wchar_t handle[16];
+  std::uint32_t value = static_cast<std::uint32_t>(window);
+  std::size_t digits = 0;
+  do {
+    handle[sizeof handle / sizeof *handle - 1 - digits++] = static_cast<wchar_t>(L'0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  std::wstring label;
+  label.reserve(caption.size() + className.size() + digits + 4);
+  label.append(caption).append(L"(").append(className).append(L")[");
+  label.append(handle + (sizeof handle / sizeof *handle - digits), digits).append(L"]");
+  return label;
 }
 
 bool IsTitled(const std::wstring& caption, const std::wstring& className) {

@@ -6,6 +6,19 @@
 
 namespace orvane {
 
+namespace {
+
+// A batch of edits during which the control need not repaint.
+struct UpdateBatch {
+  explicit UpdateBatch(TreeControl& t) : tree(t) { tree.BeginUpdate(); }
+  ~UpdateBatch() { tree.EndUpdate(); }
+  UpdateBatch(const UpdateBatch&) = delete;
+  UpdateBatch& operator=(const UpdateBatch&) = delete;
+  TreeControl& tree;
+};
+
+}  // namespace
+
 std::vector<WindowEntry> OrderSiblings(std::vector<WindowEntry> reported) {
   // A stable partition keeps both groups in reported order; then the titled group turns.
   auto firstUntitled =
@@ -25,6 +38,7 @@ std::vector<WindowEntry> WindowTree::ReadWindows(const std::vector<WindowHandle>
     std::wstring caption = windows_.WindowText(window);
     std::wstring className = windows_.ClassName(window);
     WindowEntry entry;
+    entry.window = window;
     entry.titled = IsTitled(caption, className);
     entry.label = WindowLabel(caption, className, window);
     entry.hasChildren = windows_.HasChildWindow(window);
@@ -33,19 +47,18 @@ std::vector<WindowEntry> WindowTree::ReadWindows(const std::vector<WindowHandle>
   return entries;
 }
 
-void WindowTree::AppendAll(TreeNode parent, const std::vector<WindowEntry>& ordered) {
+TreeNode WindowTree::AppendAll(TreeNode parent, const std::vector<WindowEntry>& ordered, WindowHandle wanted) {
   // Appending in final order keeps the insertion linear; putting titled nodes in front
   // one by one is quadratic in some tree views (Wine's among them).
-  tree_.BeginUpdate();
-  struct EndUpdate {
-    TreeControl& tree;
-    ~EndUpdate() { tree.EndUpdate(); }
-  } endUpdate{tree_};
+  UpdateBatch batch(tree_);
+  TreeNode found = 0;
   for (const WindowEntry& entry : ordered) {
     const TreeNode node = tree_.Append(parent, entry.label);
+    if (found == 0 && wanted != 0 && entry.window == wanted) found = node;
     // A failed insertion gives no node: its placeholder would land among the roots.
     if (node != 0 && entry.hasChildren) tree_.Append(node, kPlaceholderText);
   }
+  return found;
 }
 
 void WindowTree::Rebuild() {
@@ -75,9 +88,11 @@ void WindowTree::Rebuild() {
     reported.push_back(window);
     return true;
   });
-  AppendAll(0, OrderSiblings(ReadWindows(reported)));
-
-  SelectNodeByHandle(selected);
+  // Right after a rebuild the nodes are the top-level windows and their placeholders,
+  // so the first node in tree order that carries the handle is the one made for it:
+  // no need to read every label back.
+  const TreeNode again = AppendAll(0, OrderSiblings(ReadWindows(reported)), selected);
+  if (again != 0) tree_.Select(again);
   if (inspect_) inspect_();
 }
 
@@ -96,6 +111,8 @@ void WindowTree::Expand(TreeNode node) {
     reported.push_back(window);
     return true;
   });
+  // The placeholder goes in the same batch, so the control lays the children out once.
+  UpdateBatch batch(tree_);
   AppendAll(node, OrderSiblings(ReadWindows(reported)));
   tree_.Delete(placeholder);
 }

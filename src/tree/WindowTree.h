@@ -14,6 +14,7 @@ struct WindowEntry {
   std::wstring label;
   bool titled = false;
   bool hasChildren = false;
+  WindowHandle window = 0;
 };
 
 // Sibling order: titled windows first, in the reverse of the reported order (each was
@@ -63,7 +64,8 @@ class WindowTree {
 
  private:
   std::vector<WindowEntry> ReadWindows(const std::vector<WindowHandle>& reported);
-  void AppendAll(TreeNode parent, const std::vector<WindowEntry>& ordered);
+  // Appends the nodes in order; gives the first node made for `wanted` (0: none).
+  TreeNode AppendAll(TreeNode parent, const std::vector<WindowEntry>& ordered, WindowHandle wanted = 0);
 
   WindowSystem& windows_;
   TreeControl& tree_;

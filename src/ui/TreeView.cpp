@@ -1,7 +1,7 @@
 #include "ui/TreeView.h"
 
+#include <iterator>
 #include <utility>
-#include <vector>
 
 namespace orvane {
 
@@ -86,13 +86,15 @@ TreeNode TreeView::NextSibling(TreeNode node) { return Next(node, TVGN_NEXT); }
 
 std::wstring TreeView::Text(TreeNode node) {
   // A label holds at most two 259-character texts, the brackets and a handle.
-  std::vector<wchar_t> buffer(1024, L'\0');
+  wchar_t buffer[1024];
+  buffer[0] = L'\0';
   TVITEMW item{};
   item.mask = TVIF_TEXT;
   item.hItem = ToItem(node);
-  item.pszText = buffer.data();
-  item.cchTextMax = static_cast<int>(buffer.size());
+  item.pszText = buffer;
+  item.cchTextMax = static_cast<int>(std::size(buffer));
   if (!SendMessageW(hwnd_, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return {};
+  // The control may point pszText at its own copy; either way it ends with a NUL.
   return std::wstring(item.pszText);
 }
 
