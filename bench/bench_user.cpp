@@ -257,8 +257,15 @@ RebuildResult MeasureRebuild(const std::wstring& orvanePath, const FloorTree& fl
   Orvane orvane(orvanePath);
   if (measureMemory) r.peakAtStartMb = orvane.process->PeakWorkingSetMb();
   const RemoteTree remote(*orvane.process, orvane.tree);
-  // The user has picked the last target's frame, so each refresh selects it again.
-  if (HTREEITEM item = remote.Find(TVI_ROOT, frame)) {
+  // The user has picked the last target's frame, so each refresh selects it again. A
+  // refresh set off by desktop events just after start (the hook application reports the
+  // windows that come and go meanwhile) may hold the tree for a moment: look again.
+  HTREEITEM item = remote.Find(TVI_ROOT, frame);
+  for (int tries = 0; item == nullptr && tries < 100; ++tries) {
+    Sleep(100);
+    item = remote.Find(TVI_ROOT, frame);
+  }
+  if (item != nullptr) {
     SendMessageW(orvane.tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
   } else {
     Warn("N=" + std::to_string(n) + ": the target's frame is not in the program's tree");
