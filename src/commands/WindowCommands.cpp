@@ -1,6 +1,7 @@
 #include "commands/WindowCommands.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "common/AppError.h"
 #include "tree/WindowLabel.h"
@@ -16,6 +17,12 @@ void WindowCommands::ReportNotAnswered() {
   // the inspector short and leave the other controls showing the previous window.
   if (inspectorDepth_ > 0) {
     notAnsweredInInspector_ = true;
+    return;
+  }
+  // The caption command's rebuild runs the inspector, whose boxes may find the same
+  // window not answering: the command reports it once, when it ends.
+  if (changeDepth_ > 0) {
+    notAnsweredInChange_ = true;
     return;
   }
   throw AppError(kNotAnsweredMessage);
@@ -70,7 +77,7 @@ void WindowCommands::LstClick() {
       }
     }
   }
-  if (notAnswered) throw AppError(kNotAnsweredMessage);
+  if (notAnswered) ReportNotAnswered();
 }
 
 void WindowCommands::WVisClick() {
@@ -102,9 +109,20 @@ void WindowCommands::ChangeClick() {
   const WindowHandle h = selection_.SelectedHandle();
   CallResult result = CallResult::Done;
   if (windows_.IsWindow(h)) result = windows_.SetWindowText(h, controls_.cap.Text());
-  // Also after a change: the labels show the captions as the windows now report them.
-  selection_.Rebuild();
-  if (result == CallResult::NotAnswered) ReportNotAnswered();
+  bool notAnsweredInRebuild = false;
+  {
+    struct Depth {
+      WindowCommands& commands;
+      bool& notAnswered;
+      ~Depth() {
+        if (--commands.changeDepth_ == 0) notAnswered = std::exchange(commands.notAnsweredInChange_, false);
+      }
+    } depth{*this, notAnsweredInRebuild};
+    ++changeDepth_;
+    // Also after a change: the labels show the captions as the windows now report them.
+    selection_.Rebuild();
+  }
+  if (result == CallResult::NotAnswered || notAnsweredInRebuild) ReportNotAnswered();
 }
 
 void WindowCommands::CapKeyPress(wchar_t key) {
@@ -122,12 +140,12 @@ void WindowCommands::AlphaTrackChange() {
   const int position = std::clamp(controls_.alphaTrack.Position(), 0, 255);
   // Full opacity takes the window out of layered mode rather than leaving it layered.
   const std::uint32_t newEx = position == 255 ? ex & ~kLayeredExStyle : ex | kLayeredExStyle;
-  if (windows_.SetExStyle(h, newEx) == CallResult::NotAnswered) {
-    // The alpha needs the style first; asking again would only wait again.
-    ReportNotAnswered();
-    return;
-  }
-  if (windows_.SetLayeredAlpha(h, static_cast<std::uint8_t>(position)) == CallResult::NotAnswered) {
+  // The alpha needs the style first; asking again would only wait again.
+  const bool answered = windows_.SetExStyle(h, newEx) == CallResult::Done &&
+                        windows_.SetLayeredAlpha(h, static_cast<std::uint8_t>(position)) == CallResult::Done;
+  if (answered) {
+    alphaNotAnswered_ = 0;
+  } else if (std::exchange(alphaNotAnswered_, h) != h) {
     ReportNotAnswered();
   }
 }

@@ -77,7 +77,8 @@ class WindowCommands {
 
   // Window state commands. A window whose program does not answer in time raises
   // AppError(kNotAnsweredMessage); inside the inspector the error is raised once the
-  // inspector has finished.
+  // inspector has finished, and inside the caption command's rebuild once that command
+  // has finished, so that one click gives one report.
   void WVisClick();
   void WEnClick();
   void ChangeClick();
@@ -110,6 +111,12 @@ class WindowCommands {
   std::map<std::wstring, std::uint32_t> pinRetryAt_;
   int inspectorDepth_ = 0;
   bool notAnsweredInInspector_ = false;
+  // The window the alpha command last found not answering: one drag or key on the bar
+  // raises several changes, and the user is told once, until the window answers again.
+  WindowHandle alphaNotAnswered_ = 0;
+  // While the caption command's rebuild runs the inspector: one click, one report.
+  int changeDepth_ = 0;
+  bool notAnsweredInChange_ = false;
 };
 
 }  // namespace orvane

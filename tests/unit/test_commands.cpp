@@ -475,6 +475,50 @@ TEST_F(CommandsTest, AWindowThatDoesNotAnswerIsReported) {
   EXPECT_EQ(desktop.lastTextTimeoutMs, kAnswerTimeoutMs);
 }
 
+TEST_F(CommandsTest, OneMoveOfTheAlphaBarOnAWindowThatDoesNotAnswerIsReportedOnce) {
+  const WindowHandle h = desktop.Add(L"Hung", L"F");
+  const WindowHandle other = desktop.Add(L"Other", L"F");
+  Select(h);
+  desktop.unanswering.insert(h);
+  EXPECT_THROW(alphaTrack.UserMoves(100), AppError);
+  // The rest of the same drag: still tried, not reported again.
+  EXPECT_NO_THROW(alphaTrack.UserMoves(90));
+  EXPECT_NO_THROW(alphaTrack.UserMoves(90));
+  EXPECT_EQ(Count(Call("SetExStyle", h)), 3);
+  // Once it answers, a later failure is reported again.
+  desktop.unanswering.clear();
+  alphaTrack.UserMoves(80);
+  desktop.unanswering.insert(h);
+  EXPECT_THROW(alphaTrack.UserMoves(70), AppError);
+  // Another window's failure is its own.
+  Select(other);
+  desktop.unanswering.insert(other);
+  EXPECT_THROW(alphaTrack.UserMoves(60), AppError);
+}
+
+TEST_F(CommandsTest, ChangeOnAWindowThatDoesNotAnswerIsReportedOnceThoughItsRebuildFindsItToo) {
+  const WindowHandle h = desktop.Add(L"Hung", L"F");
+  Select(h);
+  desktop.unanswering.insert(h);
+  // The box now disagrees with the window, so the rebuild's inspector applies it again.
+  EXPECT_THROW(wEn.SetChecked(false), AppError);
+  tree.reported.clear();
+  cap.text = L"x";
+  int reports = 0;
+  try {
+    commands.ChangeClick();
+  } catch (const AppError& e) {
+    EXPECT_EQ(e.Message(), kNotAnsweredMessage);
+    ++reports;
+  }
+  EXPECT_EQ(reports + static_cast<int>(tree.reported.size()), 1);
+  EXPECT_EQ(reports, 1);
+  EXPECT_TRUE(wEn.Checked());  // the inspector still ran to its end
+  // Nothing is left over: a later click on a live window reports nothing.
+  desktop.unanswering.clear();
+  EXPECT_NO_THROW(commands.ChangeClick());
+}
+
 TEST_F(CommandsTest, TheInspectorFinishesBeforeReportingAWindowThatDidNotAnswer) {
   const WindowHandle shown = desktop.Add(L"Enabled", L"F");
   const WindowHandle hung = desktop.Add(L"Disabled and hung", L"F");
