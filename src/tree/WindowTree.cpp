@@ -78,6 +78,7 @@ void WindowTree::Rebuild() {
   AppendAll(0, OrderSiblings(ReadWindows(reported)));
 
   SelectNodeByHandle(selected);
+  if (onRebuilt) onRebuilt();
   if (inspect_) inspect_();
 }
 
