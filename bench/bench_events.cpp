@@ -215,7 +215,7 @@ int Main(int argc, wchar_t** argv) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
 
-  auto form = TOrvane::Create(GetModuleHandleW(nullptr), {.hookAppPath = hookApp});
+  auto form = TOrvane::Create(GetModuleHandleW(nullptr), {.hookAppPath = hookApp, .watchDesktop = true});
   if (!form->VorlWatch || !form->VorlWatch->HandlerWindow()) {
     std::fprintf(stderr, "orvane_bench_events: no hook application\n");
     return 1;

@@ -47,9 +47,9 @@ inline constexpr UINT kRebuildLaterMessage = WM_APP + 1;
 // How the main window is made. Tests of the window alone leave the watcher out, so
 // that no hook application is started or waited for.
 struct FormOptions {
-  bool watchDesktop = true;
   // The hook application to start when it is not running; empty: the one beside the program.
   std::wstring hookAppPath;
+  bool watchDesktop = true;
 };
 
 class TOrvane;

@@ -324,7 +324,7 @@ class HotKeysInProcessE2E : public ::testing::Test {
   void SetUp() override {
     const std::wstring hookApp = Environment(L"ORVANE_HOOKAPP");
     ASSERT_FALSE(hookApp.empty()) << "ORVANE_HOOKAPP is not set";
-    form = TOrvane::Create(GetModuleHandleW(nullptr), {.hookAppPath = hookApp});
+    form = TOrvane::Create(GetModuleHandleW(nullptr), {.hookAppPath = hookApp, .watchDesktop = true});
     ASSERT_TRUE(form->VorlWatch && form->VorlWatch->HandlerWindow());
     ShowWindow(form->Handle(), SW_SHOW);
   }
