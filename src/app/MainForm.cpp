@@ -25,6 +25,8 @@ std::unique_ptr<TOrvane> TOrvane::Create(HINSTANCE instance, FormOptions options
   }
 
   std::unique_ptr<TOrvane> form(new TOrvane);
+  TOrvane* self = form.get();
+  form->tree.onRebuilt = [self] { self->refreshPacer.RebuildEnded(GetTickCount()); };
   const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
   const DWORD exStyle = WS_EX_CONTROLPARENT;
   HWND hwnd = CreateWindowExW(exStyle, kMainWindowClass, kAppTitle, style, kDesignWindow.left, kDesignWindow.top,
@@ -43,7 +45,8 @@ std::unique_ptr<TOrvane> TOrvane::Create(HINSTANCE instance, FormOptions options
   // The event watcher is made last, after the controls and before FormCreate; it may
   // wait for the hook application's window before the main window is first shown.
   if (options.watchDesktop) {
-    form->VorlWatch = std::make_unique<TVorlWatch>();
+    form->VorlWatch = options.hookAppPath.empty() ? std::make_unique<TVorlWatch>()
+                                                  : std::make_unique<TVorlWatch>(options.hookAppPath);
     form->VorlWatch->OnHandlerError = [hwnd](const std::exception& e) { ReportException(hwnd, e); };
     for (const EventBinding& binding : kEventTable) {
       if (std::wstring_view(binding.control) == L"VorlWatch") binding.bind(*form);
@@ -156,6 +159,11 @@ LRESULT TOrvane::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_TIMER:
       if (routing_ && wParam == Tim.Id()) Tim.OnTick();
+      if (wParam == kRefreshHoldTimerId) {
+        const bool rebuild = refreshPacer.OnTick(GetTickCount());
+        if (!refreshPacer.Holding()) KillTimer(hwnd_, kRefreshHoldTimerId);
+        if (routing_ && rebuild) RefBtnClick();
+      }
       return 0;
     case kRebuildLaterMessage:
       if (routing_) tree.RunPosted();

@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/Application.h"
 #include "app/FormLayout.h"
@@ -27,6 +28,7 @@
 #include "ui/TrackBar.h"
 #include "ui/TreeView.h"
 #include "watcher/HotKeys.h"
+#include "watcher/RefreshPacer.h"
 #include "watcher/VorlWatch.h"
 #include "winsys/Win32WindowSystem.h"
 
@@ -37,12 +39,16 @@ inline constexpr wchar_t kFontFace[] = L"MS Sans Serif";
 inline constexpr int kComboDropHeight = 200;  // at 96 ppi, below the edit field
 inline constexpr UINT_PTR kTimTimerId = 1;
 inline constexpr UINT kTimIntervalMs = 10;
+// Ticks while window events are held back to be gathered into one rebuild.
+inline constexpr UINT_PTR kRefreshHoldTimerId = 2;
 // Posted to itself: runs the tree rebuild that was put off during a tree notification.
 inline constexpr UINT kRebuildLaterMessage = WM_APP + 1;
 
 // How the main window is made. Tests of the window alone leave the watcher out, so
 // that no hook application is started or waited for.
 struct FormOptions {
+  // The hook application to start when it is not running; empty: the one beside the program.
+  std::wstring hookAppPath;
   bool watchDesktop = true;
 };
 
@@ -121,6 +127,8 @@ class TOrvane : public BaseWindow<TOrvane>, private LaterQueue {
   MessageSender sender{windows,       Msg, WParamE, LParamE, senderDialogs, [this] { return tree.SelectedHandle(); },
                        [this] { RefBtnClick(); }};
   HotKeys hotKeys;
+  // When the rebuilds that window events ask for run.
+  RefreshPacer refreshPacer;
 
   // Called by the window procedure; no error leaves it.
   LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);

@@ -26,7 +26,8 @@ const std::array<EventBinding, 18> kEventTable{{
     {L"PostM", L"OnClick", L"PostMClick", [](TOrvane& f) { f.PostM.onClick = [&f] { f.PostMClick(); }; }},
     {L"VorlWatch", L"OnWindowActivated", L"VorlWatchWindowActivated",
      [](TOrvane& f) {
-       if (f.VorlWatch) f.VorlWatch->OnWindowActivated = [&f](TVorlWatch& s, HWND h) { f.VorlWatchWindowActivated(s, h); };
+       if (f.VorlWatch)
+         f.VorlWatch->OnWindowActivated = [&f](TVorlWatch& s, HWND h) { f.VorlWatchWindowActivated(s, h); };
      }},
     {L"VorlWatch", L"OnWindowCreated", L"VorlWatchWindowCreated",
      [](TOrvane& f) {
@@ -34,7 +35,8 @@ const std::array<EventBinding, 18> kEventTable{{
      }},
     {L"VorlWatch", L"OnWindowDestroyed", L"VorlWatchWindowCreated",
      [](TOrvane& f) {
-       if (f.VorlWatch) f.VorlWatch->OnWindowDestroyed = [&f](TVorlWatch& s, HWND h) { f.VorlWatchWindowCreated(s, h); };
+       if (f.VorlWatch)
+         f.VorlWatch->OnWindowDestroyed = [&f](TVorlWatch& s, HWND h) { f.VorlWatchWindowCreated(s, h); };
      }},
     {L"VorlWatch", L"OnKeyNative", L"VorlWatchKeyNative",
      [](TOrvane& f) {
@@ -88,23 +90,23 @@ void TOrvane::VorlWatchWindowActivated(TVorlWatch& /*sender*/, HWND window) {
   hotKeys.WindowActivated(FromHwnd(window));
 }
 
-void TOrvane::VorlWatchWindowCreated(TVorlWatch& /*sender*/, HWND /*window*/) { RefBtnClick(); }
+void TOrvane::VorlWatchWindowCreated(TVorlWatch& /*sender*/, HWND /*window*/) {
+  // A lone event rebuilds at once; a stream of them is gathered (see RefreshPacer).
+  switch (refreshPacer.OnEvent(GetTickCount())) {
+    case RefreshPacer::Step::RebuildNow: RefBtnClick(); break;
+    case RefreshPacer::Step::StartHold: SetTimer(hwnd_, kRefreshHoldTimerId, RefreshPacer::kQuietMs, nullptr); break;
+    case RefreshPacer::Step::Held: break;
+  }
+}
 
 void TOrvane::VorlWatchKeyNative(TVorlWatch& /*sender*/, std::int32_t keyCode, const TVorlKeyInfo& info) {
   const HotKeyAction action = hotKeys.KeyNative(keyCode, info.KeyDown);
   switch (action.kind) {
-    case HotKeyAction::Kind::ToggleMainWindow:
-      ShowWindow(hwnd_, IsWindowVisible(hwnd_) ? SW_HIDE : SW_SHOW);
-      break;
+    case HotKeyAction::Kind::ToggleMainWindow: ShowWindow(hwnd_, IsWindowVisible(hwnd_) ? SW_HIDE : SW_SHOW); break;
     // Other programs' windows asynchronously: a hung window cannot hold Orvane.
-    case HotKeyAction::Kind::HideWindow:
-      windows.ShowWindow(action.window, false);
-      break;
-    case HotKeyAction::Kind::ShowWindow:
-      windows.ShowWindow(action.window, true);
-      break;
-    case HotKeyAction::Kind::None:
-      break;
+    case HotKeyAction::Kind::HideWindow: windows.ShowWindow(action.window, false); break;
+    case HotKeyAction::Kind::ShowWindow: windows.ShowWindow(action.window, true); break;
+    case HotKeyAction::Kind::None: break;
   }
 }
 

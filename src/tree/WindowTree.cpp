@@ -93,6 +93,7 @@ void WindowTree::Rebuild() {
   // no need to read every label back.
   const TreeNode again = AppendAll(0, OrderSiblings(ReadWindows(reported)), selected);
   if (again != 0) tree_.Select(again);
+  if (onRebuilt) onRebuilt();
   if (inspect_) inspect_();
 }
 

@@ -54,6 +54,9 @@ class WindowTree {
   void RunPosted();
   bool RebuildPending() const { return rebuildPending_; }
 
+  // Run after every rebuild that listed the windows again, before the inspector.
+  std::function<void()> onRebuilt;
+
   // The selected node's window; 0 when nothing is selected.
   WindowHandle SelectedHandle();
   // Selects the first node in tree order whose label carries the handle; no change

@@ -38,7 +38,7 @@ class FormTest : public ::testing::Test {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
   }
-  void SetUp() override { form = TOrvane::Create(GetModuleHandleW(nullptr), {.watchDesktop = false}); }
+  void SetUp() override { form = TOrvane::Create(GetModuleHandleW(nullptr), {.hookAppPath = {}, .watchDesktop = false}); }
   // Shows the window and makes it the active one, so that it can take the focus.
   void ShowActive() {
     ShowWindow(form->Handle(), SW_SHOW);

@@ -28,3 +28,13 @@ namespace orvane::testing {
 // without handling messages, as a program that has stopped answering does.
 inline constexpr unsigned kHangMessage = 0x8000 + 0x4F;  // WM_APP + 0x4F
 }  // namespace orvane::testing
+
+// --- Bursts of top-level windows (watcher tests and benchmarks) ---------------------
+namespace orvane::testing {
+// Posted to the target's frame: it makes WParam hidden top-level windows of
+// kBurstClass, one after another, titled "Burst window <n>".
+inline constexpr unsigned kBurstCreateMessage = 0x8000 + 0x50;  // WM_APP + 0x50
+// Posted to the target's frame: it destroys every window of its last bursts.
+inline constexpr unsigned kBurstDestroyMessage = 0x8000 + 0x51;  // WM_APP + 0x51
+inline constexpr wchar_t kBurstClass[] = L"OrvaneBurstWindow";
+}  // namespace orvane::testing

@@ -3,6 +3,8 @@
 //   orvane_target.exe --many N   N top-level windows of class kManyClass, then the frame
 //   orvane_target.exe --echo     the test scene and the echo window of EchoWindow.h
 // Posting kHangMessage to any of its windows makes its thread stop answering for a while.
+// Posting kBurstCreateMessage / kBurstDestroyMessage to its frame makes or destroys a
+// burst of top-level windows.
 //   benchmark options (see MakeBenchWindows): --child-every K, --deep N
 // It runs until it is ended; the frame is made last, so once it exists all windows do.
 #include <windows.h>
@@ -101,13 +103,33 @@ void MakeBenchWindows(int argc, wchar_t** argv) {
 }
 // ---- End of benchmark options -------------------------------------------------------
 
+// ---- Bursts of top-level windows (kBurstCreateMessage, kBurstDestroyMessage) ----------
+std::vector<HWND> burst;
+
+// Handles the burst messages; false for any other message.
+bool HandleBurst(const MSG& msg) {
+  if (msg.message == kBurstCreateMessage) {
+    for (WPARAM i = 0; i < msg.wParam; ++i) {
+      burst.push_back(Make(kBurstClass, L"Burst window " + std::to_wstring(burst.size())));
+    }
+    return true;
+  }
+  if (msg.message == kBurstDestroyMessage) {
+    for (HWND window : burst) DestroyWindow(window);
+    burst.clear();
+    return true;
+  }
+  return false;
+}
+// ---- End of bursts -------------------------------------------------------------------
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   for (const wchar_t* cls : {kFrameClass, kPanelClass, kUnicodeClass, kBracketsClass, kEmptyClass, kImeClass,
-                             kLongClass, kManyClass}) {
+                             kLongClass, kManyClass, kBurstClass}) {
     Register(cls);
   }
   if (argc >= 3 && std::wcscmp(argv[1], L"--many") == 0) {
@@ -136,6 +158,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
       continue;
     }
     // --- end ---
+    if (HandleBurst(msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }

@@ -242,7 +242,7 @@ TEST_F(MainWindowTest, AControlThatCannotBeMadeFailsTheCreationWithItsError) {
   RefuseCreation::hook = SetWindowsHookExW(WH_CBT, RefuseCreation::Cbt, nullptr, GetCurrentThreadId());
   std::wstring error;
   try {
-    TOrvane::Create(GetModuleHandleW(nullptr), {.watchDesktop = false});
+    TOrvane::Create(GetModuleHandleW(nullptr), {.hookAppPath = {}, .watchDesktop = false});
   } catch (const AppError& e) {
     error = e.Message();
   }

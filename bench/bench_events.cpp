@@ -1,0 +1,295 @@
+// Desktop events and start-up, run by scripts/bench-events:
+// (1) A burst of top-level windows made, then destroyed, by another process
+//     (orvane_target.exe, posted kBurstCreateMessage / kBurstDestroyMessage), with a main
+//     window and its watcher in this process, connected to the real hook application: how
+//     many rebuilds the burst costs (the tree view's generation counts its clears, one per
+//     rebuild) and how long until the tree is current (its top-level nodes are exactly the
+//     desktop's top-level windows, each burst window listed or gone), beside one rebuild.
+// (2) Orvane.exe's start-up, with the hook application already running, from
+//     CreateProcess until its main window is shown (it is shown after the tree is filled
+//     and the watcher registered), beside orvane_bench_bare.exe: a tree view filled with the
+//     same labels, timed until its ready window exists. Runs interleaved.
+// Paths from ORVANE_EXE, ORVANE_BARE, ORVANE_TARGET, ORVANE_HOOKAPP. Markdown between
+// REPORT-BEGIN and REPORT-END; progress to stderr.
+//   orvane_bench_events [BURST [STARTS]]    defaults: 1000 7
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "BenchCommon.h"
+#include "TargetProcess.h"
+#include "TargetScene.h"
+#include "app/Application.h"
+#include "app/MainForm.h"
+#include "common/Raii.h"
+#include "tree/WindowLabel.h"
+
+namespace {
+
+using namespace orvane;
+using bench::NowMs;
+using bench::Summarize;
+using testing::TargetProcess;
+
+std::wstring Environment(const wchar_t* name) {
+  wchar_t buffer[MAX_PATH * 2] = L"";
+  const DWORD length = GetEnvironmentVariableW(name, buffer, MAX_PATH * 2);
+  return length > 0 && length < MAX_PATH * 2 ? buffer : L"";
+}
+
+BOOL CALLBACK CollectAll(HWND window, LPARAM lParam) {
+  reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(window);
+  return TRUE;
+}
+
+std::vector<HWND> TopLevelWindows() {
+  std::vector<HWND> windows;
+  EnumWindows(CollectAll, reinterpret_cast<LPARAM>(&windows));
+  return windows;
+}
+
+class Bench {
+ public:
+  explicit Bench(TOrvane& form) : form_(form) {}
+
+  void Pump(const std::function<bool()>& done, DWORD limitMs) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message != WM_QUIT) DispatchOne(form_.Handle(), msg);
+      }
+      if (done() || GetTickCount() - start >= limitMs) return;
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+  }
+  void PumpUntilQuiet(DWORD quietMs = 3000) {
+    std::uint64_t generation = form_.Lst.Generation();
+    DWORD since = GetTickCount();
+    Pump(
+        [&] {
+          if (form_.Lst.Generation() != generation) {
+            generation = form_.Lst.Generation();
+            since = GetTickCount();
+          }
+          return GetTickCount() - since >= quietMs;
+        },
+        120000);
+  }
+
+  // The tree's top-level nodes are the desktop's top-level windows, no more, no fewer.
+  bool Current() {
+    std::set<std::wstring> listed;
+    for (TreeNode node = form_.Lst.FirstChild(0); node != 0; node = form_.Lst.NextSibling(node)) {
+      listed.insert(HandleTextOfLabel(form_.Lst.Text(node)));
+    }
+    const std::vector<HWND> desktop = TopLevelWindows();
+    if (listed.size() != desktop.size()) return false;
+    return std::all_of(desktop.begin(), desktop.end(),
+                       [&](HWND w) { return listed.count(HandleText(FromHwnd(w))) != 0; });
+  }
+
+  struct Phase {
+    std::uint64_t rebuilds = 0;
+    double currentMs = -1;  // -1: never current within the limit
+  };
+
+  // Posts the message to the target's frame and times the tree's catching up.
+  Phase Run(HWND frame, UINT msg, WPARAM wParam, const std::function<bool()>& madeOrGone) {
+    const std::uint64_t before = form_.Lst.Generation();
+    const double start = NowMs();
+    PostMessageW(frame, msg, wParam, 0);
+    Phase phase;
+    Pump([&] { return madeOrGone() && Current(); }, 120000);
+    if (madeOrGone() && Current()) phase.currentMs = NowMs() - start;
+    PumpUntilQuiet();  // late rebuilds count too
+    phase.rebuilds = form_.Lst.Generation() - before;
+    return phase;
+  }
+
+  double OneRebuild() {
+    std::vector<double> samples;
+    for (int i = 0; i < 5; ++i) {
+      Pump([] { return true; }, 0);
+      const double start = NowMs();
+      form_.RefBtnClick();
+      samples.push_back(NowMs() - start);
+    }
+    return Summarize(samples).median;
+  }
+
+ private:
+  TOrvane& form_;
+};
+
+struct BurstSearch {
+  DWORD process;
+  std::size_t count = 0;
+};
+
+BOOL CALLBACK CountBurst(HWND window, LPARAM lParam) {
+  auto* search = reinterpret_cast<BurstSearch*>(lParam);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  wchar_t cls[64] = L"";
+  GetClassNameW(window, cls, 64);
+  if (process == search->process && std::wstring(cls) == testing::kBurstClass) ++search->count;
+  return TRUE;
+}
+
+std::size_t BurstCount(DWORD process) {
+  BurstSearch search{process};
+  EnumWindows(CountBurst, reinterpret_cast<LPARAM>(&search));
+  return search.count;
+}
+
+struct FoundWindow {
+  DWORD process;
+  const wchar_t* className;
+  bool mustBeVisible;
+  bool found = false;
+};
+
+BOOL CALLBACK MatchWindow(HWND window, LPARAM lParam) {
+  auto* search = reinterpret_cast<FoundWindow*>(lParam);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process != search->process) return TRUE;
+  wchar_t cls[64] = L"";
+  GetClassNameW(window, cls, 64);
+  if (std::wstring(cls) != search->className || (search->mustBeVisible && !IsWindowVisible(window))) return TRUE;
+  search->found = true;
+  return FALSE;
+}
+
+// Starts the program and times until its window of the class exists (and is shown, when
+// asked); ends it by its handle. -1 when it never came.
+double TimeStart(const std::wstring& path, const wchar_t* className, bool mustBeVisible) {
+  std::wstring commandLine = L"\"" + path + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  const double start = NowMs();
+  if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &info)) {
+    return -1;
+  }
+  CloseHandle(info.hThread);
+  UniqueHandle process(info.hProcess);
+  double elapsed = -1;
+  for (;;) {
+    FoundWindow search{info.dwProcessId, className, mustBeVisible};
+    EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+    if (search.found) {
+      elapsed = NowMs() - start;
+      break;
+    }
+    if (NowMs() - start > 60000 || WaitForSingleObject(process.Get(), 1) == WAIT_OBJECT_0) break;
+  }
+  TerminateProcess(process.Get(), 0);
+  WaitForSingleObject(process.Get(), 10000);
+  return elapsed;
+}
+
+int Main(int argc, wchar_t** argv) {
+  const long burst = argc > 1 ? std::wcstol(argv[1], nullptr, 10) : 1000;
+  const long starts = argc > 2 ? std::wcstol(argv[2], nullptr, 10) : 7;
+  const std::wstring hookApp = Environment(L"ORVANE_HOOKAPP");
+  const std::wstring orvaneExe = Environment(L"ORVANE_EXE");
+  const std::wstring bareExe = Environment(L"ORVANE_BARE");
+  if (hookApp.empty() || orvaneExe.empty() || bareExe.empty()) {
+    std::fprintf(stderr, "orvane_bench_events: set ORVANE_HOOKAPP, ORVANE_EXE and ORVANE_BARE\n");
+    return 2;
+  }
+  SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+  LookUpSetLayeredWindowAttributes();
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+
+  auto form = TOrvane::Create(GetModuleHandleW(nullptr), {.hookAppPath = hookApp, .watchDesktop = true});
+  if (!form->VorlWatch || !form->VorlWatch->HandlerWindow()) {
+    std::fprintf(stderr, "orvane_bench_events: no hook application\n");
+    return 1;
+  }
+  ShowWindow(form->Handle(), SW_SHOWNOACTIVATE);
+  Bench bench(*form);
+  TargetProcess target;
+  const std::size_t desktopBefore = TopLevelWindows().size();
+  bench.Pump([&] { return bench.Current(); }, 30000);
+  bench.PumpUntilQuiet();
+  const double rebuildBefore = bench.OneRebuild();
+
+  std::fprintf(stderr, "progress: burst of %ld creations\n", burst);
+  const auto madeAll = [&] { return BurstCount(target.Id()) == static_cast<std::size_t>(burst); };
+  const Bench::Phase create =
+      bench.Run(target.Frame(), testing::kBurstCreateMessage, static_cast<WPARAM>(burst), madeAll);
+  const std::size_t desktopDuring = TopLevelWindows().size();
+  const double rebuildDuring = bench.OneRebuild();
+  bench.PumpUntilQuiet();
+  std::fprintf(stderr, "progress: burst of %ld destructions\n", burst);
+  const auto goneAll = [&] { return BurstCount(target.Id()) == 0; };
+  const Bench::Phase destroy = bench.Run(target.Frame(), testing::kBurstDestroyMessage, 0, goneAll);
+
+  // Start-up, with the hook application kept running by this process's registration.
+  std::fprintf(stderr, "progress: start-up, %ld runs each\n", starts);
+  std::vector<double> orvaneStarts, bareStarts;
+  for (long i = 0; i < starts; ++i) {
+    bench.Pump([] { return true; }, 0);
+    const double bare = TimeStart(bareExe, L"OrvaneBenchBareReady", false);
+    bench.Pump([] { return true; }, 0);
+    const double orvane = TimeStart(orvaneExe, kMainWindowClass, true);
+    if (bare >= 0) bareStarts.push_back(bare);
+    if (orvane >= 0) orvaneStarts.push_back(orvane);
+    bench.PumpUntilQuiet(500);  // the started programs' windows come and go
+  }
+  const bench::Stats bareStats = Summarize(bareStarts);
+  const bench::Stats orvaneStats = Summarize(orvaneStarts);
+
+  auto ms = [](double v) {
+    if (v < 0) return std::string("not current within 120 s");
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f ms", v);
+    return std::string(text);
+  };
+  std::printf("REPORT-BEGIN\n");
+  std::printf("### A burst of %ld top-level windows of another program (goal: at most 3 rebuilds)\n\n", burst);
+  std::printf("| Phase | Rebuilds | Until the tree is current |\n|---|---:|---:|\n");
+  std::printf("| %ld made | %llu | %s |\n", burst, static_cast<unsigned long long>(create.rebuilds),
+              ms(create.currentMs).c_str());
+  std::printf("| %ld destroyed | %llu | %s |\n\n", burst, static_cast<unsigned long long>(destroy.rebuilds),
+              ms(destroy.currentMs).c_str());
+  std::printf(
+      "One rebuild (Refresh, median of 5): %.1f ms with %zu top-level windows on the desktop, "
+      "%.1f ms with %zu.\n\n",
+      rebuildBefore, desktopBefore, rebuildDuring, desktopDuring);
+  std::printf("### Start-up with the hook application running (goal: within 1.5x of the bare window)\n\n");
+  std::printf("| Program | Median | Fastest | Runs |\n|---|---:|---:|---:|\n");
+  std::printf("| orvane_bench_bare.exe (a tree view filled with the same labels) | %.1f ms | %.1f ms | %zu |\n",
+              bareStats.median, bareStats.min, bareStats.count);
+  std::printf("| Orvane.exe (until its main window is shown) | %.1f ms | %.1f ms | %zu |\n\n", orvaneStats.median,
+              orvaneStats.min, orvaneStats.count);
+  if (bareStats.median > 0) std::printf("Ratio of the medians: %.2fx.\n", orvaneStats.median / bareStats.median);
+  std::printf("REPORT-END\n");
+  std::fflush(stdout);
+  return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  try {
+    return Main(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "orvane_bench_events: %s\n", e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "watcher/RefreshPacer.h"
+
+namespace orvane {
+namespace {
+
+using Step = RefreshPacer::Step;
+constexpr std::uint32_t kQuiet = RefreshPacer::kQuietMs;
+
+TEST(RefreshPacer, LoneEventsRebuildAtOnce) {
+  RefreshPacer pacer;
+  EXPECT_EQ(pacer.OnEvent(1000), Step::RebuildNow);  // before any rebuild
+  pacer.RebuildEnded(1050);
+  EXPECT_EQ(pacer.OnEvent(1050 + kQuiet), Step::RebuildNow);
+  pacer.RebuildEnded(5000);
+  EXPECT_EQ(pacer.OnEvent(9000), Step::RebuildNow);
+  EXPECT_FALSE(pacer.Holding());
+}
+
+TEST(RefreshPacer, EventsRightAfterARebuildAreGatheredUntilTheyPause) {
+  RefreshPacer pacer;
+  pacer.RebuildEnded(100);
+  EXPECT_EQ(pacer.OnEvent(100), Step::StartHold);  // queued during the rebuild
+  for (std::uint32_t t = 110; t < 1000; t += 10) {
+    EXPECT_EQ(pacer.OnEvent(t), Step::Held);
+    if (t % 200 == 0) {
+      EXPECT_FALSE(pacer.OnTick(t)) << t;
+    }
+  }
+  EXPECT_FALSE(pacer.OnTick(990 + kQuiet - 1));
+  EXPECT_TRUE(pacer.OnTick(990 + kQuiet));
+  EXPECT_FALSE(pacer.Holding());
+  EXPECT_FALSE(pacer.OnTick(990 + 2 * kQuiet));  // one rebuild per hold
+}
+
+TEST(RefreshPacer, AStreamThatNeverPausesStillRebuildsAfterTheLongestHold) {
+  RefreshPacer pacer;
+  pacer.RebuildEnded(0);
+  ASSERT_EQ(pacer.OnEvent(10), Step::StartHold);
+  std::uint32_t t = 10;
+  for (; t < 10 + RefreshPacer::kMaxHoldMs; t += 50) {
+    pacer.OnEvent(t);
+    EXPECT_FALSE(pacer.OnTick(t));
+  }
+  pacer.OnEvent(t);
+  EXPECT_TRUE(pacer.OnTick(t));
+}
+
+TEST(RefreshPacer, ARebuildForAnyReasonCoversWhatWasHeld) {
+  RefreshPacer pacer;
+  pacer.RebuildEnded(100);
+  ASSERT_EQ(pacer.OnEvent(150), Step::StartHold);
+  pacer.RebuildEnded(300);  // the Refresh button, say
+  EXPECT_FALSE(pacer.Holding());
+  EXPECT_FALSE(pacer.OnTick(300 + kQuiet));
+}
+
+TEST(RefreshPacer, TheTickCountWrapping) {
+  RefreshPacer pacer;
+  pacer.RebuildEnded(0xFFFFFFF0u);
+  EXPECT_EQ(pacer.OnEvent(0x20), Step::StartHold);  // 48 ms later
+  EXPECT_TRUE(pacer.OnTick(0x20 + kQuiet));
+  pacer.RebuildEnded(0xFFFFFF00u);
+  EXPECT_EQ(pacer.OnEvent(0x200), Step::RebuildNow);
+}
+
+}  // namespace
+}  // namespace orvane

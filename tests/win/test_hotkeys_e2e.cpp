@@ -1,0 +1,436 @@
+// The hot keys and the automatic refresh end to end: the real Orvane.exe as its own
+// process with the hook application it starts, real key input from SendInput, windows of
+// another process coming and going; and a main window in this process where the test has
+// to look inside it (the last activated window, the number of rebuilds).
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TargetProcess.h"
+#include "TargetScene.h"
+#include "app/Application.h"
+#include "app/MainForm.h"
+#include "common/Raii.h"
+#include "tree/WindowLabel.h"
+#include "watcher/WatchProtocol.h"
+
+namespace orvane {
+namespace {
+
+using testing::TargetProcess;
+
+// Generous: the machine is shared and slow, and a window's coming is seen by the hook
+// application's look at the desktop, not at once.
+constexpr DWORD kWaitMs = 20000;
+
+std::wstring Environment(const wchar_t* name) {
+  wchar_t buffer[MAX_PATH * 2] = L"";
+  const DWORD length = GetEnvironmentVariableW(name, buffer, MAX_PATH * 2);
+  return length > 0 && length < MAX_PATH * 2 ? buffer : L"";
+}
+
+// ---- Processes the tests start, ended by handle whatever happens ----------------------
+
+HWND FindHandler() { return FindWindowW(watch::kHandlerClass, watch::kHandlerTitle); }
+
+// Ends a running hook application, found by its handler window, by its process handle.
+void EndHookApp() {
+  for (int i = 0; i < 5; ++i) {
+    HWND handler = FindHandler();
+    if (handler == nullptr) return;
+    DWORD id = 0;
+    GetWindowThreadProcessId(handler, &id);
+    UniqueHandle process(id ? OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id) : nullptr);
+    if (!process) return;
+    TerminateProcess(process.Get(), 0);
+    WaitForSingleObject(process.Get(), 10000);
+  }
+}
+
+// No hook application before the test, none after it.
+struct HookAppGuard {
+  HookAppGuard() { EndHookApp(); }
+  ~HookAppGuard() { EndHookApp(); }
+};
+
+struct TopLevelSearch {
+  DWORD process;
+  const wchar_t* className;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchTopLevel(HWND window, LPARAM lParam) {
+  auto* search = reinterpret_cast<TopLevelSearch*>(lParam);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  wchar_t cls[64] = L"";
+  GetClassNameW(window, cls, 64);
+  if (process != search->process || std::wstring(cls) != search->className) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+BOOL CALLBACK MatchChild(HWND window, LPARAM lParam) {
+  wchar_t cls[64] = L"";
+  GetClassNameW(window, cls, 64);
+  if (std::wstring(cls) != WC_TREEVIEWW) return TRUE;
+  *reinterpret_cast<HWND*>(lParam) = window;
+  return FALSE;
+}
+
+// Waits, without pumping, until `done` holds or the time is up.
+bool WaitFor(const std::function<bool()>& done, DWORD limitMs = kWaitMs) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start >= limitMs) return false;
+    Sleep(50);
+  }
+  return true;
+}
+
+// Orvane.exe as a user starts it: it starts the hook application beside it. Ended by its
+// handle when this goes.
+class OrvaneProcess {
+ public:
+  OrvaneProcess() {
+    const std::wstring path = Environment(L"ORVANE_EXE");
+    if (path.empty()) throw std::runtime_error("ORVANE_EXE is not set");
+    std::wstring commandLine = L"\"" + path + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &info)) {
+      throw std::runtime_error("cannot start Orvane.exe");
+    }
+    CloseHandle(info.hThread);
+    process_.Reset(info.hProcess);
+    id_ = info.dwProcessId;
+    // Shown once the first rebuild is done and it has registered with the hook application.
+    WaitFor([&] {
+      TopLevelSearch search{id_, kMainWindowClass};
+      EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&search));
+      main_ = search.found;
+      return main_ != nullptr && IsWindowVisible(main_);
+    });
+    if (main_ == nullptr) throw std::runtime_error("Orvane.exe made no main window");
+    EnumChildWindows(main_, MatchChild, reinterpret_cast<LPARAM>(&tree_));
+    if (tree_ == nullptr) throw std::runtime_error("Orvane.exe's main window has no tree view");
+  }
+  ~OrvaneProcess() {
+    TerminateProcess(process_.Get(), 0);
+    WaitForSingleObject(process_.Get(), 10000);
+  }
+  OrvaneProcess(const OrvaneProcess&) = delete;
+  OrvaneProcess& operator=(const OrvaneProcess&) = delete;
+
+  HWND Main() const { return main_; }
+
+  // The labels of the tree's top-level nodes, read through a buffer in Orvane's process;
+  // nothing while a rebuild has the tree hidden (then it may be empty or half read).
+  std::vector<std::wstring> RootLabels() const {
+    std::vector<std::wstring> labels;
+    if (!(GetWindowLongW(tree_, GWL_STYLE) & WS_VISIBLE)) return labels;
+    UniqueHandle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, id_));
+    if (!process) return labels;
+    constexpr std::size_t kChars = 1024;
+    const std::size_t size = sizeof(TVITEMW) + kChars * sizeof(wchar_t);
+    auto* remote = static_cast<char*>(VirtualAllocEx(process.Get(), nullptr, size, MEM_COMMIT, PAGE_READWRITE));
+    if (remote == nullptr) return labels;
+    for (LRESULT item = Send(TVM_GETNEXTITEM, TVGN_ROOT, 0); item != 0; item = Send(TVM_GETNEXTITEM, TVGN_NEXT, item)) {
+      TVITEMW request{};
+      request.mask = TVIF_TEXT;
+      request.hItem = reinterpret_cast<HTREEITEM>(item);
+      request.pszText = reinterpret_cast<wchar_t*>(remote + sizeof(TVITEMW));
+      request.cchTextMax = kChars;
+      wchar_t text[kChars] = L"";
+      if (!WriteProcessMemory(process.Get(), remote, &request, sizeof request, nullptr) ||
+          !Send(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote)) ||
+          !ReadProcessMemory(process.Get(), remote + sizeof(TVITEMW), text, sizeof text, nullptr)) {
+        labels.clear();
+        break;
+      }
+      text[kChars - 1] = L'\0';
+      labels.emplace_back(text);
+    }
+    VirtualFreeEx(process.Get(), remote, 0, MEM_RELEASE);
+    // A rebuild that began meanwhile leaves the list unfinished.
+    if (!(GetWindowLongW(tree_, GWL_STYLE) & WS_VISIBLE)) labels.clear();
+    return labels;
+  }
+
+ private:
+  LRESULT Send(UINT msg, WPARAM wParam, LPARAM lParam) const {
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(tree_, msg, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &result)) return 0;
+    return static_cast<LRESULT>(result);
+  }
+
+  UniqueHandle process_;
+  DWORD id_ = 0;
+  HWND main_ = nullptr;
+  HWND tree_ = nullptr;
+};
+
+bool Listed(const std::vector<std::wstring>& labels, HWND window) {
+  const std::wstring wanted = HandleText(FromHwnd(window));
+  return std::any_of(labels.begin(), labels.end(),
+                     [&](const std::wstring& label) { return HandleTextOfLabel(label) == wanted; });
+}
+
+// ---- Input ------------------------------------------------------------------------------
+
+INPUT Key(WORD vk, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = vk;
+  input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  return input;
+}
+
+// Ctrl+Shift+key, pressed and released in full, so that no modifier is left down.
+void PressHotKey(WORD key) {
+  INPUT keys[] = {Key(VK_CONTROL, false), Key(VK_SHIFT, false), Key(key, false),
+                  Key(key, true),         Key(VK_SHIFT, true),  Key(VK_CONTROL, true)};
+  ASSERT_EQ(SendInput(6, keys, sizeof(INPUT)), 6u);
+}
+
+// Shows another program's window clear of Orvane's and makes it the active one; with no
+// window manager, a click on it activates it when asking does not.
+bool Activate(HWND window) {
+  SetWindowPos(window, HWND_TOP, 900, 700, 300, 200, SWP_SHOWWINDOW);
+  SetForegroundWindow(window);
+  if (WaitFor([&] { return GetForegroundWindow() == window; }, 3000)) return true;
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  INPUT click[3]{};
+  for (INPUT& m : click) {
+    m.type = INPUT_MOUSE;
+    m.mi.dx = (1050 * 65536 + width - 1) / width;
+    m.mi.dy = (720 * 65536 + height - 1) / height;
+    m.mi.dwFlags = MOUSEEVENTF_ABSOLUTE;
+  }
+  click[0].mi.dwFlags |= MOUSEEVENTF_MOVE;
+  click[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
+  click[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
+  SendInput(3, click, sizeof(INPUT));
+  return WaitFor([&] { return GetForegroundWindow() == window; }, 5000);
+}
+
+struct BurstSearch {
+  DWORD process;
+  std::vector<HWND> windows;
+};
+
+BOOL CALLBACK MatchBurst(HWND window, LPARAM lParam) {
+  auto* search = reinterpret_cast<BurstSearch*>(lParam);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  wchar_t cls[64] = L"";
+  GetClassNameW(window, cls, 64);
+  if (process == search->process && std::wstring(cls) == testing::kBurstClass) search->windows.push_back(window);
+  return TRUE;
+}
+
+// The target's burst windows that exist now.
+std::vector<HWND> BurstWindows(const TargetProcess& target) {
+  BurstSearch search{target.Id(), {}};
+  EnumWindows(MatchBurst, reinterpret_cast<LPARAM>(&search));
+  return search.windows;
+}
+
+// ---- The real program as its own process -----------------------------------------------
+
+class HotKeysE2E : public ::testing::Test {
+ protected:
+  HookAppGuard guard;  // made first, ended last: after Orvane and the target
+};
+
+TEST_F(HotKeysE2E, CtrlShiftTildeHidesOrvaneAndShowsItAgainWhileAnotherProgramIsActive) {
+  OrvaneProcess orvane;
+  TargetProcess target;
+  ASSERT_TRUE(Activate(target.Frame()));
+  // The target is listed: Orvane is registered and receives the desktop's events.
+  ASSERT_TRUE(WaitFor([&] { return Listed(orvane.RootLabels(), target.Frame()); }));
+
+  PressHotKey(VK_OEM_3);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(orvane.Main()); }));
+  EXPECT_TRUE(IsWindowVisible(target.Frame()));
+  PressHotKey(VK_OEM_3);
+  EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(orvane.Main()) != FALSE; }));
+  // Only both modifiers together make the hot key.
+  INPUT ctrlOnly[] = {Key(VK_CONTROL, false), Key(VK_OEM_3, false), Key(VK_OEM_3, true), Key(VK_CONTROL, true)};
+  ASSERT_EQ(SendInput(4, ctrlOnly, sizeof(INPUT)), 4u);
+  PressHotKey('A');  // stands behind the lone Ctrl's keys in the hook application's queue
+  EXPECT_FALSE(WaitFor([&] { return !IsWindowVisible(orvane.Main()); }, 2000));
+}
+
+TEST_F(HotKeysE2E, AWindowOfAnotherProgramAppearsInTheTreeAndGoesWithoutARefresh) {
+  OrvaneProcess orvane;
+  TargetProcess target;  // made after Orvane's first rebuild
+  ASSERT_TRUE(WaitFor([&] { return Listed(orvane.RootLabels(), target.Frame()); }));
+
+  PostMessageW(target.Frame(), testing::kBurstCreateMessage, 1, 0);
+  ASSERT_TRUE(WaitFor([&] { return BurstWindows(target).size() == 1; }));
+  const HWND made = BurstWindows(target).front();
+  EXPECT_TRUE(WaitFor([&] { return Listed(orvane.RootLabels(), made); }));
+  PostMessageW(target.Frame(), testing::kBurstDestroyMessage, 0, 0);
+  EXPECT_TRUE(WaitFor([&] {
+    const auto labels = orvane.RootLabels();
+    return Listed(labels, target.Frame()) && !Listed(labels, made);
+  }));
+}
+
+TEST_F(HotKeysE2E, WithOrvaneHiddenByTheHotKeyTheTreeStillFollowsTheDesktop) {
+  OrvaneProcess orvane;
+  TargetProcess target;
+  ASSERT_TRUE(Activate(target.Frame()));
+  ASSERT_TRUE(WaitFor([&] { return Listed(orvane.RootLabels(), target.Frame()); }));
+  PressHotKey(VK_OEM_3);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(orvane.Main()); }));
+
+  PostMessageW(target.Frame(), testing::kBurstCreateMessage, 3, 0);
+  ASSERT_TRUE(WaitFor([&] { return BurstWindows(target).size() == 3; }));
+  const std::vector<HWND> made = BurstWindows(target);
+  EXPECT_TRUE(WaitFor([&] {
+    const auto labels = orvane.RootLabels();
+    return std::all_of(made.begin(), made.end(), [&](HWND w) { return Listed(labels, w); });
+  }));
+  PostMessageW(target.Frame(), testing::kBurstDestroyMessage, 0, 0);
+  EXPECT_TRUE(WaitFor([&] {
+    const auto labels = orvane.RootLabels();
+    return Listed(labels, target.Frame()) &&
+           std::none_of(made.begin(), made.end(), [&](HWND w) { return Listed(labels, w); });
+  }));
+  EXPECT_FALSE(IsWindowVisible(orvane.Main()));  // following the desktop showed nothing
+}
+
+// ---- A main window with its watcher in this process ------------------------------------
+
+class HotKeysInProcessE2E : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    LookUpSetLayeredWindowAttributes();
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+  }
+  void SetUp() override {
+    const std::wstring hookApp = Environment(L"ORVANE_HOOKAPP");
+    ASSERT_FALSE(hookApp.empty()) << "ORVANE_HOOKAPP is not set";
+    form = TOrvane::Create(GetModuleHandleW(nullptr), {.hookAppPath = hookApp, .watchDesktop = true});
+    ASSERT_TRUE(form->VorlWatch && form->VorlWatch->HandlerWindow());
+    ShowWindow(form->Handle(), SW_SHOW);
+  }
+  void TearDown() override {
+    form.reset();
+    MSG msg;  // drop what closing the window posted
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
+
+  // Runs the message loop until `done` holds or the time is up.
+  bool PumpUntil(const std::function<bool()>& done, DWORD limitMs = kWaitMs) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) continue;
+        DispatchOne(form->Handle(), msg);
+      }
+      if (done()) return true;
+      const DWORD elapsed = GetTickCount() - start;
+      if (elapsed >= limitMs) return false;
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, std::min<DWORD>(50, limitMs - elapsed), QS_ALLINPUT);
+    }
+  }
+  // Runs the message loop until no rebuild has run for `quietMs` (at most `limitMs`).
+  void PumpUntilQuiet(DWORD quietMs = 2000, DWORD limitMs = 30000) {
+    std::uint64_t generation = form->Lst.Generation();
+    DWORD since = GetTickCount();
+    PumpUntil(
+        [&] {
+          if (form->Lst.Generation() != generation) {
+            generation = form->Lst.Generation();
+            since = GetTickCount();
+          }
+          return GetTickCount() - since >= quietMs;
+        },
+        limitMs);
+  }
+
+  std::vector<std::wstring> RootLabels() {
+    std::vector<std::wstring> labels;
+    for (TreeNode node = form->Lst.FirstChild(0); node != 0; node = form->Lst.NextSibling(node)) {
+      labels.push_back(form->Lst.Text(node));
+    }
+    return labels;
+  }
+  std::size_t ListedOf(const std::vector<HWND>& windows) {
+    const auto labels = RootLabels();
+    return static_cast<std::size_t>(
+        std::count_if(windows.begin(), windows.end(), [&](HWND w) { return Listed(labels, w); }));
+  }
+
+  HookAppGuard guard;  // ended after the form has unregistered
+  std::unique_ptr<TOrvane> form;
+};
+
+TEST_F(HotKeysInProcessE2E, CtrlShift1HidesTheLastActivatedWindowOfAnotherProgramAndCtrlShift2ShowsIt) {
+  TargetProcess target;
+  ASSERT_TRUE(Activate(target.Frame()));
+  // The activation reached the main window through the hook application.
+  ASSERT_TRUE(PumpUntil([&] { return form->hotKeys.LastActivatedWindow == FromHwnd(target.Frame()); }))
+      << form->hotKeys.LastActivatedWindow;
+
+  PressHotKey('1');
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(target.Frame()); }));
+  EXPECT_EQ(form->hotKeys.LastHiddenWindow, FromHwnd(target.Frame()));
+  EXPECT_TRUE(IsWindowVisible(form->Handle()));
+  PressHotKey('2');
+  EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(target.Frame()) != FALSE; }));
+  // The keypad's digits are no hot keys.
+  PressHotKey(VK_NUMPAD1);
+  PressHotKey('A');  // queued behind the keypad's keys
+  EXPECT_FALSE(PumpUntil([&] { return !IsWindowVisible(target.Frame()); }, 2000));
+  EXPECT_FALSE(form->hotKeys.CtrlDown || form->hotKeys.ShiftDown);
+}
+
+TEST_F(HotKeysInProcessE2E, ABurstOf200CreationsAndTheirDestructionCostAHandfulOfRebuilds) {
+  TargetProcess target;
+  ASSERT_TRUE(PumpUntil([&] { return Listed(RootLabels(), target.Frame()); }));
+  PumpUntilQuiet();
+
+  constexpr std::size_t kBurst = 200;
+  std::uint64_t before = form->Lst.Generation();
+  PostMessageW(target.Frame(), testing::kBurstCreateMessage, kBurst, 0);
+  ASSERT_TRUE(PumpUntil([&] { return BurstWindows(target).size() == kBurst; }));
+  const std::vector<HWND> made = BurstWindows(target);
+  EXPECT_TRUE(PumpUntil([&] { return ListedOf(made) == kBurst; }, 60000)) << ListedOf(made);
+  PumpUntilQuiet();
+  const std::uint64_t createRebuilds = form->Lst.Generation() - before;
+  EXPECT_GE(createRebuilds, 1u);
+  EXPECT_LE(createRebuilds, 5u);
+
+  before = form->Lst.Generation();
+  PostMessageW(target.Frame(), testing::kBurstDestroyMessage, 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return ListedOf(made) == 0 && Listed(RootLabels(), target.Frame()); }, 60000))
+      << ListedOf(made);
+  PumpUntilQuiet();
+  const std::uint64_t destroyRebuilds = form->Lst.Generation() - before;
+  EXPECT_GE(destroyRebuilds, 1u);
+  EXPECT_LE(destroyRebuilds, 5u);
+  RecordProperty("createRebuilds", static_cast<int>(createRebuilds));
+  RecordProperty("destroyRebuilds", static_cast<int>(destroyRebuilds));
+  std::printf("burst of %zu: %llu rebuilds for the creations, %llu for the destructions\n", kBurst,
+              static_cast<unsigned long long>(createRebuilds), static_cast<unsigned long long>(destroyRebuilds));
+}
+
+}  // namespace
+}  // namespace orvane
