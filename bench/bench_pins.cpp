@@ -1,6 +1,7 @@
 // The cost of one caption-pin tick with 1, 10 and 100 pins on another process's windows,
 // beside the floor: the same IsWindow and WM_SETTEXT calls made by a bare loop in the
-// same run. Prints a Markdown table; it reports and never fails on a missed goal.
+// same run. Prints a Markdown table between REPORT-BEGIN and REPORT-END; it reports and
+// never fails on a missed goal.
 //   orvane_bench_pins.exe [ticks]     ticks timed per size and side; default 300
 #include <windows.h>
 
@@ -76,6 +77,7 @@ int wmain(int argc, wchar_t** argv) {
     EnumWindows(CollectMany, reinterpret_cast<LPARAM>(&state));
     if (many.size() < 100) throw std::runtime_error("the target made too few windows");
 
+    std::printf("REPORT-BEGIN\n");
     std::printf("| pins | ticks | floor median ms | tick median ms | tick / floor |\n|---:|---:|---:|---:|---:|\n");
     for (std::size_t n : {std::size_t{1}, std::size_t{10}, std::size_t{100}}) {
       Win32WindowSystem windows;
@@ -110,7 +112,7 @@ int wmain(int argc, wchar_t** argv) {
       std::printf("| %zu | %d | %.3f | %.3f | %.2f |\n", n, ticks, f, k, k / f);
       std::fflush(stdout);
     }
-    std::printf("\nGoal: tick / floor at most 1.1.\n");
+    std::printf("\nGoal: tick / floor at most 1.1.\nREPORT-END\n");
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "orvane_bench_pins: %s\n", e.what());
