@@ -9,13 +9,17 @@ namespace orvane {
 // the end of a rebuild means rebuilds are following one another (a program is making or
 // closing many windows, faster than a rebuild lists them but slower than one rebuild's
 // pass over pending messages takes them up): it is held, and every event up to the pause
-// is gathered into one rebuild, run once events stop for kQuietMs, or kMaxHoldMs after
-// the hold began when they never stop. Every rebuild, whatever asked for it, covers the
-// events received before it ended.
+// is gathered into one rebuild, run once events stop for kQuietMs, or, when they never
+// stop, once the hold has lasted kMaxHoldMs or kHoldPerRebuild times the last paced
+// rebuild, whichever is longer: on a large desktop a rebuild takes long, and rebuilding
+// more often during a stream would spend most of the time listing windows that are
+// about to change again. Every rebuild, whatever asked for it, covers the events
+// received before it ended.
 class RefreshPacer {
  public:
   static constexpr std::uint32_t kQuietMs = 200;
   static constexpr std::uint32_t kMaxHoldMs = 2000;
+  static constexpr std::uint32_t kHoldPerRebuild = 10;
 
   enum class Step {
     RebuildNow,
@@ -27,6 +31,8 @@ class RefreshPacer {
   Step OnEvent(std::uint32_t now);
   // A tick of the hold's timer: true when the held rebuild is to run now.
   bool OnTick(std::uint32_t now);
+  // How long a stream of events is held at most.
+  std::uint32_t LongestHold() const;
   // A rebuild has ended: it covered every event received so far.
   void RebuildEnded(std::uint32_t now);
   bool Holding() const { return holding_; }
@@ -37,6 +43,10 @@ class RefreshPacer {
   std::uint32_t lastEnd_ = 0;
   std::uint32_t lastEvent_ = 0;
   std::uint32_t holdStart_ = 0;
+  // The start of the rebuild this pacer asked for, timed when it ends.
+  bool timing_ = false;
+  std::uint32_t rebuildStart_ = 0;
+  std::uint32_t lastRebuildMs_ = 0;
 };
 
 }  // namespace orvane

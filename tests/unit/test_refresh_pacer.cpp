@@ -47,6 +47,25 @@ TEST(RefreshPacer, AStreamThatNeverPausesStillRebuildsAfterTheLongestHold) {
   EXPECT_TRUE(pacer.OnTick(t));
 }
 
+TEST(RefreshPacer, ASlowRebuildHoldsANeverPausingStreamLonger) {
+  RefreshPacer pacer;
+  ASSERT_EQ(pacer.OnEvent(0), Step::RebuildNow);
+  pacer.RebuildEnded(700);  // a large desktop: 700 ms a rebuild
+  ASSERT_EQ(pacer.OnEvent(710), Step::StartHold);
+  std::uint32_t t = 710;
+  for (; t < 710 + 10 * 700; t += 50) {
+    pacer.OnEvent(t);
+    ASSERT_FALSE(pacer.OnTick(t)) << t;
+  }
+  pacer.OnEvent(t);
+  EXPECT_TRUE(pacer.OnTick(t));
+  pacer.RebuildEnded(t + 100);  // fast again: the shortest longest hold applies
+  EXPECT_EQ(pacer.LongestHold(), RefreshPacer::kMaxHoldMs);
+  // A rebuild the pacer did not ask for (the Refresh button) is not timed.
+  pacer.RebuildEnded(t + 9000);
+  EXPECT_EQ(pacer.LongestHold(), RefreshPacer::kMaxHoldMs);
+}
+
 TEST(RefreshPacer, ARebuildForAnyReasonCoversWhatWasHeld) {
   RefreshPacer pacer;
   pacer.RebuildEnded(100);
