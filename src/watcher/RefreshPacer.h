@@ -19,7 +19,7 @@ class RefreshPacer {
  public:
   static constexpr std::uint32_t kQuietMs = 200;
   static constexpr std::uint32_t kMaxHoldMs = 2000;
-  static constexpr std::uint32_t kHoldPerRebuild = 10;
+  static constexpr std::uint32_t kHoldPerRebuild = 20;
 
   enum class Step {
     RebuildNow,

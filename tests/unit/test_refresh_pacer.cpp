@@ -53,7 +53,7 @@ TEST(RefreshPacer, ASlowRebuildHoldsANeverPausingStreamLonger) {
   pacer.RebuildEnded(700);  // a large desktop: 700 ms a rebuild
   ASSERT_EQ(pacer.OnEvent(710), Step::StartHold);
   std::uint32_t t = 710;
-  for (; t < 710 + 10 * 700; t += 50) {
+  for (; t < 710 + RefreshPacer::kHoldPerRebuild * 700; t += 50) {
     pacer.OnEvent(t);
     ASSERT_FALSE(pacer.OnTick(t)) << t;
   }
