@@ -1,5 +1,5 @@
 #pragma once
-// What the benchmark programs share: a clock, medians, and the floor: the least work the
+// What the benchmark programs share: a clock, medians and percentiles, and the floor: the least work the
 // window system lets a window inspector do to list windows in a tree view.
 #include <windows.h>
 #include <commctrl.h>
@@ -29,6 +29,8 @@ inline double NowMs() {
   return static_cast<double>(now.QuadPart) * msPerTick;
 }
 
+inline double NowUs() { return NowMs() * 1000.0; }
+
 struct Stats {
   double median = 0;
   double min = 0;
@@ -43,6 +45,12 @@ inline Stats Summarize(std::vector<double> samples) {
   return {median, samples.front(), n};
 }
 
+// The sample at fraction p (0 to 1) of samples sorted ascending, the last at most.
+inline double Percentile(const std::vector<double>& sorted, double p) {
+  const std::size_t index = std::min(sorted.size() - 1, static_cast<std::size_t>(p * static_cast<double>(sorted.size())));
+  return sorted[index];
+}
+
 inline void PumpPending() {
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -51,14 +59,10 @@ inline void PumpPending() {
   }
 }
 
-// The label the program shows: caption(class)[handle as unsigned 32-bit decimal].
-inline std::wstring Label(HWND window, bool* hasChild) {
-  wchar_t caption[260];
-  wchar_t className[260];
-  caption[0] = className[0] = L'\0';
-  const int captionLength = GetWindowTextW(window, caption, 260);
-  const int classLength = GetClassNameW(window, className, 260);
-  *hasChild = GetWindow(window, GW_CHILD) != nullptr;
+// The label the program shows: caption(class)[handle as unsigned 32-bit decimal], from
+// what GetWindowTextW and GetClassNameW read (a length below 1: nothing).
+inline std::wstring MakeLabel(HWND window, const wchar_t* caption, int captionLength, const wchar_t* className,
+                              int classLength) {
   std::wstring label;
   label.reserve(static_cast<std::size_t>(std::max(captionLength, 0) + std::max(classLength, 0) + 14));
   label.append(caption, captionLength > 0 ? static_cast<std::size_t>(captionLength) : 0);
@@ -68,6 +72,17 @@ inline std::wstring Label(HWND window, bool* hasChild) {
   label += std::to_wstring(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(window)));
   label += L']';
   return label;
+}
+
+// A window's label, read as the program reads it.
+inline std::wstring Label(HWND window, bool* hasChild) {
+  wchar_t caption[260];
+  wchar_t className[260];
+  caption[0] = className[0] = L'\0';
+  const int captionLength = GetWindowTextW(window, caption, 260);
+  const int classLength = GetClassNameW(window, className, 260);
+  *hasChild = GetWindow(window, GW_CHILD) != nullptr;
+  return MakeLabel(window, caption, captionLength, className, classLength);
 }
 
 // A shown tree view with the program's tree styles and size, in a top-level window of its

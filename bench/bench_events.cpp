@@ -28,9 +28,9 @@
 #include "BenchCommon.h"
 #include "TargetProcess.h"
 #include "TargetScene.h"
+#include "TestSupport.h"
 #include "app/Application.h"
 #include "app/MainForm.h"
-#include "common/Raii.h"
 #include "tree/WindowLabel.h"
 
 namespace {
@@ -38,13 +38,8 @@ namespace {
 using namespace orvane;
 using bench::NowMs;
 using bench::Summarize;
+using testing::Environment;
 using testing::TargetProcess;
-
-std::wstring Environment(const wchar_t* name) {
-  wchar_t buffer[MAX_PATH * 2] = L"";
-  const DWORD length = GetEnvironmentVariableW(name, buffer, MAX_PATH * 2);
-  return length > 0 && length < MAX_PATH * 2 ? buffer : L"";
-}
 
 BOOL CALLBACK CollectAll(HWND window, LPARAM lParam) {
   reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(window);
@@ -131,73 +126,21 @@ class Bench {
   TOrvane& form_;
 };
 
-struct BurstSearch {
-  DWORD process;
-  std::size_t count = 0;
-};
-
-BOOL CALLBACK CountBurst(HWND window, LPARAM lParam) {
-  auto* search = reinterpret_cast<BurstSearch*>(lParam);
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  wchar_t cls[64] = L"";
-  GetClassNameW(window, cls, 64);
-  if (process == search->process && std::wstring(cls) == testing::kBurstClass) ++search->count;
-  return TRUE;
-}
-
-std::size_t BurstCount(DWORD process) {
-  BurstSearch search{process};
-  EnumWindows(CountBurst, reinterpret_cast<LPARAM>(&search));
-  return search.count;
-}
-
-struct FoundWindow {
-  DWORD process;
-  const wchar_t* className;
-  bool mustBeVisible;
-  bool found = false;
-};
-
-BOOL CALLBACK MatchWindow(HWND window, LPARAM lParam) {
-  auto* search = reinterpret_cast<FoundWindow*>(lParam);
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  if (process != search->process) return TRUE;
-  wchar_t cls[64] = L"";
-  GetClassNameW(window, cls, 64);
-  if (std::wstring(cls) != search->className || (search->mustBeVisible && !IsWindowVisible(window))) return TRUE;
-  search->found = true;
-  return FALSE;
-}
+std::size_t BurstCount(DWORD process) { return testing::TopLevelWindowsOf(process, testing::kBurstClass).size(); }
 
 // Starts the program and times until its window of the class exists (and is shown, when
 // asked); ends it by its handle. -1 when it never came.
 double TimeStart(const std::wstring& path, const wchar_t* className, bool mustBeVisible) {
-  std::wstring commandLine = L"\"" + path + L"\"";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION info{};
+  testing::StartedProcess process;
   const double start = NowMs();
-  if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &info)) {
-    return -1;
-  }
-  CloseHandle(info.hThread);
-  UniqueHandle process(info.hProcess);
-  double elapsed = -1;
+  if (!process.Start(path)) return -1;
   for (;;) {
-    FoundWindow search{info.dwProcessId, className, mustBeVisible};
-    EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
-    if (search.found) {
-      elapsed = NowMs() - start;
-      break;
+    const std::vector<HWND> windows = testing::TopLevelWindowsOf(process.Id(), className);
+    if (std::any_of(windows.begin(), windows.end(), [&](HWND w) { return !mustBeVisible || IsWindowVisible(w); })) {
+      return NowMs() - start;
     }
-    if (NowMs() - start > 60000 || WaitForSingleObject(process.Get(), 1) == WAIT_OBJECT_0) break;
+    if (NowMs() - start > 60000 || WaitForSingleObject(process.Handle(), 1) == WAIT_OBJECT_0) return -1;
   }
-  TerminateProcess(process.Get(), 0);
-  WaitForSingleObject(process.Get(), 10000);
-  return elapsed;
 }
 
 int Main(int argc, wchar_t** argv) {
@@ -210,10 +153,7 @@ int Main(int argc, wchar_t** argv) {
     std::fprintf(stderr, "orvane_bench_events: set ORVANE_HOOKAPP, ORVANE_EXE and ORVANE_BARE\n");
     return 2;
   }
-  SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
-  LookUpSetLayeredWindowAttributes();
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
-  InitCommonControlsEx(&controls);
+  testing::SetUpAsTheProgram();
 
   auto form = TOrvane::Create(GetModuleHandleW(nullptr), {.hookAppPath = hookApp, .watchDesktop = true});
   if (!form->VorlWatch || !form->VorlWatch->HandlerWindow()) {

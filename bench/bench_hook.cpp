@@ -10,36 +10,20 @@
 #include <cstdlib>
 #include <vector>
 
+#include "BenchCommon.h"
 #include "HookService.h"
 #include "watcher/WatchProtocol.h"
 
 namespace {
 
-double NowUs() {
-  static const double usPerTick = [] {
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return 1e6 / static_cast<double>(frequency.QuadPart);
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) * usPerTick;
-}
-
-void Drain() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-}
+using orvane::bench::NowUs;
+using orvane::bench::Percentile;
+using orvane::bench::PumpPending;
 
 struct Row {
   const char* what;
   std::vector<double> samples;
 };
-
-double Percentile(std::vector<double>& sorted, double p) {
-  const std::size_t index = std::min(sorted.size() - 1, static_cast<std::size_t>(p * static_cast<double>(sorted.size())));
-  return sorted[index];
-}
 
 }  // namespace
 
@@ -73,7 +57,7 @@ int wmain(int argc, wchar_t** argv) {
       service.OnKeyboard(k);
       key.samples.push_back(NowUs() - start);
     }
-    Drain();
+    PumpPending();
     for (long i = 0; i < n; ++i) {
       MSLLHOOKSTRUCT m{};
       m.pt = {static_cast<LONG>(100 + (done + i) % 500), static_cast<LONG>(300 - (done + i) % 200)};
@@ -83,13 +67,13 @@ int wmain(int argc, wchar_t** argv) {
       service.OnMouse(msg, m);
       mouse.samples.push_back(NowUs() - start);
     }
-    Drain();
+    PumpPending();
     for (long i = 0; i < n; ++i) {
       const double start = NowUs();
       PostMessageW(watcher, orvane::watch::kKeyMsg, 0x41, 0x001E0001);
       floor.samples.push_back(NowUs() - start);
     }
-    Drain();
+    PumpPending();
   }
 
   std::printf("REPORT-BEGIN\n");

@@ -10,10 +10,13 @@
 #include <cwchar>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "BenchCommon.h"
 #include "TargetProcess.h"
 #include "TargetScene.h"
+#include "TestSupport.h"
 #include "commands/WindowCommands.h"
 #include "winsys/Win32WindowSystem.h"
 
@@ -22,13 +25,7 @@ using namespace orvane::testing;
 
 namespace {
 
-double NowMs() {
-  static LARGE_INTEGER frequency{};
-  if (frequency.QuadPart == 0) QueryPerformanceFrequency(&frequency);
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
+using bench::NowMs;
 
 struct NoControl : CheckControl, EnableControl, TextControl, PositionControl {
   bool Checked() override { return false; }
@@ -50,20 +47,7 @@ struct HandSelection : Selection {
   WindowHandle selected = 0;
 };
 
-BOOL CALLBACK CollectMany(HWND w, LPARAM state) {
-  auto* s = reinterpret_cast<std::pair<DWORD, std::vector<HWND>*>*>(state);
-  DWORD process = 0;
-  GetWindowThreadProcessId(w, &process);
-  wchar_t cls[64] = L"";
-  GetClassNameW(w, cls, 64);
-  if (process == s->first && std::wcscmp(cls, kManyClass) == 0) s->second->push_back(w);
-  return TRUE;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+double Median(std::vector<double> v) { return bench::Summarize(std::move(v)).median; }
 
 }  // namespace
 
@@ -72,9 +56,7 @@ int wmain(int argc, wchar_t** argv) {
     const int ticks = argc > 1 ? static_cast<int>(std::wcstol(argv[1], nullptr, 10)) : 300;
     LookUpSetLayeredWindowAttributes();
     TargetProcess target(L"--many 100");
-    std::vector<HWND> many;
-    std::pair<DWORD, std::vector<HWND>*> state{target.Id(), &many};
-    EnumWindows(CollectMany, reinterpret_cast<LPARAM>(&state));
+    const std::vector<HWND> many = TopLevelWindowsOf(target.Id(), kManyClass);
     if (many.size() < 100) throw std::runtime_error("the target made too few windows");
 
     std::printf("REPORT-BEGIN\n");

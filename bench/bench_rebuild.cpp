@@ -232,12 +232,7 @@ void SampleFloor(const FloorTree& floor, std::vector<double> (&parts)[kFParts], 
     lap(kFClassNames);
     const bool hasChild = GetWindow(window, GW_CHILD) != nullptr;
     lap(kFHasChild);
-    std::wstring label(caption, captionLength > 0 ? static_cast<std::size_t>(captionLength) : 0);
-    label += L'(';
-    label.append(className, classLength > 0 ? static_cast<std::size_t>(classLength) : 0);
-    label += L")[";
-    label += std::to_wstring(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(window)));
-    label += L']';
+    const std::wstring label = MakeLabel(window, caption, captionLength, className, classLength);
     lap(kFLabels);
     after = floor.Insert(TVI_ROOT, after, label.c_str());
     if (hasChild) floor.Insert(after, TVI_LAST, kPlaceholder);

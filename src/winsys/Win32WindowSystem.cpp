@@ -250,8 +250,7 @@ WindowHandle Win32WindowSystem::FindWindow(const std::wstring& className, const 
   return FromHwnd(::FindWindowW(className.c_str(), title.c_str()));
 }
 
-bool Win32WindowSystem::StartProgramHidden(const std::wstring& path) {
-  // The path is quoted so that spaces in it cannot split it into program and arguments.
+UniqueHandle StartHidden(const std::wstring& path) {
   std::wstring commandLine = L"\"" + path + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -260,11 +259,14 @@ bool Win32WindowSystem::StartProgramHidden(const std::wstring& path) {
   PROCESS_INFORMATION process{};
   if (!::CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         nullptr, &startup, &process)) {
-    return false;
+    return UniqueHandle();
   }
   ::CloseHandle(process.hThread);
-  ::CloseHandle(process.hProcess);
-  return true;
+  return UniqueHandle(process.hProcess);
+}
+
+bool Win32WindowSystem::StartProgramHidden(const std::wstring& path) {
+  return static_cast<bool>(StartHidden(path));
 }
 
 std::uint32_t Win32WindowSystem::TickCount() { return ::GetTickCount(); }

@@ -2,6 +2,9 @@
 // The window-system operations, implemented with user32.
 #include <windows.h>
 
+#include <string>
+
+#include "common/Raii.h"
 #include "winsys/WindowSystem.h"
 
 namespace orvane {
@@ -16,6 +19,11 @@ extern SetLayeredWindowAttributesFn SetLayeredWindowAttributesProc;
 extern GetLayeredWindowAttributesFn GetLayeredWindowAttributesProc;
 void LookUpSetLayeredWindowAttributes();  // before the main window exists
 void LookUpGetLayeredWindowAttributes();  // when the main window is created
+
+// Starts a program by its full path, quoted, with its window hidden: the path alone names
+// what runs, so neither a file of the same name in the current folder nor spaces in the
+// path can change it. The process handle (to wait on), empty when it cannot start.
+UniqueHandle StartHidden(const std::wstring& path);
 
 class Win32WindowSystem : public WindowSystem {
  public:

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "TestSupport.h"
 #include "app/MainForm.h"
 
 namespace orvane::testing {
@@ -31,13 +32,7 @@ inline int ExpectedDpi() {
 
 class FormTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    // As the program's manifest declares, so that the layout is scaled for the display.
-    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
-    LookUpSetLayeredWindowAttributes();
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&controls);
-  }
+  static void SetUpTestSuite() { SetUpAsTheProgram(); }
   void SetUp() override { form = TOrvane::Create(GetModuleHandleW(nullptr), {.hookAppPath = {}, .watchDesktop = false}); }
   // Shows the window and makes it the active one, so that it can take the focus.
   void ShowActive() {

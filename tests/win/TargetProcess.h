@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "common/Raii.h"
+#include "TestSupport.h"
 
 namespace orvane::testing {
 
@@ -18,19 +18,13 @@ class TargetProcess {
   TargetProcess(const TargetProcess&) = delete;
   TargetProcess& operator=(const TargetProcess&) = delete;
 
-  DWORD Id() const { return id_; }
+  DWORD Id() const { return process_.Id(); }
   HWND Frame() const { return frame_; }
   // The target's top-level window of a class, or nullptr.
   HWND TopLevel(const wchar_t* className) const;
 
  private:
-  // Ends a started process by its handle; ctest would wait on one left running.
-  struct Ended {
-    UniqueHandle process;
-    ~Ended();
-  };
-  Ended process_;
-  DWORD id_ = 0;
+  StartedProcess process_;
   HWND frame_ = nullptr;
 };
 

@@ -14,67 +14,25 @@
 
 #include "TargetProcess.h"
 #include "TargetScene.h"
+#include "TestSupport.h"
 #include "app/Application.h"
 #include "app/MainForm.h"
 #include "common/Raii.h"
 #include "tree/WindowLabel.h"
-#include "watcher/WatchProtocol.h"
 
 namespace orvane {
 namespace {
 
+using testing::Environment;
+using testing::HookAppGuard;
+using testing::Key;
 using testing::TargetProcess;
 
 // Generous: the machine is shared and slow, and a window's coming is seen by the hook
 // application's look at the desktop, not at once.
 constexpr DWORD kWaitMs = 20000;
 
-std::wstring Environment(const wchar_t* name) {
-  wchar_t buffer[MAX_PATH * 2] = L"";
-  const DWORD length = GetEnvironmentVariableW(name, buffer, MAX_PATH * 2);
-  return length > 0 && length < MAX_PATH * 2 ? buffer : L"";
-}
-
 // ---- Processes the tests start, ended by handle whatever happens ----------------------
-
-HWND FindHandler() { return FindWindowW(watch::kHandlerClass, watch::kHandlerTitle); }
-
-// Ends a running hook application, found by its handler window, by its process handle.
-void EndHookApp() {
-  for (int i = 0; i < 5; ++i) {
-    HWND handler = FindHandler();
-    if (handler == nullptr) return;
-    DWORD id = 0;
-    GetWindowThreadProcessId(handler, &id);
-    UniqueHandle process(id ? OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id) : nullptr);
-    if (!process) return;
-    TerminateProcess(process.Get(), 0);
-    WaitForSingleObject(process.Get(), 10000);
-  }
-}
-
-// No hook application before the test, none after it.
-struct HookAppGuard {
-  HookAppGuard() { EndHookApp(); }
-  ~HookAppGuard() { EndHookApp(); }
-};
-
-struct TopLevelSearch {
-  DWORD process;
-  const wchar_t* className;
-  HWND found = nullptr;
-};
-
-BOOL CALLBACK MatchTopLevel(HWND window, LPARAM lParam) {
-  auto* search = reinterpret_cast<TopLevelSearch*>(lParam);
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  wchar_t cls[64] = L"";
-  GetClassNameW(window, cls, 64);
-  if (process != search->process || std::wstring(cls) != search->className) return TRUE;
-  search->found = window;
-  return FALSE;
-}
 
 BOOL CALLBACK MatchChild(HWND window, LPARAM lParam) {
   wchar_t cls[64] = L"";
@@ -101,31 +59,15 @@ class OrvaneProcess {
   OrvaneProcess() {
     const std::wstring path = Environment(L"ORVANE_EXE");
     if (path.empty()) throw std::runtime_error("ORVANE_EXE is not set");
-    std::wstring commandLine = L"\"" + path + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &info)) {
-      throw std::runtime_error("cannot start Orvane.exe");
-    }
-    CloseHandle(info.hThread);
-    process_.Reset(info.hProcess);
-    id_ = info.dwProcessId;
+    if (!process_.Start(path)) throw std::runtime_error("cannot start Orvane.exe");
     // Shown once the first rebuild is done and it has registered with the hook application.
     WaitFor([&] {
-      TopLevelSearch search{id_, kMainWindowClass};
-      EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&search));
-      main_ = search.found;
+      main_ = testing::TopLevelWindowOf(process_.Id(), kMainWindowClass);
       return main_ != nullptr && IsWindowVisible(main_);
     });
     if (main_ == nullptr) throw std::runtime_error("Orvane.exe made no main window");
     EnumChildWindows(main_, MatchChild, reinterpret_cast<LPARAM>(&tree_));
     if (tree_ == nullptr) throw std::runtime_error("Orvane.exe's main window has no tree view");
-  }
-  ~OrvaneProcess() {
-    TerminateProcess(process_.Get(), 0);
-    WaitForSingleObject(process_.Get(), 10000);
   }
   OrvaneProcess(const OrvaneProcess&) = delete;
   OrvaneProcess& operator=(const OrvaneProcess&) = delete;
@@ -137,7 +79,7 @@ class OrvaneProcess {
   std::vector<std::wstring> RootLabels() const {
     std::vector<std::wstring> labels;
     if (!(GetWindowLongW(tree_, GWL_STYLE) & WS_VISIBLE)) return labels;
-    UniqueHandle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, id_));
+    UniqueHandle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_.Id()));
     if (!process) return labels;
     constexpr std::size_t kChars = 1024;
     const std::size_t size = sizeof(TVITEMW) + kChars * sizeof(wchar_t);
@@ -172,8 +114,7 @@ class OrvaneProcess {
     return static_cast<LRESULT>(result);
   }
 
-  UniqueHandle process_;
-  DWORD id_ = 0;
+  testing::StartedProcess process_;
   HWND main_ = nullptr;
   HWND tree_ = nullptr;
 };
@@ -185,15 +126,6 @@ bool Listed(const std::vector<std::wstring>& labels, HWND window) {
 }
 
 // ---- Input ------------------------------------------------------------------------------
-
-INPUT Key(WORD vk, bool up) {
-  INPUT input{};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = vk;
-  input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
-  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  return input;
-}
 
 // Ctrl+Shift+key, pressed and released in full, so that no modifier is left down.
 void PressHotKey(WORD key) {
@@ -208,41 +140,13 @@ bool Activate(HWND window) {
   SetWindowPos(window, HWND_TOP, 900, 700, 300, 200, SWP_SHOWWINDOW);
   SetForegroundWindow(window);
   if (WaitFor([&] { return GetForegroundWindow() == window; }, 3000)) return true;
-  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-  INPUT click[3]{};
-  for (INPUT& m : click) {
-    m.type = INPUT_MOUSE;
-    m.mi.dx = (1050 * 65536 + width - 1) / width;
-    m.mi.dy = (720 * 65536 + height - 1) / height;
-    m.mi.dwFlags = MOUSEEVENTF_ABSOLUTE;
-  }
-  click[0].mi.dwFlags |= MOUSEEVENTF_MOVE;
-  click[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
-  click[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
-  SendInput(3, click, sizeof(INPUT));
+  testing::SendClick(1050, 720, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
   return WaitFor([&] { return GetForegroundWindow() == window; }, 5000);
-}
-
-struct BurstSearch {
-  DWORD process;
-  std::vector<HWND> windows;
-};
-
-BOOL CALLBACK MatchBurst(HWND window, LPARAM lParam) {
-  auto* search = reinterpret_cast<BurstSearch*>(lParam);
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  wchar_t cls[64] = L"";
-  GetClassNameW(window, cls, 64);
-  if (process == search->process && std::wstring(cls) == testing::kBurstClass) search->windows.push_back(window);
-  return TRUE;
 }
 
 // The target's burst windows that exist now.
 std::vector<HWND> BurstWindows(const TargetProcess& target) {
-  BurstSearch search{target.Id(), {}};
-  EnumWindows(MatchBurst, reinterpret_cast<LPARAM>(&search));
-  return search.windows;
+  return testing::TopLevelWindowsOf(target.Id(), testing::kBurstClass);
 }
 
 // ---- The real program as its own process -----------------------------------------------
@@ -315,12 +219,7 @@ TEST_F(HotKeysE2E, WithOrvaneHiddenByTheHotKeyTheTreeStillFollowsTheDesktop) {
 
 class HotKeysInProcessE2E : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
-    LookUpSetLayeredWindowAttributes();
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&controls);
-  }
+  static void SetUpTestSuite() { testing::SetUpAsTheProgram(); }
   void SetUp() override {
     const std::wstring hookApp = Environment(L"ORVANE_HOOKAPP");
     ASSERT_FALSE(hookApp.empty()) << "ORVANE_HOOKAPP is not set";

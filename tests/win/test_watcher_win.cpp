@@ -10,46 +10,18 @@
 #include <vector>
 
 #include "TargetProcess.h"
+#include "TestSupport.h"
 #include "watcher/VorlWatch.h"
 
 namespace orvane {
 namespace {
 
+using testing::FindHandler;
+using testing::HookAppGuard;
+using testing::Key;
 using testing::TargetProcess;
 
-std::wstring HookAppPath() {
-  wchar_t buffer[MAX_PATH * 2] = L"";
-  GetEnvironmentVariableW(L"ORVANE_HOOKAPP", buffer, MAX_PATH * 2);
-  return buffer;
-}
-
-HWND FindHandler() { return FindWindowW(watch::kHandlerClass, watch::kHandlerTitle); }
-
-// The process that owns a window, opened to wait on and to end.
-HANDLE OpenOwner(HWND window) {
-  DWORD id = 0;
-  GetWindowThreadProcessId(window, &id);
-  return id ? OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id) : nullptr;
-}
-
-// Ends a running hook application by its handle.
-void EndHookApp() {
-  for (int i = 0; i < 5; ++i) {
-    HWND handler = FindHandler();
-    if (handler == nullptr) return;
-    HANDLE process = OpenOwner(handler);
-    if (process == nullptr) return;
-    TerminateProcess(process, 0);
-    WaitForSingleObject(process, 10000);
-    CloseHandle(process);
-  }
-}
-
-// No hook application before the test, none after it, whatever the test did.
-struct HookAppGuard {
-  HookAppGuard() { EndHookApp(); }
-  ~HookAppGuard() { EndHookApp(); }
-};
+std::wstring HookAppPath() { return testing::Environment(L"ORVANE_HOOKAPP"); }
 
 // Dispatches this thread's messages until `done` holds or the time is up.
 template <typename Done>
@@ -174,15 +146,6 @@ TEST_F(WatcherWin, StartsTheHookAppWhenAbsentASecondWatcherReusesItBothSeeWindow
   EXPECT_EQ(std::count(firstLog.destroyed.begin(), firstLog.destroyed.end(), frame), 1);
 }
 
-INPUT Key(WORD vk, bool up) {
-  INPUT input{};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = vk;
-  input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
-  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  return input;
-}
-
 TEST_F(WatcherWin, RealKeyAndMouseInputArriveWithGenericCodes) {
   TVorlWatch watch(HookAppPath());
   ASSERT_NE(watch.HandlerWindow(), nullptr);
@@ -226,18 +189,7 @@ TEST_F(WatcherWin, RealKeyAndMouseInputArriveWithGenericCodes) {
     ups.push_back({b, x, y});
   };
   SetCursorPos(0, 0);
-  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-  INPUT mouse[3]{};
-  for (INPUT& m : mouse) {
-    m.type = INPUT_MOUSE;
-    m.mi.dx = (300 * 65536 + width - 1) / width;
-    m.mi.dy = (200 * 65536 + height - 1) / height;
-    m.mi.dwFlags = MOUSEEVENTF_ABSOLUTE;
-  }
-  mouse[0].mi.dwFlags |= MOUSEEVENTF_MOVE;
-  mouse[1].mi.dwFlags |= MOUSEEVENTF_RIGHTDOWN;
-  mouse[2].mi.dwFlags |= MOUSEEVENTF_RIGHTUP;
-  ASSERT_EQ(SendInput(3, mouse, sizeof(INPUT)), 3u);
+  ASSERT_EQ(testing::SendClick(300, 200, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP), 3u);
   ASSERT_TRUE(PumpUntil([&] { return !ups.empty(); }));
   ASSERT_FALSE(moves.empty());
   EXPECT_EQ(moves.back(), std::make_pair(300, 200));
@@ -291,22 +243,21 @@ TEST_F(WatcherWin, AWindowOfAnotherClassThatAsksToRegisterGetsNothing) {
 }
 
 TEST_F(WatcherWin, HookAppEndsAfterTheLastWatcherIsGone) {
-  HANDLE process = nullptr;
+  UniqueHandle process;
   {
     TVorlWatch first(HookAppPath());
     ASSERT_NE(first.HandlerWindow(), nullptr);
-    process = OpenOwner(first.HandlerWindow());
-    ASSERT_NE(process, nullptr);
+    process = testing::OpenOwner(first.HandlerWindow());
+    ASSERT_NE(process.Get(), nullptr);
     first.RegisterWithHandler();
     {
       TVorlWatch second(HookAppPath());
       second.RegisterWithHandler();
     }
     // One watcher is still registered: the hook application stays.
-    EXPECT_FALSE(PumpUntil([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }, 4500));
+    EXPECT_FALSE(PumpUntil([&] { return WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0; }, 4500));
   }
-  EXPECT_EQ(WaitForSingleObject(process, 15000), WAIT_OBJECT_0);
-  CloseHandle(process);
+  EXPECT_EQ(WaitForSingleObject(process.Get(), 15000), WAIT_OBJECT_0);
 }
 
 }  // namespace
