@@ -14,12 +14,9 @@ void WindowCommands::RemovePinOf(const std::wstring& handleText) {
 }
 
 void WindowCommands::TimerBClick() {
-  if (!selection_.HasSelection()) return;
-  const WindowHandle h = selection_.SelectedHandle();
-  if (!windows_.IsWindow(h)) {
-    selection_.Rebuild();
-    return;
-  }
+  const std::optional<WindowHandle> window = SelectedWindow();
+  if (!window) return;
+  const WindowHandle h = *window;
   controls_.tim.SetEnabled(true);
   pins_.Add(HandleText(h), controls_.cap.Text());
   // The caption is set by the next tick, not here.
@@ -28,13 +25,10 @@ void WindowCommands::TimerBClick() {
 }
 
 void WindowCommands::TimerEClick() {
-  if (!selection_.HasSelection()) return;
-  const WindowHandle h = selection_.SelectedHandle();
-  if (!windows_.IsWindow(h)) {
-    // The pin, if any, goes with the next tick that finds the window gone.
-    selection_.Rebuild();
-    return;
-  }
+  // A window that has gone keeps its pin until the next tick finds it gone.
+  const std::optional<WindowHandle> window = SelectedWindow();
+  if (!window) return;
+  const WindowHandle h = *window;
   RemovePinOf(HandleText(h));
   UpdateTimer();
   LstClick();

@@ -28,13 +28,18 @@ void WindowCommands::ReportNotAnswered() {
   throw AppError(kNotAnsweredMessage);
 }
 
-void WindowCommands::LstClick() {
-  if (!selection_.HasSelection()) return;
+std::optional<WindowHandle> WindowCommands::SelectedWindow() {
+  if (!selection_.HasSelection()) return std::nullopt;
   const WindowHandle h = selection_.SelectedHandle();
-  if (!windows_.IsWindow(h)) {
-    selection_.Rebuild();
-    return;
-  }
+  if (windows_.IsWindow(h)) return h;
+  selection_.Rebuild();
+  return std::nullopt;
+}
+
+void WindowCommands::LstClick() {
+  const std::optional<WindowHandle> window = SelectedWindow();
+  if (!window) return;
+  const WindowHandle h = *window;
 
   bool notAnswered = false;
   {
@@ -81,24 +86,18 @@ void WindowCommands::LstClick() {
 }
 
 void WindowCommands::WVisClick() {
-  if (!selection_.HasSelection()) return;
-  const WindowHandle h = selection_.SelectedHandle();
-  if (!windows_.IsWindow(h)) {
-    selection_.Rebuild();
-    return;
-  }
+  const std::optional<WindowHandle> window = SelectedWindow();
+  if (!window) return;
+  const WindowHandle h = *window;
   if (windows_.ShowWindow(h, controls_.wVis.Checked()) == CallResult::NotAnswered) {
     ReportNotAnswered();
   }
 }
 
 void WindowCommands::WEnClick() {
-  if (!selection_.HasSelection()) return;
-  const WindowHandle h = selection_.SelectedHandle();
-  if (!windows_.IsWindow(h)) {
-    selection_.Rebuild();
-    return;
-  }
+  const std::optional<WindowHandle> window = SelectedWindow();
+  if (!window) return;
+  const WindowHandle h = *window;
   if (windows_.EnableWindow(h, controls_.wEn.Checked()) == CallResult::NotAnswered) {
     ReportNotAnswered();
   }
@@ -131,11 +130,9 @@ void WindowCommands::CapKeyPress(wchar_t key) {
 
 void WindowCommands::AlphaTrackChange() {
   if (!windows_.CanSetLayeredAlpha() || !selection_.HasSelection() || AlphaSyncing) return;
-  const WindowHandle h = selection_.SelectedHandle();
-  if (!windows_.IsWindow(h)) {
-    selection_.Rebuild();
-    return;
-  }
+  const std::optional<WindowHandle> window = SelectedWindow();
+  if (!window) return;
+  const WindowHandle h = *window;
   const std::uint32_t ex = windows_.GetExStyle(h);
   const int position = std::clamp(controls_.alphaTrack.Position(), 0, 255);
   // Full opacity takes the window out of layered mode rather than leaving it layered.

@@ -100,6 +100,9 @@ class WindowCommands {
  private:
   // Raises the not-answered error, or keeps it for the end of the running inspector.
   void ReportNotAnswered();
+  // The rule every command starts with: the selected node's window; nothing when no
+  // node is selected, or when the window has gone (the tree is rebuilt instead).
+  std::optional<WindowHandle> SelectedWindow();
   void RemovePinOf(const std::wstring& handleText);
   void UpdateTimer();
 
