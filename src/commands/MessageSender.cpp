@@ -57,11 +57,12 @@ void MessageSender::PostMClick() {
                            which + L" 0.");
       return;
     }
-    case SendCheck::RefuseOwnClassMessage:
+    case SendCheck::RefuseOwnWindow:
       dialogs_.ShowWarning(MessageName(msg) +
-                           L" was not sent: the window belongs to Orvane, and a message of its "
-                           L"class may take an address in WParam or LParam, which Orvane would "
-                           L"then use. Send it with WParam and LParam 0.");
+                           L" was not sent: the window belongs to Orvane, which would handle the "
+                           L"message inside the send, using any address in WParam or LParam "
+                           L"(0 too) or starting one of its own commands. Orvane's own windows "
+                           L"take only messages that ask for a value, such as WM_GETTEXTLENGTH.");
       return;
   }
 

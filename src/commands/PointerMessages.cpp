@@ -7,8 +7,6 @@ namespace orvane {
 
 namespace {
 
-constexpr MessageId kFirstClassMessage = 0x0400;  // WM_USER
-
 struct Entry {
   MessageId msg;
   PointerParams params;
@@ -34,6 +32,7 @@ constexpr std::array kTable = {
     Entry{0x0039, kL},     // WM_COMPAREITEM
     Entry{0x0046, kL},     // WM_WINDOWPOSCHANGING
     Entry{0x0047, kL},     // WM_WINDOWPOSCHANGED
+    Entry{0x0049, kL},     // WM_COPYGLOBALDATA: Wine copies its block between processes
     Entry{0x004A, kL},     // WM_COPYDATA
     Entry{0x004E, kLOwn},  // WM_NOTIFY: passed as it is, not copied
     Entry{0x0053, kL},     // WM_HELP
@@ -84,6 +83,7 @@ constexpr std::array kTable = {
     Entry{0x0220, kL},     // WM_MDICREATE
     Entry{0x0229, kL},     // WM_MDIGETACTIVE
     Entry{0x0288, kLOwn},  // WM_IME_REQUEST
+    Entry{0x02E0, kLOwn},  // WM_DPICHANGED: the suggested rectangle
     Entry{0x030C, kL},     // WM_ASKCBFORMATNAME
     Entry{0x033F, kLOwn},  // WM_GETTITLEBARINFOEX
 };
@@ -99,6 +99,46 @@ PointerParams MessagePointerParams(MessageId msg) {
   return it != kTable.end() && it->msg == msg ? it->params : PointerParams{};
 }
 
+bool SafeForOwnWindows(MessageId msg) {
+  // System messages whose parameters are plain values and that only ask for a value:
+  // no address, no state change, no creation, destruction or command behind them.
+  static constexpr std::array<MessageId, 31> kValueQueries = {
+      0x0000,  // WM_NULL
+      0x000E,  // WM_GETTEXTLENGTH
+      0x0031,  // WM_GETFONT
+      0x0033,  // WM_GETHOTKEY
+      0x0037,  // WM_QUERYDRAGICON
+      0x007F,  // WM_GETICON
+      0x0084,  // WM_NCHITTEST
+      0x00B8,  // EM_GETMODIFY
+      0x00BA,  // EM_GETLINECOUNT
+      0x00BB,  // EM_LINEINDEX
+      0x00C1,  // EM_LINELENGTH
+      0x00C6,  // EM_CANUNDO
+      0x00C9,  // EM_LINEFROMCHAR
+      0x00CE,  // EM_GETFIRSTVISIBLELINE
+      0x00D2,  // EM_GETPASSWORDCHAR
+      0x00D4,  // EM_GETMARGINS
+      0x00D5,  // EM_GETLIMITTEXT
+      0x00E1,  // SBM_GETPOS
+      0x00F0,  // BM_GETCHECK
+      0x00F2,  // BM_GETSTATE
+      0x0129,  // WM_QUERYUISTATE
+      0x0146,  // CB_GETCOUNT
+      0x0147,  // CB_GETCURSEL
+      0x0149,  // CB_GETLBTEXTLEN
+      0x0154,  // CB_GETITEMHEIGHT
+      0x0156,  // CB_GETEXTENDEDUI
+      0x0157,  // CB_GETDROPPEDSTATE
+      0x0188,  // LB_GETCURSEL
+      0x018A,  // LB_GETTEXTLEN
+      0x018B,  // LB_GETCOUNT
+      0x01A1,  // LB_GETITEMHEIGHT
+  };
+  static_assert(std::is_sorted(kValueQueries.begin(), kValueQueries.end()));
+  return std::binary_search(kValueQueries.begin(), kValueQueries.end(), msg);
+}
+
 SendCheck CheckSend(MessageId msg, WParam wParam, LParam lParam, bool toOwnProcess) {
   const PointerParams pointers = MessagePointerParams(msg);
   const bool typedAddress = (pointers.wParam && wParam != 0) || (pointers.lParam && lParam != 0);
@@ -106,8 +146,7 @@ SendCheck CheckSend(MessageId msg, WParam wParam, LParam lParam, bool toOwnProce
     return pointers.marshalled && typedAddress ? SendCheck::RefusePointer : SendCheck::Send;
   }
   if (typedAddress) return SendCheck::RefusePointer;
-  if (msg >= kFirstClassMessage && (wParam != 0 || lParam != 0)) return SendCheck::RefuseOwnClassMessage;
-  return SendCheck::Send;
+  return SafeForOwnWindows(msg) ? SendCheck::Send : SendCheck::RefuseOwnWindow;
 }
 
 }  // namespace orvane

@@ -3,6 +3,8 @@
 #include <iterator>
 #include <utility>
 
+#include "ui/ErrorReport.h"
+
 namespace orvane {
 
 namespace {
@@ -11,7 +13,9 @@ TreeNode FromItem(HTREEITEM item) { return reinterpret_cast<TreeNode>(item); }
 }  // namespace
 
 LRESULT TreeView::OnNotify(const NMHDR& header) {
-  // Counts even when a handler fails: the parent reports the error outside.
+  // A handler's error is reported here, inside the count: the report's message loop may
+  // run a rebuild, which must wait until the control has left its own frames, where it
+  // still works on the items the rebuild would delete.
   struct Depth {
     TreeView& tree;
     explicit Depth(TreeView& t) : tree(t) { ++tree.notificationDepth_; }
@@ -26,20 +30,24 @@ LRESULT TreeView::OnNotify(const NMHDR& header) {
       --tree.notificationDepth_;
     }
   } depth(*this);
-  switch (header.code) {
-    case TVN_SELCHANGEDW:
-      if (onChange) onChange();
-      break;
-    case TVN_ITEMEXPANDEDW: {
-      const auto& tv = reinterpret_cast<const NMTREEVIEWW&>(header);
-      if ((tv.action & (TVE_EXPAND | TVE_COLLAPSE)) == TVE_EXPAND && onExpanded) onExpanded(FromItem(tv.itemNew.hItem));
-      break;
+  RunHandler(GetAncestor(hwnd_, GA_ROOT), [&] {
+    switch (header.code) {
+      case TVN_SELCHANGEDW:
+        if (onChange) onChange();
+        break;
+      case TVN_ITEMEXPANDEDW: {
+        const auto& tv = reinterpret_cast<const NMTREEVIEWW&>(header);
+        if ((tv.action & (TVE_EXPAND | TVE_COLLAPSE)) == TVE_EXPAND && onExpanded) {
+          onExpanded(FromItem(tv.itemNew.hItem));
+        }
+        break;
+      }
+      case NM_CLICK:
+        if (onClick) onClick();
+        break;
+      default: break;
     }
-    case NM_CLICK:
-      if (onClick) onClick();
-      break;
-    default: break;
-  }
+  });
   return 0;
 }
 

@@ -132,22 +132,33 @@ TEST_F(MessageSenderTest, TypedAddressesTheSystemWouldCopyInOurProcessAreRefused
   EXPECT_EQ(Send(L"WM_NOTIFY=$004E", L"0", L"$1000").lParam, 0x1000);
 }
 
-TEST_F(MessageSenderTest, OwnWindowsGetNoAddressesAndNoClassMessageParameters) {
+TEST_F(MessageSenderTest, OwnWindowsTakeOnlyMessagesThatAskForAValue) {
   desktop.ownWindows.push_back(window);
   const wchar_t* refused[][3] = {{L"WM_NOTIFY=$004E", L"0", L"$1000"},
                                  {L"WM_SETTEXT=$000C", L"0", L"1"},
                                  {L"EM_SETWORDBREAKPROC=$00D0", L"0", L"16"},
                                  {L"4352", L"1", L"0"},  // TVM_* of our tree view
-                                 {L"WM_USER=$0400=1024", L"0", L"$400"}};
+                                 {L"WM_USER=$0400=1024", L"0", L"$400"},
+                                 // Zero parameters are no safer: the procedure reads 0 as an
+                                 // address, or the message starts something.
+                                 {L"WM_SETTEXT=$000C", L"0", L"0"},
+                                 {L"WM_USER=$0400=1024", L"0", L"0"},
+                                 {L"WM_GETMINMAXINFO=$0024", L"0", L"0"},
+                                 {L"WM_NCDESTROY=$0082", L"0", L"0"},
+                                 {L"WM_COMMAND=$0111", L"113", L"0"},
+                                 {L"WM_ENABLE=$000A", L"1", L"-1"}};
   for (const auto& [m, w, l] : refused) {
     msg.text = m, wParam.text = w, lParam.text = l;
     sender.PostMClick();
     EXPECT_TRUE(desktop.sent.empty()) << ::testing::PrintToString(std::wstring(m));
   }
   EXPECT_EQ(dialogs.warnings.size(), std::size(refused));
-  EXPECT_EQ(Send(L"WM_SETTEXT=$000C", L"0", L"0").msg, 0x0Cu);
+  EXPECT_EQ(Send(L"WM_GETTEXTLENGTH=$000E", L"0", L"0").msg, 0x0Eu);
+  EXPECT_EQ(Send(L"WM_NCHITTEST=$0084", L"0", L"-1").lParam, -1);  // a point, not an address
+  // Another program's windows still take all of them.
+  desktop.ownWindows.clear();
   EXPECT_EQ(Send(L"WM_USER=$0400=1024", L"0", L"0").msg, 1024u);
-  EXPECT_EQ(Send(L"WM_ENABLE=$000A", L"1", L"-1").lParam, -1);  // values, not addresses
+  EXPECT_EQ(Send(L"WM_ENABLE=$000A", L"1", L"-1").lParam, -1);
 }
 
 TEST(PointerMessagesTest, ClassifiesWhichParameterIsAnAddress) {
@@ -157,7 +168,8 @@ TEST(PointerMessagesTest, ClassifiesWhichParameterIsAnAddress) {
   } cases[] = {{0x000C, false, true, true},   {0x000D, false, true, true},  {0x004A, false, true, true},
                {0x00C4, false, true, true},   {0x0189, false, true, true},  {0x0148, false, true, true},
                {0x00B0, true, true, true},    {0x004E, false, true, false}, {0x0000, false, false, false},
-               {0x000E, false, false, false}, {0x0400, false, false, false}, {0xFFFFFFFF, false, false, false}};
+               {0x000E, false, false, false}, {0x0400, false, false, false}, {0x0049, false, true, true},
+               {0x02E0, false, true, false}, {0xFFFFFFFF, false, false, false}};
   for (const Case& c : cases) {
     const PointerParams p = MessagePointerParams(c.msg);
     EXPECT_EQ(p.wParam, c.w) << c.msg;
@@ -167,7 +179,10 @@ TEST(PointerMessagesTest, ClassifiesWhichParameterIsAnAddress) {
   EXPECT_EQ(CheckSend(0x00B0, 4, 0, false), SendCheck::RefusePointer);  // EM_GETSEL's WParam
   EXPECT_EQ(CheckSend(0x00B0, 0, 0, false), SendCheck::Send);
   EXPECT_EQ(CheckSend(0x1100, 1, 1, false), SendCheck::Send);  // another program's class message
-  EXPECT_EQ(CheckSend(0x1100, 1, 1, true), SendCheck::RefuseOwnClassMessage);
+  EXPECT_EQ(CheckSend(0x1100, 0, 0, true), SendCheck::RefuseOwnWindow);
+  EXPECT_EQ(CheckSend(0x0024, 0, 0, true), SendCheck::RefuseOwnWindow);  // WM_GETMINMAXINFO
+  EXPECT_EQ(CheckSend(0x000E, 0, 0, true), SendCheck::Send);             // WM_GETTEXTLENGTH
+  EXPECT_EQ(CheckSend(0x0049, 0, 4096, false), SendCheck::RefusePointer);  // WM_COPYGLOBALDATA
 }
 
 }  // namespace

@@ -146,8 +146,9 @@ TEST_F(SenderWinTest, OurOwnWindowsGetNoTypedAddresses) {
   EXPECT_NE(Send(L"WM_SETTEXT=$000C", L"0", L"$12345678").find(L"was not sent"), std::wstring::npos);
   EXPECT_NE(Send(L"EM_SETWORDBREAKPROC=$00D0", L"0", L"16").find(L"was not sent"), std::wstring::npos);
   EXPECT_NE(Send(L"WM_USER=$0400=1024", L"1", L"0").find(L"was not sent"), std::wstring::npos);
+  EXPECT_NE(Send(L"WM_CREATE=$0001", L"0", L"0").find(L"was not sent"), std::wstring::npos);
   EXPECT_EQ(TextOfWindow(edit.hwnd), L"");
-  EXPECT_EQ(Send(L"WM_ENABLE=$000A", L"1", L"-1"), L"Message result is 0");
+  EXPECT_EQ(Send(L"WM_GETTEXTLENGTH=$000E", L"0", L"0"), L"Message result is 0");
 }
 
 TEST_F(SenderWinTest, NothingSelectedOrAGoneWindow) {
