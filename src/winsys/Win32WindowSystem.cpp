@@ -83,6 +83,9 @@ bool WaitHandlingSentMessages(HANDLE done, DWORD timeoutMs) {
   }
 }
 
+
+}  // namespace
+
 CallResult CallBounded(HWND window, std::function<void()> work) {
   const DWORD thread = ::GetWindowThreadProcessId(window, nullptr);
   if (thread == 0 || thread == ::GetCurrentThreadId()) {
@@ -109,8 +112,6 @@ CallResult CallBounded(HWND window, std::function<void()> work) {
   PendingCalls()[thread] = call;
   return CallResult::NotAnswered;
 }
-
-}  // namespace
 
 void LookUpSetLayeredWindowAttributes() {
   SetLayeredWindowAttributesProc = LookUpUser32<SetLayeredWindowAttributesFn>("SetLayeredWindowAttributes");
