@@ -146,6 +146,9 @@ LRESULT TOrvane::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
       if (!routing_ || header == nullptr) return 0;
+      if (header->code == NM_CUSTOMDRAW && header->hwndFrom == Lst.Handle()) {
+        return inspection.CustomDraw(*reinterpret_cast<NMTVCUSTOMDRAW*>(lParam));
+      }
       if (ControlWrapper* control = Wrapper(static_cast<int>(header->idFrom))) {
         if (control->Handle() == header->hwndFrom) return control->OnNotify(*header);
       }
@@ -232,6 +235,8 @@ void TOrvane::CreateControls() {
 
   ApplyFont();
   LayOutControls();
+  inspection.Attach(hwnd_, Lst.Handle());
+  inspection.onStateChanged = [this] { LstClick(); };
 }
 
 void TOrvane::ApplyFont() {

@@ -233,3 +233,20 @@ bool Win32WindowFacts::IsResponding(WindowHandle window) {
 }
 
 }  // namespace orvane
+
+namespace orvane {
+
+HWND DeepestWindowAt(POINT point) {
+  HWND window = ::WindowFromPoint(point);
+  // WindowFromPoint stops at a disabled child or a static's parent; go down from there.
+  for (int depth = 0; window != nullptr && depth < 64; ++depth) {
+    POINT local = point;
+    ::ScreenToClient(window, &local);
+    const HWND child = ::ChildWindowFromPointEx(window, local, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+    if (child == nullptr || child == window) break;
+    window = child;
+  }
+  return window;
+}
+
+}  // namespace orvane

@@ -21,3 +21,11 @@ class Win32WindowFacts : public WindowFacts {
 };
 
 }  // namespace orvane
+
+namespace orvane {
+
+// The deepest visible window at a screen point, child controls of other programs
+// included; hidden and transparent windows (the highlight frame among them) are passed over.
+HWND DeepestWindowAt(POINT point);
+
+}  // namespace orvane

@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "common/AppError.h"
 
@@ -113,6 +114,17 @@ CallResult CallBounded(HWND window, std::function<void()> work) {
   return CallResult::NotAnswered;
 }
 
+namespace {
+std::set<HWND>& Overlays() {
+  static std::set<HWND> overlays;
+  return overlays;
+}
+}  // namespace
+
+void AddOwnOverlay(HWND window) { Overlays().insert(window); }
+void RemoveOwnOverlay(HWND window) { Overlays().erase(window); }
+bool IsOwnOverlay(HWND window) { return Overlays().count(window) != 0; }
+
 void LookUpSetLayeredWindowAttributes() {
   SetLayeredWindowAttributesProc = LookUpUser32<SetLayeredWindowAttributesFn>("SetLayeredWindowAttributes");
 }
@@ -122,7 +134,11 @@ void LookUpGetLayeredWindowAttributes() {
 }
 
 void Win32WindowSystem::EnumTopLevel(const WindowVisitor& visit) {
-  ::EnumWindows(Visit, reinterpret_cast<LPARAM>(&visit));
+  // Orvane's own highlight frame is no window of the desktop's.
+  const WindowVisitor skipOverlays = [&visit](WindowHandle window) {
+    return IsOwnOverlay(ToHwnd(window)) || visit(window);
+  };
+  ::EnumWindows(Visit, reinterpret_cast<LPARAM>(&skipOverlays));
 }
 
 void Win32WindowSystem::EnumDescendants(WindowHandle window, const WindowVisitor& visit) {

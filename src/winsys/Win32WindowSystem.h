@@ -26,6 +26,12 @@ void LookUpGetLayeredWindowAttributes();  // when the main window is created
 // path can change it. The process handle (to wait on), empty when it cannot start.
 UniqueHandle StartHidden(const std::wstring& path);
 
+// Windows Orvane draws over others (the highlight frame): left out of the top-level
+// windows that EnumTopLevel reports. GUI thread only.
+void AddOwnOverlay(HWND window);
+void RemoveOwnOverlay(HWND window);
+bool IsOwnOverlay(HWND window);
+
 // Runs a call on another thread's window that has no bounded form of its own on a worker
 // thread, waiting at most kAnswerTimeoutMs and handling sent messages meanwhile; a window
 // of this thread is called directly.

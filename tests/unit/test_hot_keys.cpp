@@ -32,6 +32,16 @@ TEST(HotKeys, CtrlAndShiftInEitherOrderThenTheThirdKeyDown) {
   EXPECT_EQ(b.KeyNative(0xC0, false).kind, Kind::None);
 }
 
+TEST(HotKeys, CtrlShift3PicksTheWindowUnderThePointerAndLeavesTheOthersAlone) {
+  HotKeys keys;
+  keys.WindowActivated(0x1234);
+  const HotKeyAction pick = Last(Feed(keys, {{0x11, true}, {0x10, true}, {0x33, true}})) == Kind::PickWindow
+                                ? keys.KeyNative(0x33, true)
+                                : HotKeyAction{};
+  EXPECT_EQ(pick, (HotKeyAction{Kind::PickWindow, 0}));  // the main window finds the window
+  EXPECT_EQ(keys.LastHiddenWindow, 0u);
+}
+
 TEST(HotKeys, NothingWithoutBothModifiersDown) {
   struct Case {
     std::initializer_list<Key> keys;
@@ -43,6 +53,8 @@ TEST(HotKeys, NothingWithoutBothModifiersDown) {
       {{{0xA2, true}, {0xA0, true}, {0xC0, true}}},                // sided codes change no flag
       {{{0x11, true}, {0x10, true}, {0x61, true}}},                // keypad 1
       {{{0x11, true}, {0x10, true}, {0x62, true}}},                // keypad 2
+      {{{0x11, true}, {0x10, true}, {0x63, true}}},                // keypad 3
+      {{{0x11, true}, {0x33, true}}},                              // Ctrl+3
   };
   for (const Case& c : cases) {
     HotKeys keys;
