@@ -35,10 +35,8 @@ TEST(HotKeys, CtrlAndShiftInEitherOrderThenTheThirdKeyDown) {
 TEST(HotKeys, CtrlShift3PicksTheWindowUnderThePointerAndLeavesTheOthersAlone) {
   HotKeys keys;
   keys.WindowActivated(0x1234);
-  const HotKeyAction pick = Last(Feed(keys, {{0x11, true}, {0x10, true}, {0x33, true}})) == Kind::PickWindow
-                                ? keys.KeyNative(0x33, true)
-                                : HotKeyAction{};
-  EXPECT_EQ(pick, (HotKeyAction{Kind::PickWindow, 0}));  // the main window finds the window
+  // The main window finds the window under the pointer itself.
+  EXPECT_EQ(Feed(keys, {{0x11, true}, {0x10, true}, {0x33, true}}).back(), (HotKeyAction{Kind::PickWindow, 0}));
   EXPECT_EQ(keys.LastHiddenWindow, 0u);
 }
 
