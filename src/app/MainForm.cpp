@@ -149,6 +149,10 @@ LRESULT TOrvane::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (header->code == NM_CUSTOMDRAW && header->hwndFrom == Lst.Handle()) {
         return inspection.CustomDraw(*reinterpret_cast<NMTVCUSTOMDRAW*>(lParam));
       }
+      if (header->code == NM_RCLICK && header->hwndFrom == Lst.Handle()) {
+        inspection.ShowTreeMenu(static_cast<LPARAM>(GetMessagePos()));
+        return TRUE;  // handled: no WM_CONTEXTMENU after it
+      }
       if (ControlWrapper* control = Wrapper(static_cast<int>(header->idFrom))) {
         if (control->Handle() == header->hwndFrom) return control->OnNotify(*header);
       }

@@ -224,6 +224,12 @@ void PropertiesWindow::SwitchBit(const StyleBit& bit, StyleKind kind, bool on) {
   if (onSwitched) onSwitched(window_);
 }
 
+void PropertiesWindow::OpenLink(int index) {
+  if (index < 0 || index >= static_cast<int>(rows_.size())) return;
+  const WindowHandle link = rows_[static_cast<std::size_t>(index)].link;
+  if (link != 0 && onSelectWindow) onSelectWindow(link);
+}
+
 void PropertiesWindow::CopySelected() {
   std::wstring text;
   int index = -1;
@@ -253,14 +259,11 @@ LRESULT PropertiesWindow::OnListNotify(const NMHDR& header) {
       PostMessageW(hwnd_, kSwitchMessage, static_cast<WPARAM>(change.iItem), after == 2 ? 1 : 0);
       return 0;
     }
-    case LVN_ITEMACTIVATE: {
-      const auto& activate = reinterpret_cast<const NMITEMACTIVATE&>(header);
-      if (activate.iItem >= 0 && activate.iItem < static_cast<int>(rows_.size())) {
-        const WindowHandle link = rows_[static_cast<std::size_t>(activate.iItem)].link;
-        if (link != 0 && onSelectWindow) onSelectWindow(link);
-      }
+    // A double click or Enter on a row that names a window selects that window.
+    case NM_DBLCLK: OpenLink(reinterpret_cast<const NMITEMACTIVATE&>(header).iItem); return 0;
+    case NM_RETURN:
+      OpenLink(static_cast<int>(SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED)));
       return 0;
-    }
     case LVN_KEYDOWN: {
       const auto& key = reinterpret_cast<const NMLVKEYDOWN&>(header);
       if (key.wVKey == 'C' && (GetKeyState(VK_CONTROL) & 0x8000)) CopySelected();

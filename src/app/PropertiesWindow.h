@@ -67,6 +67,7 @@ class PropertiesWindow : public BaseWindow<PropertiesWindow> {
   void EndFinding(bool pick);
   LRESULT OnListNotify(const NMHDR& header);
   void CopySelected();
+  void OpenLink(int index);
 
   WindowFacts& facts_;
   WindowSystem& windows_;

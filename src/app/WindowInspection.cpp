@@ -92,7 +92,8 @@ void WindowInspection::PickUnderPointer() {
   highlight_.Flash(window);
 }
 
-void WindowInspection::ShowMenu(LPARAM where) {
+void WindowInspection::ShowTreeMenu(LPARAM where) {
+
   HTREEITEM item = nullptr;
   POINT point{};
   if (where == -1) {
@@ -197,8 +198,13 @@ LRESULT CALLBACK WindowInspection::TreeProcedure(HWND hwnd, UINT msg, WPARAM wPa
   auto* inspection = reinterpret_cast<WindowInspection*>(self);
   try {
     switch (msg) {
-      case WM_CONTEXTMENU: inspection->ShowMenu(lParam); return 0;
+      case WM_CONTEXTMENU: inspection->ShowTreeMenu(lParam); return 0;
       case WM_SYSKEYDOWN:
+        // Shift+F10 itself: Wine's tree view does not turn it into WM_CONTEXTMENU.
+        if (wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000)) {
+          inspection->ShowTreeMenu(-1);
+          return 0;
+        }
         if (wParam == VK_RETURN) {  // Alt+Enter
           if (HTREEITEM item = Selection(hwnd)) inspection->RunCommand(kCommandProperties, item);
           return 0;

@@ -44,6 +44,9 @@ class WindowInspection {
   void DesktopChanged() { properties_.Refresh(); }
   // Ctrl+Shift+3: the window under the pointer, as the finder picks it.
   void PickUnderPointer();
+  // The tree's context menu at a screen point (a right click, whose NM_RCLICK this
+  // answers), or at the selected row for -1 (the keyboard).
+  void ShowTreeMenu(LPARAM where);
   // The tree's NM_CUSTOMDRAW: the status marks.
   LRESULT CustomDraw(NMTVCUSTOMDRAW& draw);
 
@@ -61,7 +64,6 @@ class WindowInspection {
  private:
   static LRESULT CALLBACK TreeProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR self);
   WindowHandle NodeWindow(HTREEITEM item, LPARAM itemParam);
-  void ShowMenu(LPARAM where);
   void RunCommand(UINT command, HTREEITEM item);
   void RecheckVisibleRows();
 

@@ -559,6 +559,8 @@ TEST_F(PropsWin, EveryValueShownMatchesWhatTheTargetSaysOfItself) {
   // Activating the parent's row selects the parent in the tree.
   const int parent = RowIndex(L"Parent");
   ListView_SetItemState(Properties().List(), parent, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  SetForegroundWindow(Properties().Handle());
+  SetActiveWindow(Properties().Handle());
   SetFocus(Properties().List());
   INPUT enter[2] = {Key(VK_RETURN, false), Key(VK_RETURN, true)};
   SendInput(2, enter, sizeof(INPUT));
