@@ -146,6 +146,13 @@ LRESULT TOrvane::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
       if (!routing_ || header == nullptr) return 0;
+      if (header->code == NM_CUSTOMDRAW && header->hwndFrom == Lst.Handle()) {
+        return inspection.CustomDraw(*reinterpret_cast<NMTVCUSTOMDRAW*>(lParam));
+      }
+      if (header->code == NM_RCLICK && header->hwndFrom == Lst.Handle()) {
+        inspection.ShowTreeMenu(static_cast<LPARAM>(GetMessagePos()));
+        return TRUE;  // handled: no WM_CONTEXTMENU after it
+      }
       if (ControlWrapper* control = Wrapper(static_cast<int>(header->idFrom))) {
         if (control->Handle() == header->hwndFrom) return control->OnNotify(*header);
       }
@@ -232,6 +239,8 @@ void TOrvane::CreateControls() {
 
   ApplyFont();
   LayOutControls();
+  inspection.Attach(hwnd_, Lst.Handle());
+  inspection.onStateChanged = [this] { LstClick(); };
 }
 
 void TOrvane::ApplyFont() {

@@ -12,6 +12,7 @@
 
 #include "app/Application.h"
 #include "app/FormLayout.h"
+#include "app/WindowInspection.h"
 #include "commands/MessageSender.h"
 #include "commands/WindowCommands.h"
 #include "common/Raii.h"
@@ -127,6 +128,8 @@ class TOrvane : public BaseWindow<TOrvane>, private LaterQueue {
   MessageSender sender{windows,       Msg, WParamE, LParamE, senderDialogs, [this] { return tree.SelectedHandle(); },
                        [this] { RefBtnClick(); }};
   HotKeys hotKeys;
+  // The tree's context menu, the Properties window, the finder and the status marks.
+  WindowInspection inspection{windows, tree};
   // When the rebuilds that window events ask for run.
   RefreshPacer refreshPacer;
 

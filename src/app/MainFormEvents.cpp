@@ -58,9 +58,15 @@ void TOrvane::FormCreate() {
 
 void TOrvane::RefBtnClick() { tree.Rebuild(); }
 
-void TOrvane::LstClick() { commands.LstClick(); }
+void TOrvane::LstClick() {
+  commands.LstClick();
+  inspection.SelectionChanged(tree.SelectedHandle());
+}
 
-void TOrvane::LstChange() { commands.LstChange(); }
+void TOrvane::LstChange() {
+  commands.LstChange();
+  inspection.SelectionChanged(tree.SelectedHandle());
+}
 
 void TOrvane::LstExpanded(TreeNode node) { tree.Expand(node); }
 
@@ -91,6 +97,7 @@ void TOrvane::VorlWatchWindowActivated(TVorlWatch& /*sender*/, HWND window) {
 }
 
 void TOrvane::VorlWatchWindowCreated(TVorlWatch& /*sender*/, HWND /*window*/) {
+  inspection.DesktopChanged();
   // A lone event rebuilds at once; a stream of them is gathered (see RefreshPacer).
   switch (refreshPacer.OnEvent(GetTickCount())) {
     case RefreshPacer::Step::RebuildNow: RefBtnClick(); break;
@@ -106,6 +113,7 @@ void TOrvane::VorlWatchKeyNative(TVorlWatch& /*sender*/, std::int32_t keyCode, c
     // Other programs' windows asynchronously: a hung window cannot hold Orvane.
     case HotKeyAction::Kind::HideWindow: windows.ShowWindow(action.window, false); break;
     case HotKeyAction::Kind::ShowWindow: windows.ShowWindow(action.window, true); break;
+    case HotKeyAction::Kind::PickWindow: inspection.PickUnderPointer(); break;
     case HotKeyAction::Kind::None: break;
   }
 }

@@ -12,6 +12,7 @@ HotKeyAction HotKeys::KeyNative(std::int32_t keyCode, bool keyDown) {
       LastHiddenWindow = LastActivatedWindow;
       return {HotKeyAction::Kind::HideWindow, LastHiddenWindow};
     case kVkShowHidden: return {HotKeyAction::Kind::ShowWindow, LastHiddenWindow};
+    case kVkPickWindow: return {HotKeyAction::Kind::PickWindow, 0};
     default: return {};
   }
 }

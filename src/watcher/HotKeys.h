@@ -12,9 +12,11 @@ inline constexpr std::int32_t kVkControl = 0x11;
 inline constexpr std::int32_t kVkToggleMain = 0xC0;  // VK_OEM_3, "~" on a US layout
 inline constexpr std::int32_t kVkHideLast = 0x31;    // "1" of the main keyboard
 inline constexpr std::int32_t kVkShowHidden = 0x32;  // "2" of the main keyboard
+inline constexpr std::int32_t kVkPickWindow = 0x33;  // "3" of the main keyboard
 
 struct HotKeyAction {
-  enum class Kind { None, ToggleMainWindow, HideWindow, ShowWindow };
+  // PickWindow: the window under the mouse pointer, found by the main window.
+  enum class Kind { None, ToggleMainWindow, HideWindow, ShowWindow, PickWindow };
   Kind kind = Kind::None;
   WindowHandle window = 0;  // for HideWindow and ShowWindow; may be 0 (nothing to act on)
   friend bool operator==(const HotKeyAction&, const HotKeyAction&) = default;

@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "common/AppError.h"
 
@@ -83,6 +84,9 @@ bool WaitHandlingSentMessages(HANDLE done, DWORD timeoutMs) {
   }
 }
 
+
+}  // namespace
+
 CallResult CallBounded(HWND window, std::function<void()> work) {
   const DWORD thread = ::GetWindowThreadProcessId(window, nullptr);
   if (thread == 0 || thread == ::GetCurrentThreadId()) {
@@ -110,7 +114,16 @@ CallResult CallBounded(HWND window, std::function<void()> work) {
   return CallResult::NotAnswered;
 }
 
+namespace {
+std::set<HWND>& Overlays() {
+  static std::set<HWND> overlays;
+  return overlays;
+}
 }  // namespace
+
+void AddOwnOverlay(HWND window) { Overlays().insert(window); }
+void RemoveOwnOverlay(HWND window) { Overlays().erase(window); }
+bool IsOwnOverlay(HWND window) { return Overlays().count(window) != 0; }
 
 void LookUpSetLayeredWindowAttributes() {
   SetLayeredWindowAttributesProc = LookUpUser32<SetLayeredWindowAttributesFn>("SetLayeredWindowAttributes");
@@ -121,7 +134,11 @@ void LookUpGetLayeredWindowAttributes() {
 }
 
 void Win32WindowSystem::EnumTopLevel(const WindowVisitor& visit) {
-  ::EnumWindows(Visit, reinterpret_cast<LPARAM>(&visit));
+  // Orvane's own highlight frame is no window of the desktop's.
+  const WindowVisitor skipOverlays = [&visit](WindowHandle window) {
+    return IsOwnOverlay(ToHwnd(window)) || visit(window);
+  };
+  ::EnumWindows(Visit, reinterpret_cast<LPARAM>(&skipOverlays));
 }
 
 void Win32WindowSystem::EnumDescendants(WindowHandle window, const WindowVisitor& visit) {

@@ -2,6 +2,7 @@
 // The window-system operations, implemented with user32.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "common/Raii.h"
@@ -24,6 +25,17 @@ void LookUpGetLayeredWindowAttributes();  // when the main window is created
 // what runs, so neither a file of the same name in the current folder nor spaces in the
 // path can change it. The process handle (to wait on), empty when it cannot start.
 UniqueHandle StartHidden(const std::wstring& path);
+
+// Windows Orvane draws over others (the highlight frame): left out of the top-level
+// windows that EnumTopLevel reports. GUI thread only.
+void AddOwnOverlay(HWND window);
+void RemoveOwnOverlay(HWND window);
+bool IsOwnOverlay(HWND window);
+
+// Runs a call on another thread's window that has no bounded form of its own on a worker
+// thread, waiting at most kAnswerTimeoutMs and handling sent messages meanwhile; a window
+// of this thread is called directly.
+CallResult CallBounded(HWND window, std::function<void()> work);
 
 class Win32WindowSystem : public WindowSystem {
  public:

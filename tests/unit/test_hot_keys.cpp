@@ -32,6 +32,14 @@ TEST(HotKeys, CtrlAndShiftInEitherOrderThenTheThirdKeyDown) {
   EXPECT_EQ(b.KeyNative(0xC0, false).kind, Kind::None);
 }
 
+TEST(HotKeys, CtrlShift3PicksTheWindowUnderThePointerAndLeavesTheOthersAlone) {
+  HotKeys keys;
+  keys.WindowActivated(0x1234);
+  // The main window finds the window under the pointer itself.
+  EXPECT_EQ(Feed(keys, {{0x11, true}, {0x10, true}, {0x33, true}}).back(), (HotKeyAction{Kind::PickWindow, 0}));
+  EXPECT_EQ(keys.LastHiddenWindow, 0u);
+}
+
 TEST(HotKeys, NothingWithoutBothModifiersDown) {
   struct Case {
     std::initializer_list<Key> keys;
@@ -43,6 +51,8 @@ TEST(HotKeys, NothingWithoutBothModifiersDown) {
       {{{0xA2, true}, {0xA0, true}, {0xC0, true}}},                // sided codes change no flag
       {{{0x11, true}, {0x10, true}, {0x61, true}}},                // keypad 1
       {{{0x11, true}, {0x10, true}, {0x62, true}}},                // keypad 2
+      {{{0x11, true}, {0x10, true}, {0x63, true}}},                // keypad 3
+      {{{0x11, true}, {0x33, true}}},                              // Ctrl+3
   };
   for (const Case& c : cases) {
     HotKeys keys;

@@ -38,3 +38,17 @@ inline constexpr unsigned kBurstCreateMessage = 0x8000 + 0x50;  // WM_APP + 0x50
 inline constexpr unsigned kBurstDestroyMessage = 0x8000 + 0x51;  // WM_APP + 0x51
 inline constexpr wchar_t kBurstClass[] = L"OrvaneBurstWindow";
 }  // namespace orvane::testing
+
+// --- A window that reports its own values (Properties tests) --------------------------
+// With --props <report path>: a shown top-level window of kPropsClass at kPropsPlace with
+// a push button (id kPropsButtonId) inside. It keeps WS_EX_ACCEPTFILES from being set
+// (a bit that does not take), and on kPropsReportMessage writes what it knows of itself
+// to the report file as "key=value" lines, UTF-8.
+namespace orvane::testing {
+inline constexpr wchar_t kPropsClass[] = L"OrvanePropsTarget";
+inline constexpr wchar_t kPropsCaption[] = L"Props Target";
+inline constexpr wchar_t kPropsButtonCaption[] = L"Pick me";
+inline constexpr int kPropsButtonId = 7;
+inline constexpr wchar_t kPropsPropertyName[] = L"OrvaneTestProp";
+inline constexpr unsigned kPropsReportMessage = 0x8000 + 0x52;  // WM_APP + 0x52
+}  // namespace orvane::testing

@@ -2,6 +2,7 @@
 //   orvane_target.exe            the test scene of TargetScene.h
 //   orvane_target.exe --many N   N top-level windows of class kManyClass, then the frame
 //   orvane_target.exe --echo     the test scene and the echo window of EchoWindow.h
+//   orvane_target.exe --props F  the test scene and a window that reports itself to file F
 // Posting kHangMessage to any of its windows makes its thread stop answering for a while.
 // Posting kBurstCreateMessage / kBurstDestroyMessage to its frame makes or destroys a
 // burst of top-level windows.
@@ -10,6 +11,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstdint>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -66,6 +68,87 @@ void MakeEchoWindow() {
 }
 
 // ---- end of the echo window ----
+// ---- The window that reports its own values (--props <report path>) ----
+std::wstring propsReportPath;
+ATOM propsAtom = 0;
+int styleChangedCount = 0;
+int buttonClicks = 0;
+HWND propsButton = nullptr;
+
+std::string Utf8(const std::wstring& text) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
+  if (size > 1) WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), size, nullptr, nullptr);
+  return out;
+}
+
+void WriteReport(HWND window) {
+  RECT windowRect{}, client{};
+  GetWindowRect(window, &windowRect);
+  GetClientRect(window, &client);
+  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  wchar_t image[MAX_PATH * 2] = L"";
+  GetModuleFileNameW(nullptr, image, MAX_PATH * 2);
+  auto rect = [](const RECT& r) {
+    return std::to_wstring(r.left) + L" " + std::to_wstring(r.top) + L" " + std::to_wstring(r.right) + L" " +
+           std::to_wstring(r.bottom);
+  };
+  std::wstring report;
+  auto line = [&report](const wchar_t* key, const std::wstring& value) {
+    report += std::wstring(key) + L"=" + value + L"\n";
+  };
+  line(L"pid", std::to_wstring(GetCurrentProcessId()));
+  line(L"tid", std::to_wstring(GetCurrentThreadId()));
+  line(L"image", image);
+  line(L"window", rect(windowRect));
+  line(L"client", rect(client));
+  line(L"style", std::to_wstring(static_cast<unsigned long>(GetWindowLongW(window, GWL_STYLE))));
+  line(L"exstyle", std::to_wstring(static_cast<unsigned long>(GetWindowLongW(window, GWL_EXSTYLE))));
+  line(L"atom", std::to_wstring(propsAtom));
+  line(L"instance", std::to_wstring(reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr))));
+  line(L"dpi", std::to_wstring(GetDpiForWindow(window)));
+  line(L"bits", std::to_wstring(sizeof(void*) * 8));
+  line(L"button", std::to_wstring(reinterpret_cast<std::uintptr_t>(propsButton) & 0xFFFFFFFFu));
+  line(L"stylechanged", std::to_wstring(styleChangedCount));
+  line(L"clicks", std::to_wstring(buttonClicks));
+  const std::string bytes = Utf8(report);
+  HANDLE file = CreateFileW(propsReportPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+LRESULT CALLBACK PropsProcedure(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_STYLECHANGING:
+      if (wParam == static_cast<WPARAM>(GWL_EXSTYLE))
+        reinterpret_cast<STYLESTRUCT*>(lParam)->styleNew &= ~WS_EX_ACCEPTFILES;
+      return 0;
+    case WM_STYLECHANGED: ++styleChangedCount; return 0;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == kPropsButtonId && HIWORD(wParam) == BN_CLICKED) ++buttonClicks;
+      return 0;
+    case kPropsReportMessage: WriteReport(window); return 1;
+    default: return DefWindowProcW(window, msg, wParam, lParam);
+  }
+}
+
+void MakePropsWindow() {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = PropsProcedure;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  wc.lpszClassName = kPropsClass;
+  propsAtom = RegisterClassW(&wc);
+  HWND window = CreateWindowExW(0, kPropsClass, kPropsCaption, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 700, 120, 320, 220,
+                                nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  propsButton = CreateWindowExW(0, L"BUTTON", kPropsButtonCaption, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 40, 40, 160,
+                                60, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPropsButtonId)),
+                                GetModuleHandleW(nullptr), nullptr);
+  SetPropW(window, kPropsPropertyName, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(42)));
+}
+// ---- end of the window that reports its own values ----
 // ---- Benchmark options -------------------------------------------------------------
 //   --child-every K   with --many: every K-th of those windows gets one child window, so
 //                     that a listing's child look-up finds some and makes placeholders
@@ -145,6 +228,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     Make(kLongClass, kLongCaption);
   }
   if (argc >= 2 && std::wcscmp(argv[1], L"--echo") == 0) MakeEchoWindow();
+  if (argc >= 3 && std::wcscmp(argv[1], L"--props") == 0) {
+    propsReportPath = argv[2];
+    MakePropsWindow();
+  }
   MakeBenchWindows(argc, argv);
   HWND frame = Make(kFrameClass, kFrameCaption);
   HWND panel = Make(kPanelClass, L"", frame);

@@ -73,6 +73,7 @@ class OrvaneProcess {
   OrvaneProcess& operator=(const OrvaneProcess&) = delete;
 
   HWND Main() const { return main_; }
+  DWORD Id() const { return process_.Id(); }
 
   // The labels of the tree's top-level nodes, read through a buffer in Orvane's process;
   // nothing while a rebuild has the tree hidden (then it may be empty or half read).
@@ -216,6 +217,35 @@ TEST_F(HotKeysE2E, WithOrvaneHiddenByTheHotKeyTheTreeStillFollowsTheDesktop) {
 }
 
 // ---- A main window with its watcher in this process ------------------------------------
+
+TEST_F(HotKeysE2E, CtrlShift3ShowsThePropertiesOfTheWindowUnderThePointer) {
+  OrvaneProcess orvane;
+  wchar_t folder[MAX_PATH] = L"";
+  GetTempPathW(MAX_PATH, folder);
+  TargetProcess target(L"--props \"" + std::wstring(folder) + L"orvane_e2e_props.txt\"");
+  const HWND props = target.TopLevel(testing::kPropsClass);
+  ASSERT_NE(props, nullptr);
+  const HWND button = FindWindowExW(props, nullptr, L"Button", testing::kPropsButtonCaption);
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return Listed(orvane.RootLabels(), props); }));
+  RECT r{};
+  GetWindowRect(button, &r);
+  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+
+  PressHotKey('3');
+  // Orvane's Properties window shows the button (its handle in the title), and the
+  // highlight frame surrounds it for a moment.
+  const std::wstring wanted = L" - " + HandleText(FromHwnd(button)) + L" (";
+  HWND properties = nullptr;
+  EXPECT_TRUE(WaitFor([&] {
+    properties = testing::TopLevelWindowOf(orvane.Id(), L"TOrvaneProperties");
+    wchar_t title[256] = L"";
+    if (properties != nullptr) InternalGetWindowText(properties, title, 256);
+    return properties != nullptr && IsWindowVisible(properties) &&
+           std::wstring(title).find(wanted) != std::wstring::npos;
+  }));
+  EXPECT_TRUE(WaitFor([&] { return testing::TopLevelWindowOf(orvane.Id(), L"TOrvaneHighlight") != nullptr; }));
+}
 
 class HotKeysInProcessE2E : public ::testing::Test {
  protected:

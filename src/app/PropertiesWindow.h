@@ -1,0 +1,92 @@
+#pragma once
+// The Properties window: a tool window owned by the main window that lists what the
+// selected window is and has (model/PropertyRows), lets a style bit be switched in the
+// list, and holds the finder, a crosshair to drag onto any window on the screen.
+#include <windows.h>
+
+#include <functional>
+#include <vector>
+
+#include "model/PropertyRows.h"
+#include "ui/BaseWindow.h"
+#include "ui/HighlightFrame.h"
+#include "winsys/WindowFacts.h"
+#include "winsys/WindowSystem.h"
+
+namespace orvane {
+
+inline constexpr wchar_t kPropertiesClass[] = L"TOrvaneProperties";
+inline constexpr wchar_t kPropertiesTitle[] = L"Properties";
+inline constexpr wchar_t kFinderHint[] = L"Drag the crosshair onto a window";
+inline constexpr wchar_t kCopyAllText[] = L"Copy all";
+// Child ids, for tests and keyboard users alike.
+inline constexpr int kPropertiesListId = 101;
+inline constexpr int kCopyAllId = 102;
+inline constexpr int kFinderId = 103;
+
+// Puts the text on the clipboard; false when the clipboard could not be had.
+bool CopyToClipboard(HWND owner, const std::wstring& text);
+
+class PropertiesWindow : public BaseWindow<PropertiesWindow> {
+ public:
+  PropertiesWindow(WindowFacts& facts, WindowSystem& windows, HighlightFrame& highlight)
+      : facts_(facts), windows_(windows), highlight_(highlight) {}
+  ~PropertiesWindow();
+
+  // Opens the one window (made on first use, where it was last) showing `window`.
+  void Open(HWND owner, WindowHandle window, bool activate = true);
+  bool IsOpen() const { return hwnd_ != nullptr && IsWindowVisible(hwnd_); }
+  // Shows another window's properties when open; nothing otherwise.
+  void Follow(WindowHandle window);
+  // Reads the shown window again.
+  void Refresh();
+  WindowHandle Shown() const { return window_; }
+  const std::vector<PropertyRow>& Rows() const { return rows_; }
+  HWND List() const { return list_; }
+  bool Finding() const { return finding_; }
+
+  // Switches a style bit of the shown window as a click on its check box does.
+  void SwitchBit(const StyleBit& bit, StyleKind kind, bool on);
+
+  // The finder released over a window, or a link row activated: select it in the tree.
+  std::function<void(WindowHandle)> onSelectWindow;
+  // A bit of the window was switched: the main window's own controls show its state too.
+  std::function<void(WindowHandle)> onSwitched;
+
+  LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+  void OnDestroyed() override;
+
+ private:
+  void Create(HWND owner);
+  void LayOut();
+  void Fill();
+  void PaintFinder(HDC dc);
+  RECT FinderRect() const;
+  void StartFinding();
+  void TrackFinder();
+  void EndFinding(bool pick);
+  LRESULT OnListNotify(const NMHDR& header);
+  void CopySelected();
+  void OpenLink(int index);
+
+  WindowFacts& facts_;
+  WindowSystem& windows_;
+  HighlightFrame& highlight_;
+  HWND list_ = nullptr;
+  HWND copyAll_ = nullptr;
+  HWND hint_ = nullptr;
+  HFONT font_ = nullptr;
+  int dpi_ = 96;
+  WindowHandle window_ = 0;
+  std::vector<PropertyRow> rows_;
+  std::vector<StyleSwitch> switches_;  // for window_
+  bool filling_ = false;               // check boxes set from code: no switch
+  bool finding_ = false;
+  WindowHandle beforeFinding_ = 0;
+  WindowHandle found_ = 0;
+  // Where the window was when it was closed, for the next time it opens in this run.
+  static inline RECT lastPlace_{};
+  static inline bool hasPlace_ = false;
+};
+
+}  // namespace orvane

@@ -1,0 +1,231 @@
+#include "app/WindowInspection.h"
+
+#include "tree/WindowLabel.h"
+#include "ui/ErrorReport.h"
+#include "winsys/Win32WindowSystem.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr UINT_PTR kSubclassId = 0x4F52;
+// Rows on screen are checked again this often, and repainted only when a mark changed.
+constexpr UINT_PTR kRecheckTimerId = 0x4F52;
+constexpr UINT kRecheckMs = 2000;
+constexpr DWORD kMarkFreshMs = 1000;
+
+HTREEITEM Selection(HWND tree) { return TreeView_GetSelection(tree); }
+
+std::wstring ItemText(HWND tree, HTREEITEM item) {
+  wchar_t buffer[1024] = L"";
+  TVITEMW tv{};
+  tv.mask = TVIF_TEXT;
+  tv.hItem = item;
+  tv.pszText = buffer;
+  tv.cchTextMax = 1024;
+  if (!SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv))) return {};
+  return tv.pszText;
+}
+
+}  // namespace
+
+WindowInspection::~WindowInspection() {
+  if (treeView_ != nullptr && IsWindow(treeView_)) {
+    KillTimer(treeView_, kRecheckTimerId);
+    RemoveWindowSubclass(treeView_, TreeProcedure, kSubclassId);
+  }
+}
+
+void WindowInspection::Attach(HWND mainWindow, HWND treeView) {
+  main_ = mainWindow;
+  treeView_ = treeView;
+  SetWindowSubclass(treeView_, TreeProcedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+  SetTimer(treeView_, kRecheckTimerId, kRecheckMs, nullptr);
+  properties_.onSelectWindow = [this](WindowHandle window) { Reveal(window); };
+  properties_.onSwitched = [this](WindowHandle window) {
+    if (window == tree_.SelectedHandle() && onStateChanged) onStateChanged();
+  };
+}
+
+WindowHandle WindowInspection::NodeWindow(HTREEITEM item, LPARAM itemParam) {
+  if (itemParam != 0) return static_cast<WindowHandle>(itemParam);
+  // Items made before they carried their window: the handle text of the label.
+  const std::wstring handleText = HandleTextOfLabel(ItemText(treeView_, item));
+  if (handleText.empty() || handleText.find_first_not_of(L"0123456789") != std::wstring::npos) return 0;
+  try {
+    return HandleFromText(handleText);
+  } catch (...) {
+    return 0;
+  }
+}
+
+void WindowInspection::OpenProperties(WindowHandle window, bool activate) {
+  if (window == 0) return;
+  properties_.Open(main_, window, activate);
+}
+
+void WindowInspection::Reveal(WindowHandle window) {
+  if (window == 0 || treeView_ == nullptr) return;
+  const HWND root = GetAncestor(ToHwnd(window), GA_ROOT);
+  const WindowHandle top = root != nullptr ? FromHwnd(root) : window;
+  tree_.SelectNodeByHandle(top);
+  if (tree_.SelectedHandle() != top) {
+    tree_.Rebuild();  // a window made since the last listing
+    tree_.SelectNodeByHandle(top);
+    if (tree_.SelectedHandle() != top) return;
+  }
+  if (top == window) return;
+  // The top-level node lists its descendants when it is first expanded.
+  TreeView_Expand(treeView_, Selection(treeView_), TVE_EXPAND);
+  tree_.SelectNodeByHandle(window);
+  TreeView_EnsureVisible(treeView_, Selection(treeView_));
+}
+
+void WindowInspection::PickUnderPointer() {
+  POINT point;
+  if (!GetCursorPos(&point)) return;
+  const HWND window = DeepestWindowAt(point);
+  if (window == nullptr) return;
+  Reveal(FromHwnd(window));
+  // Without taking the focus from the program the user points at.
+  OpenProperties(FromHwnd(window), false);
+  highlight_.Flash(window);
+}
+
+void WindowInspection::ShowTreeMenu(LPARAM where) {
+
+  HTREEITEM item = nullptr;
+  POINT point{};
+  if (where == -1) {
+    // Shift+F10 or the menu key: at the selected row.
+    item = Selection(treeView_);
+    RECT r{};
+    if (item == nullptr || !TreeView_GetItemRect(treeView_, item, &r, TRUE)) return;
+    point = {r.left, r.bottom};
+    ClientToScreen(treeView_, &point);
+  } else {
+    point = {static_cast<short>(LOWORD(where)), static_cast<short>(HIWORD(where))};
+    TVHITTESTINFO hit{};
+    hit.pt = point;
+    ScreenToClient(treeView_, &hit.pt);
+    item = TreeView_HitTest(treeView_, &hit);
+    if (item == nullptr || !(hit.flags & TVHT_ONITEM)) return;
+  }
+  // The menu acts on the row it was opened on, which becomes the selection.
+  if (Selection(treeView_) != item) TreeView_SelectItem(treeView_, item);
+  HMENU menu = CreatePopupMenu();
+  AppendMenuW(menu, MF_STRING, kCommandProperties, kMenuProperties);
+  AppendMenuW(menu, MF_STRING, kCommandHighlight, kMenuHighlight);
+  AppendMenuW(menu, MF_STRING, kCommandCopyLabel, kMenuCopyLabel);
+  SetMenuDefaultItem(menu, kCommandProperties, FALSE);
+  const UINT command = static_cast<UINT>(
+      TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, point.x, point.y, main_, nullptr));
+  DestroyMenu(menu);
+  if (command != 0) RunCommand(command, item);
+}
+
+void WindowInspection::RunCommand(UINT command, HTREEITEM item) {
+  TVITEMW tv{};
+  tv.mask = TVIF_PARAM;
+  tv.hItem = item;
+  if (!TreeView_GetItem(treeView_, &tv)) return;  // gone with a rebuild meanwhile
+  const WindowHandle window = NodeWindow(item, tv.lParam);
+  switch (command) {
+    case kCommandProperties: OpenProperties(window); break;
+    case kCommandHighlight: highlight_.Flash(ToHwnd(window)); break;
+    case kCommandCopyLabel: CopyToClipboard(main_, ItemText(treeView_, item)); break;
+    default: break;
+  }
+}
+
+StatusMark WindowInspection::MarkOf(WindowHandle window) {
+  if (window == 0) return StatusMark::None;
+  const DWORD now = GetTickCount();
+  auto found = marks_.find(window);
+  if (found != marks_.end() && now - found->second.at < kMarkFreshMs) return found->second.mark;
+  // Both checks answer at once: neither waits for the window's thread.
+  const HWND hwnd = ToHwnd(window);
+  StatusMark mark = StatusMark::None;
+  if (IsWindow(hwnd)) {
+    if (IsHungAppWindow(hwnd)) {
+      mark = StatusMark::NotResponding;
+    } else if (!IsWindowVisible(hwnd)) {
+      mark = StatusMark::Hidden;
+    }
+  }
+  if (marks_.size() > 4096) marks_.clear();  // windows come and go; keep only a screenful's worth
+  marks_[window] = {mark, now};
+  return mark;
+}
+
+LRESULT WindowInspection::CustomDraw(NMTVCUSTOMDRAW& draw) {
+  switch (draw.nmcd.dwDrawStage) {
+    case CDDS_PREPAINT: return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT: {
+      const auto item = reinterpret_cast<HTREEITEM>(draw.nmcd.dwItemSpec);
+      const WindowHandle window = NodeWindow(item, draw.nmcd.lItemlParam);
+      const StatusMark mark = MarkOf(window);
+      if (window != 0) painted_[window] = mark;
+      // The selected row keeps the selection's colours, readable as they are.
+      if (mark == StatusMark::None || (draw.nmcd.uItemState & CDIS_SELECTED)) return CDRF_DODEFAULT;
+      draw.clrText = mark == StatusMark::Hidden ? GetSysColor(COLOR_GRAYTEXT) : kNotRespondingColour;
+      return CDRF_NEWFONT;
+    }
+    default: return CDRF_DODEFAULT;
+  }
+}
+
+void WindowInspection::RecheckVisibleRows() {
+  const auto count = static_cast<int>(SendMessageW(treeView_, TVM_GETVISIBLECOUNT, 0, 0)) + 1;
+  HTREEITEM item = TreeView_GetFirstVisible(treeView_);
+  for (int i = 0; i < count && item != nullptr; ++i, item = TreeView_GetNextVisible(treeView_, item)) {
+    TVITEMW tv{};
+    tv.mask = TVIF_PARAM;
+    tv.hItem = item;
+    if (!TreeView_GetItem(treeView_, &tv)) continue;
+    const WindowHandle window = NodeWindow(item, tv.lParam);
+    if (window == 0) continue;
+    auto painted = painted_.find(window);
+    if (painted == painted_.end() || painted->second == MarkOf(window)) continue;
+    RECT r{};
+    if (TreeView_GetItemRect(treeView_, item, &r, FALSE)) InvalidateRect(treeView_, &r, TRUE);
+  }
+  if (painted_.size() > 4096) painted_.clear();
+}
+
+LRESULT CALLBACK WindowInspection::TreeProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                                 DWORD_PTR self) {
+  auto* inspection = reinterpret_cast<WindowInspection*>(self);
+  try {
+    switch (msg) {
+      case WM_CONTEXTMENU: inspection->ShowTreeMenu(lParam); return 0;
+      case WM_SYSKEYDOWN:
+        // Shift+F10 itself: Wine's tree view does not turn it into WM_CONTEXTMENU.
+        if (wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000)) {
+          inspection->ShowTreeMenu(-1);
+          return 0;
+        }
+        if (wParam == VK_RETURN) {  // Alt+Enter
+          if (HTREEITEM item = Selection(hwnd)) inspection->RunCommand(kCommandProperties, item);
+          return 0;
+        }
+        break;
+      case WM_SYSCHAR:
+        if (wParam == VK_RETURN) return 0;  // handled above; no beep
+        break;
+      case WM_TIMER:
+        if (wParam == kRecheckTimerId) {
+          inspection->RecheckVisibleRows();
+          return 0;
+        }
+        break;
+      default: break;
+    }
+  } catch (const std::exception& e) {
+    ReportException(GetAncestor(hwnd, GA_ROOT), e);
+    return 0;
+  }
+  return DefSubclassProc(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace orvane

@@ -1,0 +1,85 @@
+#pragma once
+// What the tree offers beyond the main window's controls: its context menu (Properties,
+// Highlight, Copy label), the Properties window with its finder, the highlight frame,
+// picking the window under the pointer (Ctrl+Shift+3) and the status marks painted on
+// its rows (grey: hidden, red: not responding). The main window makes one, attaches it
+// to its tree and passes it the tree's custom-draw notifications.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+
+#include "app/PropertiesWindow.h"
+#include "tree/WindowTree.h"
+#include "ui/HighlightFrame.h"
+#include "winsys/Win32WindowFacts.h"
+
+namespace orvane {
+
+inline constexpr wchar_t kMenuProperties[] = L"Properties\tAlt+Enter";
+inline constexpr wchar_t kMenuHighlight[] = L"Highlight";
+inline constexpr wchar_t kMenuCopyLabel[] = L"Copy label";
+enum MenuCommand : UINT { kCommandProperties = 1, kCommandHighlight, kCommandCopyLabel };
+
+inline constexpr COLORREF kNotRespondingColour = RGB(204, 0, 0);
+
+// A row's mark, by what its window is now.
+enum class StatusMark { None, Hidden, NotResponding };
+
+class WindowInspection {
+ public:
+  WindowInspection(WindowSystem& windows, WindowTree& tree) : windows_(windows), tree_(tree) {}
+  ~WindowInspection();
+  WindowInspection(const WindowInspection&) = delete;
+  WindowInspection& operator=(const WindowInspection&) = delete;
+
+  // Once the main window's controls exist.
+  void Attach(HWND mainWindow, HWND treeView);
+
+  // The tree's selection moved: the Properties window follows it.
+  void SelectionChanged(WindowHandle selected) { properties_.Follow(selected); }
+  // The watcher reported a change on the desktop.
+  void DesktopChanged() { properties_.Refresh(); }
+  // Ctrl+Shift+3: the window under the pointer, as the finder picks it.
+  void PickUnderPointer();
+  // The tree's context menu at a screen point (a right click, whose NM_RCLICK this
+  // answers), or at the selected row for -1 (the keyboard).
+  void ShowTreeMenu(LPARAM where);
+  // The tree's NM_CUSTOMDRAW: the status marks.
+  LRESULT CustomDraw(NMTVCUSTOMDRAW& draw);
+
+  void OpenProperties(WindowHandle window, bool activate = true);
+  // Selects the window's node, listing its top-level window's descendants if needed.
+  void Reveal(WindowHandle window);
+  // Runs the main window's inspector after a state the main window shows has changed.
+  std::function<void()> onStateChanged;
+
+  PropertiesWindow& Properties() { return properties_; }
+  HighlightFrame& Highlight() { return highlight_; }
+  // The mark for the window, from a check no older than a second.
+  StatusMark MarkOf(WindowHandle window);
+
+ private:
+  static LRESULT CALLBACK TreeProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR self);
+  WindowHandle NodeWindow(HTREEITEM item, LPARAM itemParam);
+  void RunCommand(UINT command, HTREEITEM item);
+  void RecheckVisibleRows();
+
+  WindowSystem& windows_;
+  WindowTree& tree_;
+  Win32WindowFacts facts_;
+  HighlightFrame highlight_;
+  PropertiesWindow properties_{facts_, windows_, highlight_};
+  HWND main_ = nullptr;
+  HWND treeView_ = nullptr;
+  struct Checked {
+    StatusMark mark;
+    DWORD at;
+  };
+  std::map<WindowHandle, Checked> marks_;
+  std::map<WindowHandle, StatusMark> painted_;  // as last drawn
+};
+
+}  // namespace orvane

@@ -1,0 +1,49 @@
+#pragma once
+// What the Properties window lists for one window, as rows of name and value, and how a
+// style bit that the user switches is applied and checked. Platform-free.
+#include <string>
+#include <vector>
+
+#include "model/StyleBits.h"
+#include "winsys/WindowFacts.h"
+
+namespace orvane {
+
+inline constexpr wchar_t kUnavailablePrefix[] = L"unavailable: ";
+
+struct PropertyRow {
+  std::wstring name, value;
+  WindowHandle link = 0;  // a window the row names; activating the row selects it
+  // A style bit the user can switch: its table entry and whether the window has it.
+  const StyleBit* bit = nullptr;
+  StyleKind kind = StyleKind::Style;
+  bool on = false;
+  bool readAtCreation = false;  // a control's own bit that it may read only when made
+  std::wstring note;            // what became of the last switch of this bit
+};
+
+std::vector<PropertyRow> MakePropertyRows(const WindowFactSheet& sheet);
+
+// The whole list as text: "name<TAB>value" lines, a note in brackets after its value.
+std::wstring RowsAsText(const std::vector<PropertyRow>& rows);
+
+// How a switch of the bit reaches the window: the visible and enabled bits through the
+// state commands, topmost through the z-order, everything else by writing the style.
+enum class StyleCall { Show, Enable, Topmost, WriteStyle };
+StyleCall CallFor(StyleKind kind, const StyleBit& bit);
+
+// A switch the user made, kept until the window shows it (or another window is shown).
+struct StyleSwitch {
+  StyleKind kind;
+  std::wstring_view bit;  // the name in its table
+  bool on;
+  bool answered = true;  // the window's thread took the call in time
+};
+inline constexpr wchar_t kNoteNotTaken[] = L"did not take";
+inline constexpr wchar_t kNoteNotAnswered[] = L"the window did not answer within 2 seconds";
+inline constexpr wchar_t kNoteCreationOnly[] = L"written; the control may read it only when made and ignore it";
+inline constexpr wchar_t kNoteZeroChoice[] = L"a 0 choice: switch on another choice of its field instead";
+// Puts each switch's note on its row: whether the bit the window now has is what was asked.
+void NoteSwitches(std::vector<PropertyRow>& rows, const std::vector<StyleSwitch>& switches);
+
+}  // namespace orvane

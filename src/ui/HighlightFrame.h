@@ -1,0 +1,37 @@
+#pragma once
+// A red frame drawn around a window of any program: a click-through, topmost,
+// non-activating top-level window that hit-testing passes over. Orvane leaves it out of
+// its own window listing (an own overlay).
+#include <windows.h>
+
+#include "common/Raii.h"
+
+namespace orvane {
+
+inline constexpr wchar_t kHighlightClass[] = L"TOrvaneHighlight";
+
+class HighlightFrame {
+ public:
+  HighlightFrame() = default;
+  ~HighlightFrame();
+  HighlightFrame(const HighlightFrame&) = delete;
+  HighlightFrame& operator=(const HighlightFrame&) = delete;
+
+  // Shows the frame around the window's rectangle (hidden when the window has gone).
+  void Surround(HWND window);
+  // Shows it around the window a few times, then hides it.
+  void Flash(HWND window);
+  void Hide();
+  HWND Handle() const { return hwnd_; }
+  bool IsShown() const;
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  bool Make();
+
+  HWND hwnd_ = nullptr;
+  HWND flashing_ = nullptr;
+  int flashesLeft_ = 0;
+};
+
+}  // namespace orvane

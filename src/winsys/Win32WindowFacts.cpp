@@ -1,0 +1,252 @@
+#include "winsys/Win32WindowFacts.h"
+
+#include <dwmapi.h>
+
+#include <cwchar>
+
+#include "common/Raii.h"
+#include "winsys/Win32WindowSystem.h"
+
+namespace orvane {
+
+namespace {
+
+// How long the responding check waits for a thread the system has not yet flagged hung.
+constexpr UINT kRespondingTimeoutMs = 50;
+
+std::wstring HresultReason(HRESULT result) {
+  if (result == E_NOTIMPL) return L"not implemented by the system (E_NOTIMPL)";
+  wchar_t code[16];
+  std::swprintf(code, 16, L"0x%08lX", static_cast<unsigned long>(result));
+  return std::wstring(L"failed with ") + code;
+}
+
+// A value read with a call that returns 0 both for "none" and for "refused": the last
+// error tells them apart.
+template <typename T, typename Call>
+Fact<T> ReadOrReason(Call call) {
+  ::SetLastError(ERROR_SUCCESS);
+  const auto value = call();
+  const DWORD error = ::GetLastError();
+  if (value == 0 && error != ERROR_SUCCESS) return Fact<T>::Refused(ErrorReason(error));
+  return Fact<T>::Of(static_cast<T>(value));
+}
+
+ScreenRect FromRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+std::wstring AwarenessName(DPI_AWARENESS_CONTEXT context) {
+  if (::AreDpiAwarenessContextsEqual(context, DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) return L"per monitor v2";
+  if (::AreDpiAwarenessContextsEqual(context, DPI_AWARENESS_CONTEXT_UNAWARE_GDISCALED)) return L"unaware, GDI scaled";
+  switch (::GetAwarenessFromDpiAwarenessContext(context)) {
+    case DPI_AWARENESS_UNAWARE: return L"unaware";
+    case DPI_AWARENESS_SYSTEM_AWARE: return L"system";
+    case DPI_AWARENESS_PER_MONITOR_AWARE: return L"per monitor";
+    default: return L"unknown";
+  }
+}
+
+BOOL CALLBACK CollectProperty(HWND, LPWSTR name, HANDLE data, ULONG_PTR list) {
+  WindowProperty property;
+  if (IS_INTRESOURCE(name)) {
+    property.name = L"#" + std::to_wstring(reinterpret_cast<std::uintptr_t>(name));
+  } else {
+    property.name = name;
+  }
+  property.value = reinterpret_cast<std::uintptr_t>(data);
+  reinterpret_cast<std::vector<WindowProperty>*>(list)->push_back(std::move(property));
+  return TRUE;
+}
+
+using IsWow64Process2Fn = BOOL(WINAPI*)(HANDLE, USHORT*, USHORT*);
+
+Fact<int> ProcessBits(HANDLE process) {
+  static const auto isWow64Process2 = reinterpret_cast<IsWow64Process2Fn>(
+      reinterpret_cast<void (*)()>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "IsWow64Process2")));
+  if (isWow64Process2 != nullptr) {
+    USHORT processMachine = 0, nativeMachine = 0;
+    if (!isWow64Process2(process, &processMachine, &nativeMachine)) {
+      return Fact<int>::Refused(ErrorReason(::GetLastError()));
+    }
+    if (processMachine != IMAGE_FILE_MACHINE_UNKNOWN) return Fact<int>::Of(32);  // under WOW64
+    return Fact<int>::Of(nativeMachine == IMAGE_FILE_MACHINE_I386 ? 32 : 64);
+  }
+  BOOL wow64 = FALSE;
+  if (!::IsWow64Process(process, &wow64)) return Fact<int>::Refused(ErrorReason(::GetLastError()));
+  return Fact<int>::Of(wow64 ? 32 : static_cast<int>(sizeof(void*) * 8));
+}
+
+Fact<bool> ProcessElevated(HANDLE process) {
+  HANDLE token = nullptr;
+  if (!::OpenProcessToken(process, TOKEN_QUERY, &token)) return Fact<bool>::Refused(ErrorReason(::GetLastError()));
+  UniqueHandle owned(token);
+  TOKEN_ELEVATION elevation{};
+  DWORD size = 0;
+  if (!::GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size)) {
+    return Fact<bool>::Refused(ErrorReason(::GetLastError()));
+  }
+  return Fact<bool>::Of(elevation.TokenIsElevated != 0);
+}
+
+}  // namespace
+
+std::wstring ErrorReason(DWORD error) {
+  wchar_t* text = nullptr;
+  const DWORD length =
+      ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring message = length > 0 && text != nullptr ? std::wstring(text, length) : std::wstring(L"failed");
+  if (text != nullptr) ::LocalFree(text);
+  while (!message.empty() &&
+         (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ' || message.back() == L'.')) {
+    message.pop_back();
+  }
+  return message + L" (error " + std::to_wstring(error) + L")";
+}
+
+WindowFactSheet Win32WindowFacts::Read(WindowHandle window) {
+  WindowFactSheet sheet;
+  sheet.window = window;
+  const HWND hwnd = ToHwnd(window);
+  sheet.exists = ::IsWindow(hwnd) != FALSE;
+  if (!sheet.exists) return sheet;
+
+  // InternalGetWindowText reads the stored caption without sending WM_GETTEXT.
+  wchar_t text[kMaxWindowText + 1] = L"";
+  ::InternalGetWindowText(hwnd, text, static_cast<int>(kMaxWindowText + 1));
+  sheet.caption = Fact<std::wstring>::Of(text);
+  wchar_t className[kMaxWindowText + 1] = L"";
+  if (::GetClassNameW(hwnd, className, static_cast<int>(kMaxWindowText + 1)) > 0) {
+    sheet.className = Fact<std::wstring>::Of(className);
+  } else {
+    sheet.className = Fact<std::wstring>::Refused(ErrorReason(::GetLastError()));
+  }
+  sheet.classAtom = ReadOrReason<std::uint16_t>([&] { return ::GetClassWord(hwnd, GCW_ATOM); });
+  sheet.id = ReadOrReason<std::intptr_t>([&] { return ::GetWindowLongPtrW(hwnd, GWLP_ID); });
+  sheet.instance = ReadOrReason<std::uintptr_t>([&] { return ::GetWindowLongPtrW(hwnd, GWLP_HINSTANCE); });
+  sheet.style = ReadOrReason<std::uint32_t>([&] { return ::GetWindowLongPtrW(hwnd, GWL_STYLE); });
+  sheet.exStyle = ReadOrReason<std::uint32_t>([&] { return ::GetWindowLongPtrW(hwnd, GWL_EXSTYLE); });
+  sheet.classStyle = ReadOrReason<std::uint32_t>([&] { return ::GetClassLongPtrW(hwnd, GCL_STYLE); });
+  // Another process's procedure and class icon are refused (access denied, invalid handle).
+  sheet.windowProcedure = ReadOrReason<std::uintptr_t>([&] { return ::GetWindowLongPtrW(hwnd, GWLP_WNDPROC); });
+  sheet.classIcon = ReadOrReason<std::uintptr_t>([&] { return ::GetClassLongPtrW(hwnd, GCLP_HICON); });
+
+  const bool child = (::GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD) != 0;
+  sheet.parent = Fact<WindowHandle>::Of(child ? FromHwnd(::GetAncestor(hwnd, GA_PARENT)) : 0);
+  sheet.owner = Fact<WindowHandle>::Of(FromHwnd(::GetWindow(hwnd, GW_OWNER)));
+  sheet.root = Fact<WindowHandle>::Of(FromHwnd(::GetAncestor(hwnd, GA_ROOT)));
+
+  RECT r{};
+  if (::GetWindowRect(hwnd, &r)) {
+    sheet.windowRect = Fact<ScreenRect>::Of(FromRect(r));
+  } else {
+    sheet.windowRect = Fact<ScreenRect>::Refused(ErrorReason(::GetLastError()));
+  }
+  if (::GetClientRect(hwnd, &r)) {
+    ::MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    sheet.clientRect = Fact<ScreenRect>::Of(FromRect(r));
+  } else {
+    sheet.clientRect = Fact<ScreenRect>::Refused(ErrorReason(::GetLastError()));
+  }
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  if (::GetWindowPlacement(hwnd, &placement)) {
+    sheet.normalRect = Fact<ScreenRect>::Of(FromRect(placement.rcNormalPosition));
+    sheet.showCommand = Fact<std::uint32_t>::Of(placement.showCmd);
+  } else {
+    sheet.normalRect = Fact<ScreenRect>::Refused(ErrorReason(::GetLastError()));
+    sheet.showCommand = Fact<std::uint32_t>::Refused(sheet.normalRect.unavailable);
+  }
+  if (DPI_AWARENESS_CONTEXT context = ::GetWindowDpiAwarenessContext(hwnd)) {
+    sheet.dpiAwareness = Fact<std::wstring>::Of(AwarenessName(context));
+  } else {
+    sheet.dpiAwareness = Fact<std::wstring>::Refused(ErrorReason(::GetLastError()));
+  }
+  sheet.dpi = ReadOrReason<std::uint32_t>([&] { return ::GetDpiForWindow(hwnd); });
+
+  DWORD processId = 0;
+  const DWORD threadId = ::GetWindowThreadProcessId(hwnd, &processId);
+  sheet.processId = Fact<std::uint32_t>::Of(processId);
+  sheet.threadId = Fact<std::uint32_t>::Of(threadId);
+  UniqueHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  if (!process) {
+    const std::wstring reason = ErrorReason(::GetLastError());
+    sheet.imagePath = Fact<std::wstring>::Refused(reason);
+    sheet.bits = Fact<int>::Refused(reason);
+    sheet.elevated = Fact<bool>::Refused(reason);
+  } else {
+    std::wstring path(32768, L'\0');
+    DWORD size = static_cast<DWORD>(path.size());
+    if (::QueryFullProcessImageNameW(process.Get(), 0, path.data(), &size)) {
+      path.resize(size);
+      sheet.imagePath = Fact<std::wstring>::Of(path);
+    } else {
+      sheet.imagePath = Fact<std::wstring>::Refused(ErrorReason(::GetLastError()));
+    }
+    sheet.bits = ProcessBits(process.Get());
+    sheet.elevated = ProcessElevated(process.Get());
+  }
+  sheet.responding = Fact<bool>::Of(IsResponding(window));
+
+  BOOL cloaked = FALSE;
+  const HRESULT result = ::DwmGetWindowAttribute(hwnd, DWMWA_CLOAKED, &cloaked, sizeof cloaked);
+  sheet.cloaked = SUCCEEDED(result) ? Fact<bool>::Of(cloaked != 0) : Fact<bool>::Refused(HresultReason(result));
+
+  std::vector<WindowProperty> properties;
+  ::EnumPropsExW(hwnd, CollectProperty, reinterpret_cast<LPARAM>(&properties));
+  sheet.properties = Fact<std::vector<WindowProperty>>::Of(std::move(properties));
+  return sheet;
+}
+
+std::optional<std::uint32_t> Win32WindowFacts::Style(WindowHandle window, StyleKind kind) {
+  const HWND hwnd = ToHwnd(window);
+  if (!::IsWindow(hwnd)) return std::nullopt;
+  return static_cast<std::uint32_t>(::GetWindowLongPtrW(hwnd, kind == StyleKind::Style ? GWL_STYLE : GWL_EXSTYLE));
+}
+
+CallResult Win32WindowFacts::SetStyle(WindowHandle window, StyleKind kind, std::uint32_t style) {
+  const HWND hwnd = ToHwnd(window);
+  const int index = kind == StyleKind::Style ? GWL_STYLE : GWL_EXSTYLE;
+  // Both wait for the window's thread (WM_STYLECHANGING/ED, WM_NCCALCSIZE): one bounded call.
+  return CallBounded(hwnd, [hwnd, index, style] {
+    ::SetWindowLongPtrW(hwnd, index, static_cast<LONG_PTR>(static_cast<LONG>(style)));
+    ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                   SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+  });
+}
+
+CallResult Win32WindowFacts::SetTopmost(WindowHandle window, bool topmost) {
+  const HWND hwnd = ToHwnd(window);
+  return CallBounded(hwnd, [hwnd, topmost] {
+    ::SetWindowPos(hwnd, topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+  });
+}
+
+bool Win32WindowFacts::IsResponding(WindowHandle window) {
+  const HWND hwnd = ToHwnd(window);
+  if (::GetWindowThreadProcessId(hwnd, nullptr) == ::GetCurrentThreadId()) return true;
+  if (::IsHungAppWindow(hwnd)) return false;
+  // Not yet flagged (Windows flags after 5 s, Wine never for a thread blocked in a send):
+  // a short explicit bound.
+  DWORD_PTR result = 0;
+  return ::SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kRespondingTimeoutMs, &result) != 0;
+}
+
+}  // namespace orvane
+
+namespace orvane {
+
+HWND DeepestWindowAt(POINT point) {
+  HWND window = ::WindowFromPoint(point);
+  // WindowFromPoint stops at a disabled child or a static's parent; go down from there.
+  for (int depth = 0; window != nullptr && depth < 64; ++depth) {
+    POINT local = point;
+    ::ScreenToClient(window, &local);
+    const HWND child = ::ChildWindowFromPointEx(window, local, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+    if (child == nullptr || child == window) break;
+    window = child;
+  }
+  return window;
+}
+
+}  // namespace orvane

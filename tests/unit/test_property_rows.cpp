@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "model/PropertyRows.h"
+
+namespace orvane {
+namespace {
+
+WindowFactSheet Sheet() {
+  WindowFactSheet sheet;
+  sheet.window = 0x10086;
+  sheet.exists = true;
+  sheet.caption = Fact<std::wstring>::Of(L"Go");
+  sheet.className = Fact<std::wstring>::Of(L"Button");
+  sheet.parent = Fact<WindowHandle>::Of(0x2002A);
+  sheet.owner = Fact<WindowHandle>::Of(0);
+  sheet.windowRect = Fact<ScreenRect>::Of({10, 20, 60, 40});
+  sheet.style = Fact<std::uint32_t>::Of(0x50010003);  // child, visible, tab stop, auto check box
+  sheet.exStyle = Fact<std::uint32_t>::Of(0x8);
+  sheet.windowProcedure = Fact<std::uintptr_t>::Refused(L"Access denied (error 5)");
+  sheet.properties = Fact<std::vector<WindowProperty>>::Of({{L"#43281", 0x1}});
+  return sheet;
+}
+
+const PropertyRow& Row(const std::vector<PropertyRow>& rows, const std::wstring& name) {
+  auto it = std::find_if(rows.begin(), rows.end(), [&](const PropertyRow& r) { return r.name == name; });
+  if (it == rows.end()) throw std::runtime_error("no row");
+  return *it;
+}
+
+TEST(PropertyRows, ShowsValuesLinksAndReasonsNeverZeroForRefused) {
+  const auto rows = MakePropertyRows(Sheet());
+  EXPECT_EQ(Row(rows, L"Handle").value, L"65670 (0x00010086)");
+  EXPECT_EQ(Row(rows, L"Parent").value, L"131114 (0x0002002A)");
+  EXPECT_EQ(Row(rows, L"Parent").link, 0x2002Au);
+  EXPECT_EQ(Row(rows, L"Owner").value, L"none");
+  EXPECT_EQ(Row(rows, L"Owner").link, 0u);
+  EXPECT_EQ(Row(rows, L"Window rectangle").value, L"(10, 20) - (60, 40), 50 x 20");
+  EXPECT_EQ(Row(rows, L"Window procedure").value, L"unavailable: Access denied (error 5)");
+  // Never read at all is still said to be unavailable, not shown as 0.
+  EXPECT_EQ(Row(rows, L"DPI").value, L"unavailable: unknown");
+  EXPECT_EQ(Row(rows, L"Style").value, L"0x50010003 WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX");
+  EXPECT_EQ(Row(rows, L"Property #43281").value.substr(0, 2), L"0x");
+
+  // Bit rows: the child's meaning of 0x10000, the control's own bits marked as read at creation.
+  EXPECT_TRUE(Row(rows, L"  WS_TABSTOP").on);
+  EXPECT_THROW(Row(rows, L"  WS_MAXIMIZEBOX"), std::runtime_error);
+  EXPECT_TRUE(Row(rows, L"  BS_AUTOCHECKBOX").on);
+  EXPECT_TRUE(Row(rows, L"  BS_AUTOCHECKBOX").readAtCreation);
+  EXPECT_FALSE(Row(rows, L"  WS_CAPTION").readAtCreation);
+  EXPECT_TRUE(Row(rows, L"  WS_EX_TOPMOST").on);
+  EXPECT_EQ(Row(rows, L"  WS_EX_TOPMOST").kind, StyleKind::ExStyle);
+
+  const std::wstring text = RowsAsText(rows);
+  EXPECT_NE(text.find(L"Caption\tGo\r\n"), std::wstring::npos);
+}
+
+TEST(PropertyRows, AGoneWindowSaysSo) {
+  WindowFactSheet sheet;
+  sheet.window = 42;
+  const auto rows = MakePropertyRows(sheet);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].value, L"unavailable: the window no longer exists");
+}
+
+TEST(PropertyRows, ChoosesTheCallForEachBit) {
+  struct Case {
+    StyleKind kind;
+    std::wstring_view name;
+    StyleCall call;
+  } cases[] = {
+      {StyleKind::Style, L"WS_VISIBLE", StyleCall::Show},
+      {StyleKind::Style, L"WS_DISABLED", StyleCall::Enable},
+      {StyleKind::ExStyle, L"WS_EX_TOPMOST", StyleCall::Topmost},
+      {StyleKind::Style, L"WS_CAPTION", StyleCall::WriteStyle},
+      {StyleKind::ExStyle, L"WS_EX_LAYERED", StyleCall::WriteStyle},
+  };
+  for (const Case& c : cases) {
+    const auto bits = c.kind == StyleKind::Style ? WindowStyleBits() : ExtendedStyleBits();
+    auto bit = std::find_if(bits.begin(), bits.end(), [&](const StyleBit& b) { return b.name == c.name; });
+    ASSERT_NE(bit, bits.end());
+    EXPECT_EQ(CallFor(c.kind, *bit), c.call) << std::wstring(c.name);
+  }
+}
+
+TEST(PropertyRows, NotesWhatBecameOfEachSwitch) {
+  auto rows = MakePropertyRows(Sheet());
+  NoteSwitches(rows, {
+                         {StyleKind::Style, L"WS_CAPTION", true},        // asked on, still off
+                         {StyleKind::ExStyle, L"WS_EX_TOPMOST", true},   // took
+                         {StyleKind::Style, L"BS_AUTOCHECKBOX", true},   // took, control's own bit
+                         {StyleKind::Style, L"WS_BORDER", true, false},  // no answer
+                         {StyleKind::Style, L"BS_PUSHBUTTON", false},    // a 0 choice
+                         {StyleKind::ExStyle, L"WS_VISIBLE", false},     // wrong table: no row
+                     });
+  EXPECT_EQ(Row(rows, L"  WS_CAPTION").note, kNoteNotTaken);
+  EXPECT_EQ(Row(rows, L"  WS_EX_TOPMOST").note, L"");
+  EXPECT_EQ(Row(rows, L"  BS_AUTOCHECKBOX").note, kNoteCreationOnly);
+  EXPECT_EQ(Row(rows, L"  WS_BORDER").note, kNoteNotAnswered);
+  EXPECT_EQ(Row(rows, L"  BS_PUSHBUTTON").note, kNoteZeroChoice);
+  EXPECT_EQ(Row(rows, L"  WS_VISIBLE").note, L"");
+  EXPECT_NE(RowsAsText(rows).find(L"  WS_CAPTION\toff [did not take]\r\n"), std::wstring::npos);
+}
+
+}  // namespace
+}  // namespace orvane

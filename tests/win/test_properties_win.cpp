@@ -1,0 +1,813 @@
+// The Properties window, the tree's context menu, the finder, the highlight frame and the
+// status marks, through the real main window against a window of another process that
+// reports its own values (orvane_target.exe --props).
+#include <windows.h>
+#include <commctrl.h>
+
+#include <atomic>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <span>
+#include <string>
+
+#include "FormFixture.h"
+#include "TargetProcess.h"
+#include "TargetScene.h"
+#include "model/StyleBits.h"
+#include "tree/WindowLabel.h"
+#include "winsys/Win32WindowFacts.h"
+
+namespace orvane::testing {
+namespace {
+
+// ---- The style tables against the system's headers ----------------------------------
+
+#define ORVANE_NAMED(name) \
+  { L## #name, static_cast<std::uint32_t>(name) }
+
+TEST(PropsTables, EveryNameCarriesTheValueTheHeadersGiveIt) {
+  const std::map<std::wstring, std::uint32_t> headers = {
+      ORVANE_NAMED(WS_POPUP),
+      ORVANE_NAMED(WS_CHILD),
+      ORVANE_NAMED(WS_MINIMIZE),
+      ORVANE_NAMED(WS_VISIBLE),
+      ORVANE_NAMED(WS_DISABLED),
+      ORVANE_NAMED(WS_CLIPSIBLINGS),
+      ORVANE_NAMED(WS_CLIPCHILDREN),
+      ORVANE_NAMED(WS_MAXIMIZE),
+      ORVANE_NAMED(WS_CAPTION),
+      ORVANE_NAMED(WS_BORDER),
+      ORVANE_NAMED(WS_DLGFRAME),
+      ORVANE_NAMED(WS_VSCROLL),
+      ORVANE_NAMED(WS_HSCROLL),
+      ORVANE_NAMED(WS_SYSMENU),
+      ORVANE_NAMED(WS_THICKFRAME),
+      ORVANE_NAMED(WS_GROUP),
+      ORVANE_NAMED(WS_TABSTOP),
+      ORVANE_NAMED(WS_MINIMIZEBOX),
+      ORVANE_NAMED(WS_MAXIMIZEBOX),
+      ORVANE_NAMED(WS_EX_DLGMODALFRAME),
+      ORVANE_NAMED(WS_EX_NOPARENTNOTIFY),
+      ORVANE_NAMED(WS_EX_TOPMOST),
+      ORVANE_NAMED(WS_EX_ACCEPTFILES),
+      ORVANE_NAMED(WS_EX_TRANSPARENT),
+      ORVANE_NAMED(WS_EX_MDICHILD),
+      ORVANE_NAMED(WS_EX_TOOLWINDOW),
+      ORVANE_NAMED(WS_EX_WINDOWEDGE),
+      ORVANE_NAMED(WS_EX_CLIENTEDGE),
+      ORVANE_NAMED(WS_EX_CONTEXTHELP),
+      ORVANE_NAMED(WS_EX_RIGHT),
+      ORVANE_NAMED(WS_EX_RTLREADING),
+      ORVANE_NAMED(WS_EX_LEFTSCROLLBAR),
+      ORVANE_NAMED(WS_EX_CONTROLPARENT),
+      ORVANE_NAMED(WS_EX_STATICEDGE),
+      ORVANE_NAMED(WS_EX_APPWINDOW),
+      ORVANE_NAMED(WS_EX_LAYERED),
+      ORVANE_NAMED(WS_EX_NOINHERITLAYOUT),
+      ORVANE_NAMED(WS_EX_NOREDIRECTIONBITMAP),
+      ORVANE_NAMED(WS_EX_LAYOUTRTL),
+      ORVANE_NAMED(WS_EX_COMPOSITED),
+      ORVANE_NAMED(WS_EX_NOACTIVATE),
+      ORVANE_NAMED(CS_VREDRAW),
+      ORVANE_NAMED(CS_HREDRAW),
+      ORVANE_NAMED(CS_DBLCLKS),
+      ORVANE_NAMED(CS_OWNDC),
+      ORVANE_NAMED(CS_CLASSDC),
+      ORVANE_NAMED(CS_PARENTDC),
+      ORVANE_NAMED(CS_NOCLOSE),
+      ORVANE_NAMED(CS_SAVEBITS),
+      ORVANE_NAMED(CS_BYTEALIGNCLIENT),
+      ORVANE_NAMED(CS_BYTEALIGNWINDOW),
+      ORVANE_NAMED(CS_GLOBALCLASS),
+      ORVANE_NAMED(CS_IME),
+      ORVANE_NAMED(CS_DROPSHADOW),
+      ORVANE_NAMED(BS_PUSHBUTTON),
+      ORVANE_NAMED(BS_DEFPUSHBUTTON),
+      ORVANE_NAMED(BS_CHECKBOX),
+      ORVANE_NAMED(BS_AUTOCHECKBOX),
+      ORVANE_NAMED(BS_RADIOBUTTON),
+      ORVANE_NAMED(BS_3STATE),
+      ORVANE_NAMED(BS_AUTO3STATE),
+      ORVANE_NAMED(BS_GROUPBOX),
+      ORVANE_NAMED(BS_USERBUTTON),
+      ORVANE_NAMED(BS_AUTORADIOBUTTON),
+      ORVANE_NAMED(BS_PUSHBOX),
+      ORVANE_NAMED(BS_OWNERDRAW),
+      ORVANE_NAMED(BS_SPLITBUTTON),
+      ORVANE_NAMED(BS_DEFSPLITBUTTON),
+      ORVANE_NAMED(BS_COMMANDLINK),
+      ORVANE_NAMED(BS_DEFCOMMANDLINK),
+      ORVANE_NAMED(BS_LEFTTEXT),
+      ORVANE_NAMED(BS_ICON),
+      ORVANE_NAMED(BS_BITMAP),
+      ORVANE_NAMED(BS_CENTER),
+      ORVANE_NAMED(BS_LEFT),
+      ORVANE_NAMED(BS_RIGHT),
+      ORVANE_NAMED(BS_VCENTER),
+      ORVANE_NAMED(BS_TOP),
+      ORVANE_NAMED(BS_BOTTOM),
+      ORVANE_NAMED(BS_PUSHLIKE),
+      ORVANE_NAMED(BS_MULTILINE),
+      ORVANE_NAMED(BS_NOTIFY),
+      ORVANE_NAMED(BS_FLAT),
+      ORVANE_NAMED(ES_LEFT),
+      ORVANE_NAMED(ES_CENTER),
+      ORVANE_NAMED(ES_RIGHT),
+      ORVANE_NAMED(ES_MULTILINE),
+      ORVANE_NAMED(ES_UPPERCASE),
+      ORVANE_NAMED(ES_LOWERCASE),
+      ORVANE_NAMED(ES_PASSWORD),
+      ORVANE_NAMED(ES_AUTOVSCROLL),
+      ORVANE_NAMED(ES_AUTOHSCROLL),
+      ORVANE_NAMED(ES_NOHIDESEL),
+      ORVANE_NAMED(ES_OEMCONVERT),
+      ORVANE_NAMED(ES_READONLY),
+      ORVANE_NAMED(ES_WANTRETURN),
+      ORVANE_NAMED(ES_NUMBER),
+      ORVANE_NAMED(SS_LEFT),
+      ORVANE_NAMED(SS_CENTER),
+      ORVANE_NAMED(SS_RIGHT),
+      ORVANE_NAMED(SS_ICON),
+      ORVANE_NAMED(SS_BLACKRECT),
+      ORVANE_NAMED(SS_GRAYRECT),
+      ORVANE_NAMED(SS_WHITERECT),
+      ORVANE_NAMED(SS_BLACKFRAME),
+      ORVANE_NAMED(SS_GRAYFRAME),
+      ORVANE_NAMED(SS_WHITEFRAME),
+      ORVANE_NAMED(SS_USERITEM),
+      ORVANE_NAMED(SS_SIMPLE),
+      ORVANE_NAMED(SS_LEFTNOWORDWRAP),
+      ORVANE_NAMED(SS_OWNERDRAW),
+      ORVANE_NAMED(SS_BITMAP),
+      ORVANE_NAMED(SS_ENHMETAFILE),
+      ORVANE_NAMED(SS_ETCHEDHORZ),
+      ORVANE_NAMED(SS_ETCHEDVERT),
+      ORVANE_NAMED(SS_ETCHEDFRAME),
+      ORVANE_NAMED(SS_REALSIZECONTROL),
+      ORVANE_NAMED(SS_NOPREFIX),
+      ORVANE_NAMED(SS_NOTIFY),
+      ORVANE_NAMED(SS_CENTERIMAGE),
+      ORVANE_NAMED(SS_RIGHTJUST),
+      ORVANE_NAMED(SS_REALSIZEIMAGE),
+      ORVANE_NAMED(SS_SUNKEN),
+      ORVANE_NAMED(SS_EDITCONTROL),
+      ORVANE_NAMED(SS_WORDELLIPSIS),
+      ORVANE_NAMED(SS_ENDELLIPSIS),
+      ORVANE_NAMED(SS_PATHELLIPSIS),
+      ORVANE_NAMED(LBS_NOTIFY),
+      ORVANE_NAMED(LBS_SORT),
+      ORVANE_NAMED(LBS_NOREDRAW),
+      ORVANE_NAMED(LBS_MULTIPLESEL),
+      ORVANE_NAMED(LBS_OWNERDRAWFIXED),
+      ORVANE_NAMED(LBS_OWNERDRAWVARIABLE),
+      ORVANE_NAMED(LBS_HASSTRINGS),
+      ORVANE_NAMED(LBS_USETABSTOPS),
+      ORVANE_NAMED(LBS_NOINTEGRALHEIGHT),
+      ORVANE_NAMED(LBS_MULTICOLUMN),
+      ORVANE_NAMED(LBS_WANTKEYBOARDINPUT),
+      ORVANE_NAMED(LBS_EXTENDEDSEL),
+      ORVANE_NAMED(LBS_DISABLENOSCROLL),
+      ORVANE_NAMED(LBS_NODATA),
+      ORVANE_NAMED(LBS_NOSEL),
+      ORVANE_NAMED(LBS_COMBOBOX),
+      ORVANE_NAMED(CBS_SIMPLE),
+      ORVANE_NAMED(CBS_DROPDOWN),
+      ORVANE_NAMED(CBS_DROPDOWNLIST),
+      ORVANE_NAMED(CBS_OWNERDRAWFIXED),
+      ORVANE_NAMED(CBS_OWNERDRAWVARIABLE),
+      ORVANE_NAMED(CBS_AUTOHSCROLL),
+      ORVANE_NAMED(CBS_OEMCONVERT),
+      ORVANE_NAMED(CBS_SORT),
+      ORVANE_NAMED(CBS_HASSTRINGS),
+      ORVANE_NAMED(CBS_NOINTEGRALHEIGHT),
+      ORVANE_NAMED(CBS_DISABLENOSCROLL),
+      ORVANE_NAMED(CBS_UPPERCASE),
+      ORVANE_NAMED(CBS_LOWERCASE),
+      ORVANE_NAMED(SBS_VERT),
+      ORVANE_NAMED(SBS_TOPALIGN),
+      ORVANE_NAMED(SBS_BOTTOMALIGN),
+      ORVANE_NAMED(SBS_SIZEBOX),
+      ORVANE_NAMED(SBS_SIZEGRIP),
+      ORVANE_NAMED(TVS_HASBUTTONS),
+      ORVANE_NAMED(TVS_HASLINES),
+      ORVANE_NAMED(TVS_LINESATROOT),
+      ORVANE_NAMED(TVS_EDITLABELS),
+      ORVANE_NAMED(TVS_DISABLEDRAGDROP),
+      ORVANE_NAMED(TVS_SHOWSELALWAYS),
+      ORVANE_NAMED(TVS_RTLREADING),
+      ORVANE_NAMED(TVS_NOTOOLTIPS),
+      ORVANE_NAMED(TVS_CHECKBOXES),
+      ORVANE_NAMED(TVS_TRACKSELECT),
+      ORVANE_NAMED(TVS_SINGLEEXPAND),
+      ORVANE_NAMED(TVS_INFOTIP),
+      ORVANE_NAMED(TVS_FULLROWSELECT),
+      ORVANE_NAMED(TVS_NOSCROLL),
+      ORVANE_NAMED(TVS_NONEVENHEIGHT),
+      ORVANE_NAMED(TVS_NOHSCROLL),
+      ORVANE_NAMED(LVS_ICON),
+      ORVANE_NAMED(LVS_REPORT),
+      ORVANE_NAMED(LVS_SMALLICON),
+      ORVANE_NAMED(LVS_LIST),
+      ORVANE_NAMED(LVS_SINGLESEL),
+      ORVANE_NAMED(LVS_SHOWSELALWAYS),
+      ORVANE_NAMED(LVS_SORTASCENDING),
+      ORVANE_NAMED(LVS_SORTDESCENDING),
+      ORVANE_NAMED(LVS_SHAREIMAGELISTS),
+      ORVANE_NAMED(LVS_NOLABELWRAP),
+      ORVANE_NAMED(LVS_AUTOARRANGE),
+      ORVANE_NAMED(LVS_EDITLABELS),
+      ORVANE_NAMED(LVS_OWNERDRAWFIXED),
+      ORVANE_NAMED(LVS_ALIGNLEFT),
+      ORVANE_NAMED(LVS_OWNERDATA),
+      ORVANE_NAMED(LVS_NOSCROLL),
+      ORVANE_NAMED(LVS_NOCOLUMNHEADER),
+      ORVANE_NAMED(LVS_NOSORTHEADER),
+      ORVANE_NAMED(TCS_SCROLLOPPOSITE),
+      ORVANE_NAMED(TCS_BOTTOM),
+      ORVANE_NAMED(TCS_MULTISELECT),
+      ORVANE_NAMED(TCS_FLATBUTTONS),
+      ORVANE_NAMED(TCS_FORCEICONLEFT),
+      ORVANE_NAMED(TCS_FORCELABELLEFT),
+      ORVANE_NAMED(TCS_HOTTRACK),
+      ORVANE_NAMED(TCS_VERTICAL),
+      ORVANE_NAMED(TCS_BUTTONS),
+      ORVANE_NAMED(TCS_MULTILINE),
+      ORVANE_NAMED(TCS_FIXEDWIDTH),
+      ORVANE_NAMED(TCS_RAGGEDRIGHT),
+      ORVANE_NAMED(TCS_FOCUSONBUTTONDOWN),
+      ORVANE_NAMED(TCS_OWNERDRAWFIXED),
+      ORVANE_NAMED(TCS_TOOLTIPS),
+      ORVANE_NAMED(TCS_FOCUSNEVER),
+      ORVANE_NAMED(TBS_AUTOTICKS),
+      ORVANE_NAMED(TBS_VERT),
+      ORVANE_NAMED(TBS_TOP),
+      ORVANE_NAMED(TBS_BOTH),
+      ORVANE_NAMED(TBS_NOTICKS),
+      ORVANE_NAMED(TBS_ENABLESELRANGE),
+      ORVANE_NAMED(TBS_FIXEDLENGTH),
+      ORVANE_NAMED(TBS_NOTHUMB),
+      ORVANE_NAMED(TBS_TOOLTIPS),
+      ORVANE_NAMED(TBS_REVERSED),
+      ORVANE_NAMED(TBS_DOWNISLEFT),
+      ORVANE_NAMED(TBS_NOTIFYBEFOREMOVE),
+      ORVANE_NAMED(TBS_TRANSPARENTBKGND),
+      ORVANE_NAMED(PBS_SMOOTH),
+      ORVANE_NAMED(PBS_VERTICAL),
+      ORVANE_NAMED(PBS_MARQUEE),
+      ORVANE_NAMED(PBS_SMOOTHREVERSE),
+      ORVANE_NAMED(CCS_TOP),
+      ORVANE_NAMED(CCS_NOMOVEY),
+      ORVANE_NAMED(CCS_BOTTOM),
+      ORVANE_NAMED(CCS_NORESIZE),
+      ORVANE_NAMED(CCS_NOPARENTALIGN),
+      ORVANE_NAMED(CCS_ADJUSTABLE),
+      ORVANE_NAMED(CCS_NODIVIDER),
+      ORVANE_NAMED(CCS_VERT),
+      ORVANE_NAMED(SBARS_SIZEGRIP),
+      ORVANE_NAMED(SBARS_TOOLTIPS),
+      ORVANE_NAMED(TBSTYLE_TOOLTIPS),
+      ORVANE_NAMED(TBSTYLE_WRAPABLE),
+      ORVANE_NAMED(TBSTYLE_ALTDRAG),
+      ORVANE_NAMED(TBSTYLE_FLAT),
+      ORVANE_NAMED(TBSTYLE_LIST),
+      ORVANE_NAMED(TBSTYLE_CUSTOMERASE),
+      ORVANE_NAMED(TBSTYLE_REGISTERDROP),
+      ORVANE_NAMED(TBSTYLE_TRANSPARENT),
+      ORVANE_NAMED(RBS_TOOLTIPS),
+      ORVANE_NAMED(RBS_VARHEIGHT),
+      ORVANE_NAMED(RBS_BANDBORDERS),
+      ORVANE_NAMED(RBS_FIXEDORDER),
+      ORVANE_NAMED(RBS_REGISTERDROP),
+      ORVANE_NAMED(RBS_AUTOSIZE),
+      ORVANE_NAMED(RBS_VERTICALGRIPPER),
+      ORVANE_NAMED(RBS_DBLCLKTOGGLE),
+      ORVANE_NAMED(UDS_WRAP),
+      ORVANE_NAMED(UDS_SETBUDDYINT),
+      ORVANE_NAMED(UDS_ALIGNRIGHT),
+      ORVANE_NAMED(UDS_ALIGNLEFT),
+      ORVANE_NAMED(UDS_AUTOBUDDY),
+      ORVANE_NAMED(UDS_ARROWKEYS),
+      ORVANE_NAMED(UDS_HORZ),
+      ORVANE_NAMED(UDS_NOTHOUSANDS),
+      ORVANE_NAMED(UDS_HOTTRACK),
+  };
+  auto check = [&](std::span<const StyleBit> bits) {
+    for (const StyleBit& bit : bits) {
+      auto found = headers.find(std::wstring(bit.name));
+      ASSERT_NE(found, headers.end()) << std::wstring(bit.name);
+      EXPECT_EQ(bit.value, found->second) << std::wstring(bit.name);
+    }
+  };
+  check(WindowStyleBits());
+  check(ExtendedStyleBits());
+  check(ClassStyleBits());
+  for (const ControlStyles& control : AllControlStyles())
+    check(control.bits);
+}
+
+// ---- What the target says of itself ---------------------------------------------------
+
+std::wstring ReportPath() {
+  wchar_t folder[MAX_PATH] = L"";
+  GetTempPathW(MAX_PATH, folder);
+  return std::wstring(folder) + L"orvane_props_report_" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+}
+
+// Asks the target's window to write its report and reads it back.
+std::map<std::wstring, std::wstring> Report(HWND window) {
+  const std::wstring path = ReportPath();
+  DeleteFileW(path.c_str());
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutW(window, kPropsReportMessage, 0, 0, SMTO_NORMAL, 5000, &answer);
+  std::map<std::wstring, std::wstring> report;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return report;
+  std::string bytes(65536, '\0');
+  DWORD read = 0;
+  ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+  CloseHandle(file);
+  bytes.resize(read);
+  std::wstring text(bytes.size(), L'\0');
+  text.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()),
+                                                           text.data(), static_cast<int>(text.size()))));
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(L'\n', start);
+    if (end == std::wstring::npos) end = text.size();
+    const std::wstring line = text.substr(start, end - start);
+    const std::size_t equals = line.find(L'=');
+    if (equals != std::wstring::npos) report[line.substr(0, equals)] = line.substr(equals + 1);
+    start = end + 1;
+  }
+  return report;
+}
+
+RECT RectOf(const std::wstring& text) {
+  RECT r{};
+  std::swscanf(text.c_str(), L"%ld %ld %ld %ld", &r.left, &r.top, &r.right, &r.bottom);
+  return r;
+}
+
+std::wstring RectText(const RECT& r) {
+  return L"(" + std::to_wstring(r.left) + L", " + std::to_wstring(r.top) + L") - (" + std::to_wstring(r.right) + L", " +
+         std::to_wstring(r.bottom) + L"), " + std::to_wstring(r.right - r.left) + L" x " +
+         std::to_wstring(r.bottom - r.top);
+}
+
+std::wstring Lower(std::wstring text) {
+  for (wchar_t& c : text)
+    c = static_cast<wchar_t>(towlower(c));
+  return text;
+}
+
+// Every item of the tree, a node before its children.
+template <typename Visit>
+void ForEachItem(HWND tree, Visit visit) {
+  HTREEITEM item = TreeView_GetRoot(tree);
+  while (item != nullptr) {
+    visit(item);
+    HTREEITEM next = TreeView_GetChild(tree, item);
+    while (next == nullptr && item != nullptr) {
+      next = TreeView_GetNextSibling(tree, item);
+      if (next == nullptr) item = TreeView_GetParent(tree, item);
+    }
+    item = next;
+  }
+}
+
+std::wstring ItemLabel(HWND tree, HTREEITEM item) {
+  wchar_t buffer[1024] = L"";
+  TVITEMW tv{};
+  tv.mask = TVIF_TEXT;
+  tv.hItem = item;
+  tv.pszText = buffer;
+  tv.cchTextMax = 1024;
+  TreeView_GetItem(tree, &tv);
+  return buffer;
+}
+
+HTREEITEM ItemOf(HWND tree, HWND window) {
+  HTREEITEM found = nullptr;
+  const std::wstring wanted = HandleText(FromHwnd(window));
+  ForEachItem(tree, [&](HTREEITEM item) {
+    if (found == nullptr && HandleTextOfLabel(ItemLabel(tree, item)) == wanted) found = item;
+  });
+  return found;
+}
+
+// Presses keys as a user does, from a helper thread, once a pop-up menu is open.
+class MenuPresser {
+ public:
+  explicit MenuPresser(std::vector<WORD> keys) : keys_(std::move(keys)) {
+    thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+  }
+  ~MenuPresser() {
+    stop_ = true;
+    WaitForSingleObject(thread_, 10000);
+    CloseHandle(thread_);
+  }
+  bool Pressed() const { return pressed_; }
+
+ private:
+  static DWORD WINAPI Run(LPVOID self) {
+    auto* presser = static_cast<MenuPresser*>(self);
+    for (int i = 0; i < 500 && !presser->stop_; ++i) {
+      HWND menu = FindWindowW(L"#32768", nullptr);
+      if (menu != nullptr && IsWindowVisible(menu)) {
+        Sleep(100);
+        for (WORD key : presser->keys_) {
+          INPUT input[2] = {Key(key, false), Key(key, true)};
+          SendInput(2, input, sizeof(INPUT));
+          Sleep(50);
+        }
+        presser->pressed_ = true;
+        return 0;
+      }
+      Sleep(20);
+    }
+    return 0;
+  }
+  std::vector<WORD> keys_;
+  HANDLE thread_ = nullptr;
+  std::atomic<bool> stop_{false}, pressed_{false};
+};
+
+class PropsWin : public FormTest {
+ protected:
+  static void SetUpTestSuite() {
+    FormTest::SetUpTestSuite();
+    // Without a window manager Wine draws a window's caption and frame itself only when
+    // told to; the target, started after this, then has a non-client area to lose.
+    RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Wine\\X11 Driver", L"Decorated", REG_SZ, L"N", 4);
+  }
+  static void TearDownTestSuite() {
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\Wine\\X11 Driver", L"Decorated");
+  }
+  void SetUp() override {
+    FormTest::SetUp();
+    target = std::make_unique<TargetProcess>(L"--props \"" + ReportPath() + L"\"");
+    props = target->TopLevel(kPropsClass);
+    ASSERT_NE(props, nullptr);
+    button = FindWindowExW(props, nullptr, L"Button", kPropsButtonCaption);
+    ASSERT_NE(button, nullptr);
+    SetWindowPos(form->Handle(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ShowActive();
+    form->RefBtnClick();
+    Drain();
+  }
+  void TearDown() override {
+    target.reset();
+    FormTest::TearDown();
+  }
+
+  template <typename Condition>
+  bool PumpUntil(Condition condition, DWORD milliseconds = 8000) {
+    const ULONGLONG until = GetTickCount64() + milliseconds;
+    while (!condition()) {
+      if (GetTickCount64() > until) return false;
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+      Drain();
+    }
+    return true;
+  }
+  void PumpFor(DWORD milliseconds) {
+    PumpUntil([] { return false; }, milliseconds);
+  }
+
+  PropertiesWindow& Properties() { return form->inspection.Properties(); }
+
+  // Opens the Properties window on a window, out of the way of the target.
+  void Open(HWND window) {
+    form->inspection.OpenProperties(FromHwnd(window));
+    SetWindowPos(Properties().Handle(), nullptr, 600, 400, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    Drain();
+  }
+
+  int RowIndex(const std::wstring& name) {
+    const auto& rows = Properties().Rows();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (rows[i].name == name) return static_cast<int>(i);
+    return -1;
+  }
+  PropertyRow Row(const std::wstring& name) {
+    const int index = RowIndex(name);
+    if (index >= 0) return Properties().Rows()[static_cast<std::size_t>(index)];
+    PropertyRow missing;
+    missing.name = name;
+    missing.value = L"<no such row>";
+    return missing;
+  }
+  // What the list shows in a cell, as the user reads it.
+  std::wstring Cell(int index, int column) {
+    wchar_t buffer[1024] = L"";
+    ListView_GetItemText(Properties().List(), index, column, buffer, 1024);
+    return buffer;
+  }
+  // A click on the row's check box: the list flips its state image and notifies.
+  void ClickCheck(const std::wstring& name) {
+    const int index = RowIndex(name);
+    ASSERT_GE(index, 0) << name;
+    const bool checked = ListView_GetCheckState(Properties().List(), index) != 0;
+    ListView_SetCheckState(Properties().List(), index, checked ? FALSE : TRUE);
+    Drain();
+  }
+
+  std::unique_ptr<TargetProcess> target;
+  HWND props = nullptr;
+  HWND button = nullptr;
+};
+
+TEST_F(PropsWin, EveryValueShownMatchesWhatTheTargetSaysOfItself) {
+  Open(props);
+  const auto report = Report(props);
+  ASSERT_FALSE(report.empty());
+  EXPECT_EQ(Row(L"Handle").value, HandleText(FromHwnd(props)) + L" (" + HexText(FromHwnd(props) & 0xFFFFFFFF) + L")");
+  EXPECT_EQ(Row(L"Caption").value, kPropsCaption);
+  EXPECT_EQ(Row(L"Class").value, kPropsClass);
+  EXPECT_EQ(Row(L"Class atom").value.substr(0, report.at(L"atom").size() + 1), report.at(L"atom") + L" ");
+  EXPECT_EQ(Row(L"Instance").value, HexText(std::stoull(report.at(L"instance")), 16));
+  EXPECT_EQ(Row(L"Window rectangle").value, RectText(RectOf(report.at(L"window"))));
+  EXPECT_EQ(Row(L"Client rectangle").value, RectText(RectOf(report.at(L"client"))));
+  EXPECT_EQ(Row(L"Process id").value, report.at(L"pid"));
+  EXPECT_EQ(Row(L"Thread id").value, report.at(L"tid"));
+  EXPECT_EQ(Lower(Row(L"Image path").value), Lower(report.at(L"image")));
+  EXPECT_EQ(Row(L"Bits").value, report.at(L"bits") + L"-bit");
+  EXPECT_EQ(Row(L"DPI").value, report.at(L"dpi"));
+  const auto style = static_cast<std::uint32_t>(std::stoul(report.at(L"style")));
+  EXPECT_EQ(Row(L"Style").value, HexText(style) + L" " + DecodeWindowStyle(style, kPropsClass));
+  EXPECT_EQ(Row(L"Extended style").value.substr(0, 10), HexText(std::stoul(report.at(L"exstyle"))));
+  EXPECT_EQ(Row(L"Parent").value, L"none");
+  EXPECT_EQ(Row(L"Top-level window").link, FromHwnd(props));
+  EXPECT_EQ(Row(L"Responding").value, L"yes");
+  EXPECT_EQ(Row(std::wstring(L"Property ") + kPropsPropertyName).value, HexText(42, 16));
+  // What the system refuses is said to be unavailable, with its reason.
+  for (const wchar_t* refused : {L"Window procedure", L"Cloaked"}) {
+    EXPECT_EQ(Row(refused).value.rfind(kUnavailablePrefix, 0), 0u) << refused << L": " << Row(refused).value;
+    EXPECT_GT(Row(refused).value.size(), std::wstring(kUnavailablePrefix).size());
+  }
+  // The list shows the rows as they are.
+  const int caption = RowIndex(L"Caption");
+  EXPECT_EQ(Cell(caption, 1), kPropsCaption);
+
+  // The button: its parent is a link to the window, its own bits decoded.
+  Open(button);
+  EXPECT_EQ(Row(L"Window id").value, std::to_wstring(kPropsButtonId));
+  EXPECT_EQ(Row(L"Parent").link, FromHwnd(props));
+  EXPECT_TRUE(Row(L"  BS_PUSHBUTTON").on);
+  EXPECT_EQ(std::to_wstring(FromHwnd(button) & 0xFFFFFFFF), report.at(L"button"));
+  // Activating the parent's row selects the parent in the tree.
+  const int parent = RowIndex(L"Parent");
+  ListView_SetItemState(Properties().List(), parent, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  SetForegroundWindow(Properties().Handle());
+  SetActiveWindow(Properties().Handle());
+  SetFocus(Properties().List());
+  INPUT enter[2] = {Key(VK_RETURN, false), Key(VK_RETURN, true)};
+  SendInput(2, enter, sizeof(INPUT));
+  EXPECT_TRUE(PumpUntil([&] { return form->tree.SelectedHandle() == FromHwnd(props); }));
+}
+
+TEST_F(PropsWin, SwitchingTheCaptionOffReachesTheTargetAndItsClientGrows) {
+  Open(props);
+  const auto before = Report(props);
+  const RECT clientBefore = RectOf(before.at(L"client"));
+  ASSERT_TRUE(Row(L"  WS_CAPTION").on);
+  ClickCheck(L"  WS_CAPTION");
+  const auto after = Report(props);
+  EXPECT_GT(std::stoi(after.at(L"stylechanged")), std::stoi(before.at(L"stylechanged")));
+  EXPECT_EQ(std::stoul(after.at(L"style")) & WS_CAPTION, 0u);
+  const RECT clientAfter = RectOf(after.at(L"client"));
+  EXPECT_GT(clientAfter.bottom - clientAfter.top, clientBefore.bottom - clientBefore.top);
+  // The list shows what the window now has, with no note: the bit took.
+  EXPECT_FALSE(Row(L"  WS_CAPTION").on);
+  EXPECT_EQ(Row(L"  WS_CAPTION").note, L"");
+  EXPECT_EQ(Row(L"Client rectangle").value, RectText(clientAfter));
+  // And back.
+  ClickCheck(L"  WS_CAPTION");
+  EXPECT_NE(std::stoul(Report(props).at(L"style")) & WS_CAPTION, 0u);
+  EXPECT_TRUE(Row(L"  WS_CAPTION").on);
+}
+
+TEST_F(PropsWin, TopmostOnAndOffThroughTheZOrder) {
+  Open(props);
+  ClickCheck(L"  WS_EX_TOPMOST");
+  EXPECT_NE(GetWindowLongPtrW(props, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+  EXPECT_TRUE(Row(L"  WS_EX_TOPMOST").on);
+  ClickCheck(L"  WS_EX_TOPMOST");
+  EXPECT_EQ(GetWindowLongPtrW(props, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+  EXPECT_FALSE(Row(L"  WS_EX_TOPMOST").on);
+  EXPECT_EQ(Row(L"  WS_EX_TOPMOST").note, L"");
+}
+
+TEST_F(PropsWin, ABitThatDoesNotTakeIsShownSoAndAControlsOwnBitIsWrittenWithANote) {
+  Open(props);
+  ClickCheck(L"  WS_EX_ACCEPTFILES");  // the target keeps it off
+  EXPECT_EQ(GetWindowLongPtrW(props, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+  EXPECT_FALSE(Row(L"  WS_EX_ACCEPTFILES").on);
+  EXPECT_EQ(Row(L"  WS_EX_ACCEPTFILES").note, kNoteNotTaken);
+  EXPECT_EQ(Cell(RowIndex(L"  WS_EX_ACCEPTFILES"), 2), kNoteNotTaken);
+  EXPECT_EQ(ListView_GetCheckState(Properties().List(), RowIndex(L"  WS_EX_ACCEPTFILES")), 0u);
+
+  Open(button);
+  ClickCheck(L"  BS_FLAT");
+  EXPECT_NE(GetWindowLongPtrW(button, GWL_STYLE) & BS_FLAT, 0);
+  EXPECT_TRUE(Row(L"  BS_FLAT").on);
+  EXPECT_EQ(Row(L"  BS_FLAT").note, kNoteCreationOnly);
+}
+
+TEST_F(PropsWin, FinderDragOverAChildControlSelectsItAndEscCancels) {
+  Open(props);
+  POINT start{6 + 16, 6 + 16};  // the crosshair's middle, at 96 ppi
+  start.x = MulDiv(start.x, GetDpiForWindow(Properties().Handle()), 96);
+  start.y = start.x;
+  ClientToScreen(Properties().Handle(), &start);
+  RECT onto{};
+  GetWindowRect(button, &onto);
+  const POINT over{(onto.left + onto.right) / 2, (onto.top + onto.bottom) / 2};
+
+  auto drag = [&](bool escape) {
+    SetCursorPos(start.x, start.y);
+    PumpFor(100);
+    INPUT down{};
+    down.type = INPUT_MOUSE;
+    down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    SendInput(1, &down, sizeof down);
+    PumpUntil([&] { return Properties().Finding(); }, 3000);
+    for (int step = 1; step <= 8; ++step) {
+      SetCursorPos(start.x + (over.x - start.x) * step / 8, start.y + (over.y - start.y) * step / 8);
+      INPUT move{};
+      move.type = INPUT_MOUSE;
+      move.mi.dwFlags = MOUSEEVENTF_MOVE;
+      SendInput(1, &move, sizeof move);
+      PumpFor(60);
+    }
+    PumpUntil([&] { return Properties().Shown() == FromHwnd(button); }, 3000);
+    if (escape) {
+      INPUT esc[2] = {Key(VK_ESCAPE, false), Key(VK_ESCAPE, true)};
+      SendInput(2, esc, sizeof(INPUT));
+      PumpUntil([&] { return !Properties().Finding(); }, 3000);
+    }
+    INPUT up{};
+    up.type = INPUT_MOUSE;
+    up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(1, &up, sizeof up);
+    PumpFor(300);
+  };
+
+  // While dragging the frame surrounds the window and its properties show live.
+  form->tree.SelectNodeByHandle(FromHwnd(props));
+  Drain();
+  drag(true);
+  EXPECT_FALSE(Properties().Finding());
+  EXPECT_EQ(Properties().Shown(), FromHwnd(props));  // Esc: back to where it was
+  EXPECT_EQ(form->tree.SelectedHandle(), FromHwnd(props));
+  EXPECT_FALSE(form->inspection.Highlight().IsShown());
+
+  drag(false);
+  EXPECT_EQ(form->tree.SelectedHandle(), FromHwnd(button));
+  EXPECT_EQ(Properties().Shown(), FromHwnd(button));
+  EXPECT_EQ(Row(L"Class").value, L"Button");
+  // The node was revealed under its top-level window's node.
+  const HTREEITEM item = TreeView_GetSelection(form->Lst.Handle());
+  EXPECT_EQ(HandleTextOfLabel(ItemLabel(form->Lst.Handle(), TreeView_GetParent(form->Lst.Handle(), item))),
+            HandleText(FromHwnd(props)));
+}
+
+TEST_F(PropsWin, CtrlShift3PicksTheWindowUnderThePointer) {
+  RECT r{};
+  GetWindowRect(button, &r);
+  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  form->inspection.PickUnderPointer();
+  Drain();
+  EXPECT_EQ(form->tree.SelectedHandle(), FromHwnd(button));
+  EXPECT_TRUE(Properties().IsOpen());
+  EXPECT_EQ(Properties().Shown(), FromHwnd(button));
+  EXPECT_TRUE(form->inspection.Highlight().IsShown());
+}
+
+TEST_F(PropsWin, HighlightSurroundsTheWindowAndAClickPassesThrough) {
+  HighlightFrame& frame = form->inspection.Highlight();
+  frame.Surround(button);
+  Drain();
+  RECT under{}, around{};
+  GetWindowRect(button, &under);
+  ASSERT_TRUE(GetWindowRect(frame.Handle(), &around));
+  EXPECT_LT(around.left, under.left);
+  EXPECT_LT(around.top, under.top);
+  EXPECT_GT(around.right, under.right);
+  EXPECT_GT(around.bottom, under.bottom);
+  EXPECT_NE(GetWindowLongPtrW(frame.Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+  // Hit-testing passes over it, also on its red border, and so does the finder.
+  const POINT border{around.left + 1, (around.top + around.bottom) / 2};
+  EXPECT_NE(WindowFromPoint(border), frame.Handle());
+  const POINT inside{(under.left + under.right) / 2, (under.top + under.bottom) / 2};
+  EXPECT_EQ(WindowFromPoint(inside), button);
+  EXPECT_EQ(DeepestWindowAt(inside), button);
+  // It is no window of the tree.
+  form->RefBtnClick();
+  Drain();
+  EXPECT_EQ(ItemOf(form->Lst.Handle(), frame.Handle()), nullptr);
+  // A click goes to the button under it.
+  const int clicks = std::stoi(Report(props).at(L"clicks"));
+  SendClick(inside.x, inside.y, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+  PumpFor(300);
+  EXPECT_EQ(std::stoi(Report(props).at(L"clicks")), clicks + 1);
+  EXPECT_EQ(GetForegroundWindow() == frame.Handle(), false);
+}
+
+TEST_F(PropsWin, ContextMenuActsOnTheRowItWasOpenedOnAndAltEnterOpensProperties) {
+  const HWND tree = form->Lst.Handle();
+  const HTREEITEM item = ItemOf(tree, props);
+  ASSERT_NE(item, nullptr);
+  TreeView_EnsureVisible(tree, item);
+  TreeView_SelectItem(tree,
+                      TreeView_GetRoot(tree) == item ? TreeView_GetNextSibling(tree, item) : TreeView_GetRoot(tree));
+  Drain();
+  RECT r{};
+  TreeView_GetItemRect(tree, item, &r, TRUE);
+  POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ClientToScreen(tree, &at);
+  {
+    MenuPresser presser({VK_DOWN, VK_RETURN});  // the first item: Properties
+    SendClick(at.x, at.y, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+    EXPECT_TRUE(PumpUntil([&] { return Properties().IsOpen(); }));
+    EXPECT_TRUE(presser.Pressed());
+  }
+  EXPECT_EQ(form->tree.SelectedHandle(), FromHwnd(props));
+  EXPECT_EQ(Properties().Shown(), FromHwnd(props));
+
+  // Copy label, from the keyboard (Shift+F10) on the selected row.
+  ShowActive();
+  SetFocus(tree);
+  {
+    MenuPresser presser({VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
+    INPUT keys[4] = {Key(VK_SHIFT, false), Key(VK_F10, false), Key(VK_F10, true), Key(VK_SHIFT, true)};
+    SendInput(4, keys, sizeof(INPUT));
+    PumpUntil([&] { return presser.Pressed(); });
+    PumpFor(300);
+  }
+  std::wstring copied;
+  if (OpenClipboard(nullptr)) {
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+      copied = static_cast<const wchar_t*>(GlobalLock(data));
+      GlobalUnlock(data);
+    }
+    CloseClipboard();
+  }
+  EXPECT_EQ(copied, ItemLabel(tree, item));
+
+  // Alt+Enter on another row: its properties.
+  Properties().Follow(0);
+  form->tree.SelectNodeByHandle(FromHwnd(target->Frame()));
+  Drain();
+  ShowActive();
+  SetFocus(tree);
+  INPUT altEnter[4] = {Key(VK_MENU, false), Key(VK_RETURN, false), Key(VK_RETURN, true), Key(VK_MENU, true)};
+  SendInput(4, altEnter, sizeof(INPUT));
+  EXPECT_TRUE(PumpUntil([&] { return Properties().Shown() == FromHwnd(target->Frame()); }));
+}
+
+// The colours drawn in a tree row's text.
+std::set<COLORREF> RowColours(HWND tree, HTREEITEM item) {
+  RedrawWindow(tree, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+  RECT r{};
+  TreeView_GetItemRect(tree, item, &r, TRUE);
+  std::set<COLORREF> colours;
+  HDC dc = GetDC(tree);
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x)
+      colours.insert(GetPixel(dc, x, y));
+  ReleaseDC(tree, dc);
+  return colours;
+}
+
+TEST_F(PropsWin, HiddenRowsAreGreyHungRowsRedAndAHungTargetNeverStallsProperties) {
+  const HWND tree = form->Lst.Handle();
+  const HWND hidden = target->Frame();  // the scene's frame is never shown
+  const HTREEITEM hiddenItem = ItemOf(tree, hidden), shownItem = ItemOf(tree, props);
+  ASSERT_NE(hiddenItem, nullptr);
+  ASSERT_NE(shownItem, nullptr);
+  // Neither row selected: the selection keeps its own colours.
+  TreeView_SelectItem(tree, nullptr);
+  TreeView_EnsureVisible(tree, hiddenItem);
+  TreeView_EnsureVisible(tree, shownItem);
+  Drain();
+  const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
+  EXPECT_EQ(RowColours(tree, hiddenItem).count(grey), 1u);
+  EXPECT_EQ(RowColours(tree, shownItem).count(grey), 0u);
+  EXPECT_EQ(RowColours(tree, shownItem).count(kNotRespondingColour), 0u);
+
+  Open(props);
+  PostMessageW(props, kHangMessage, 20000, 0);
+  ASSERT_TRUE(PumpUntil([&] { return IsHungAppWindow(props) != FALSE; }, 12000));
+  PumpFor(1100);  // past the marks' short memory
+  EXPECT_EQ(RowColours(tree, shownItem).count(kNotRespondingColour), 1u);
+  // Reading it again comes back while the target still hangs, and says so.
+  Properties().Refresh();
+  EXPECT_EQ(Row(L"Responding").value, L"no (hung)");
+  EXPECT_EQ(Row(L"Caption").value, kPropsCaption);
+  EXPECT_TRUE(IsHungAppWindow(props));
+}
+
+}  // namespace
+}  // namespace orvane::testing
