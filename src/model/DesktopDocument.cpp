@@ -1,0 +1,349 @@
+#include "model/DesktopDocument.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <limits>
+#include <unordered_map>
+
+#include "tree/WindowLabel.h"
+
+namespace orvane {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr char kFormatName[] = "orvane-snapshot";
+// Far deeper than any real window tree (two levels a window: the object and its
+// children), and shallow enough that reading a hostile file cannot exhaust the stack.
+constexpr int kMaxNesting = 512;
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+void AppendWide(std::wstring& out, char32_t cp) {
+  if constexpr (sizeof(wchar_t) == 2) {
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out += static_cast<wchar_t>(0xD800 + (cp >> 10));
+      out += static_cast<wchar_t>(0xDC00 + (cp & 0x3FF));
+      return;
+    }
+  }
+  out += static_cast<wchar_t>(cp);
+}
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool IsSurrogate(char32_t cp) { return cp >= 0xD800 && cp <= 0xDFFF; }
+
+std::wstring Label(const DocumentWindow& w) { return WindowLabel(w.caption, w.className, w.handle); }
+
+json RectJson(const ScreenRect& r) {
+  return json{{"left", r.left}, {"top", r.top}, {"right", r.right}, {"bottom", r.bottom}};
+}
+
+// The window's own fields, and its children unless `withChildren` is false.
+json WindowJson(const DocumentWindow& w, bool withChildren = true) {
+  json children = json::array();
+  if (withChildren) {
+    for (const DocumentWindow& child : w.children)
+      children.push_back(WindowJson(child));
+  }
+  return json{{"handle", w.handle},
+              {"caption", ToUtf8(w.caption)},
+              {"class", ToUtf8(w.className)},
+              {"id", w.id},
+              {"style", w.style},
+              {"exStyle", w.exStyle},
+              {"windowRect", RectJson(w.windowRect)},
+              {"clientRect", RectJson(w.clientRect)},
+              {"processId", w.processId},
+              {"image", ToUtf8(w.image)},
+              {"threadId", w.threadId},
+              {"visible", w.visible},
+              {"enabled", w.enabled},
+              {"status", ToUtf8(w.status)},
+              {"children", std::move(children)}};
+}
+
+// Reading: every value is checked for its type and range before it is taken.
+[[noreturn]] void Fail(const std::string& where, const std::string& what) {
+  throw SnapshotError(where.empty() ? what : where + ": " + what);
+}
+
+const json* Member(const json& object, const char* name, const std::string& where, bool required) {
+  const auto it = object.find(name);
+  if (it == object.end()) {
+    if (required) Fail(where, std::string("\"") + name + "\" is missing");
+    return nullptr;
+  }
+  return &*it;
+}
+
+template <typename T>
+void ReadInteger(const json& object, const char* name, const std::string& where, T& out, bool required = false) {
+  const json* v = Member(object, name, where, required);
+  if (v == nullptr) return;
+  if (!v->is_number_integer()) Fail(where, std::string("\"") + name + "\" is not an integer");
+  if (v->is_number_unsigned()) {
+    const auto value = v->get<std::uint64_t>();
+    if (value > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) {
+      Fail(where, std::string("\"") + name + "\" is out of range");
+    }
+    out = static_cast<T>(value);
+  } else {
+    const auto value = v->get<std::int64_t>();
+    if (value < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
+        (value > 0 && static_cast<std::uint64_t>(value) > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))) {
+      Fail(where, std::string("\"") + name + "\" is out of range");
+    }
+    out = static_cast<T>(value);
+  }
+}
+
+void ReadText(const json& object, const char* name, const std::string& where, std::wstring& out) {
+  const json* v = Member(object, name, where, false);
+  if (v == nullptr) return;
+  if (!v->is_string()) Fail(where, std::string("\"") + name + "\" is not a string");
+  out = FromUtf8(v->get_ref<const std::string&>());
+}
+
+void ReadFlag(const json& object, const char* name, const std::string& where, bool& out) {
+  const json* v = Member(object, name, where, false);
+  if (v == nullptr) return;
+  if (!v->is_boolean()) Fail(where, std::string("\"") + name + "\" is not true or false");
+  out = v->get<bool>();
+}
+
+void ReadRect(const json& object, const char* name, const std::string& where, ScreenRect& out) {
+  const json* v = Member(object, name, where, false);
+  if (v == nullptr) return;
+  if (!v->is_object()) Fail(where, std::string("\"") + name + "\" is not an object");
+  const std::string inner = where + "." + name;
+  ReadInteger(*v, "left", inner, out.left, true);
+  ReadInteger(*v, "top", inner, out.top, true);
+  ReadInteger(*v, "right", inner, out.right, true);
+  ReadInteger(*v, "bottom", inner, out.bottom, true);
+}
+
+DocumentWindow ReadWindow(const json& v, const std::string& where) {
+  if (!v.is_object()) Fail(where, "a window is not an object");
+  DocumentWindow w;
+  ReadInteger(v, "handle", where, w.handle, true);
+  ReadText(v, "caption", where, w.caption);
+  ReadText(v, "class", where, w.className);
+  ReadInteger(v, "id", where, w.id);
+  ReadInteger(v, "style", where, w.style);
+  ReadInteger(v, "exStyle", where, w.exStyle);
+  ReadRect(v, "windowRect", where, w.windowRect);
+  ReadRect(v, "clientRect", where, w.clientRect);
+  ReadInteger(v, "processId", where, w.processId);
+  ReadText(v, "image", where, w.image);
+  ReadInteger(v, "threadId", where, w.threadId);
+  ReadFlag(v, "visible", where, w.visible);
+  ReadFlag(v, "enabled", where, w.enabled);
+  ReadText(v, "status", where, w.status);
+  if (const json* children = Member(v, "children", where, false)) {
+    if (!children->is_array()) Fail(where, "\"children\" is not an array");
+    for (std::size_t i = 0; i < children->size(); ++i) {
+      w.children.push_back(ReadWindow((*children)[i], where + ".children[" + std::to_string(i) + "]"));
+    }
+  }
+  return w;
+}
+
+// Rejects nesting deeper than the limit before the parser or the reader recurse.
+void CheckNesting(std::string_view text) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
+    if (inString) {
+      if (ch == '\\') {
+        ++i;
+      } else if (ch == '"') {
+        inString = false;
+      }
+    } else if (ch == '"') {
+      inString = true;
+    } else if (ch == '[' || ch == '{') {
+      if (++depth > kMaxNesting) throw SnapshotError("the file is nested too deeply to be a snapshot");
+    } else if (ch == ']' || ch == '}') {
+      --depth;
+    }
+  }
+}
+
+using Visit = std::function<void(const DocumentWindow&, const DocumentWindow* parent)>;
+void Walk(const std::vector<DocumentWindow>& windows, const DocumentWindow* parent, const Visit& visit) {
+  for (const DocumentWindow& w : windows) {
+    visit(w, parent);
+    Walk(w.children, &w, visit);
+  }
+}
+
+}  // namespace
+
+std::string ToUtf8(std::wstring_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t cp = static_cast<char32_t>(text[i]);
+    if constexpr (sizeof(wchar_t) == 2) {
+      if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size()) {
+        const auto low = static_cast<char32_t>(text[i + 1]);
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+          cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+          ++i;
+        }
+      }
+    }
+    if (IsSurrogate(cp) || cp > 0x10FFFF) cp = kReplacement;
+    AppendUtf8(out, cp);
+  }
+  return out;
+}
+
+std::wstring FromUtf8(std::string_view text) {
+  std::wstring out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) {
+      AppendWide(out, kReplacement);
+      ++i;
+      continue;
+    }
+    char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+    bool ok = true;
+    for (int k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+      if ((next & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
+      cp = (cp << 6) | (next & 0x3F);
+    }
+    constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (!ok || cp < kSmallest[length] || IsSurrogate(cp) || cp > 0x10FFFF) {
+      AppendWide(out, kReplacement);
+      ++i;
+      continue;
+    }
+    AppendWide(out, cp);
+    i += static_cast<std::size_t>(length);
+  }
+  return out;
+}
+
+std::string ToJson(const DesktopDocument& document) {
+  json windows = json::array();
+  for (const DocumentWindow& w : document.windows)
+    windows.push_back(WindowJson(w));
+  const json root{{"format", kFormatName},
+                  {"version", document.version},
+                  {"time", document.time},
+                  {"dpi", document.dpi},
+                  {"windows", std::move(windows)}};
+  return root.dump(2) + "\n";
+}
+
+DesktopDocument FromJson(std::string_view text) {
+  CheckNesting(text);
+  const json root = json::parse(text.begin(), text.end(), nullptr, false);
+  if (root.is_discarded()) throw SnapshotError("the file is not valid JSON (or is cut short)");
+  if (!root.is_object()) throw SnapshotError("the file is JSON but not a snapshot: no object at its top");
+  const json* format = Member(root, "format", "", true);
+  if (!format->is_string() || format->get_ref<const std::string&>() != kFormatName) {
+    throw SnapshotError("the file is JSON but not a snapshot: \"format\" is not \"orvane-snapshot\"");
+  }
+  DesktopDocument document;
+  ReadInteger(root, "version", "", document.version, true);
+  if (document.version < 1 || document.version > kSnapshotFormatVersion) {
+    throw SnapshotError("snapshot format version " + std::to_string(document.version) +
+                        " is not one this program reads (1)");
+  }
+  if (const json* time = Member(root, "time", "", false)) {
+    if (!time->is_string()) Fail("", "\"time\" is not a string");
+    document.time = time->get<std::string>();
+  }
+  ReadInteger(root, "dpi", "", document.dpi);
+  const json* windows = Member(root, "windows", "", true);
+  if (!windows->is_array()) Fail("", "\"windows\" is not an array");
+  for (std::size_t i = 0; i < windows->size(); ++i) {
+    document.windows.push_back(ReadWindow((*windows)[i], "windows[" + std::to_string(i) + "]"));
+  }
+  return document;
+}
+
+DocumentDiff DiffDocuments(const DesktopDocument& before, const DesktopDocument& after) {
+  struct Place {
+    const DocumentWindow* window;
+    std::uint32_t parent;
+  };
+  std::unordered_map<std::uint32_t, Place> earlier;
+  Walk(before.windows, nullptr, [&](const DocumentWindow& w, const DocumentWindow* parent) {
+    earlier.emplace(w.handle, Place{&w, parent != nullptr ? parent->handle : 0});
+  });
+  DocumentDiff diff;
+  std::unordered_map<std::uint32_t, bool> seen;
+  Walk(after.windows, nullptr, [&](const DocumentWindow& w, const DocumentWindow* parent) {
+    seen[w.handle] = true;
+    const auto it = earlier.find(w.handle);
+    if (it == earlier.end()) {
+      diff.created.push_back(&w);
+      return;
+    }
+    const DocumentWindow& b = *it->second.window;
+    WindowChange change{&b, &w, {}};
+    auto compare = [&](const char* field, const json& x, const json& y) {
+      if (x != y) change.fields.push_back({field, x.dump(), y.dump()});
+    };
+    const json jb = WindowJson(b, false);
+    const json ja = WindowJson(w, false);
+    for (const auto& [key, value] : jb.items()) {
+      if (key != "children") compare(key.c_str(), value, ja[key]);
+    }
+    compare("parent", it->second.parent, parent != nullptr ? parent->handle : 0);
+    if (!change.fields.empty()) diff.changed.push_back(std::move(change));
+  });
+  Walk(before.windows, nullptr, [&](const DocumentWindow& w, const DocumentWindow*) {
+    if (!seen.count(w.handle)) diff.destroyed.push_back(&w);
+  });
+  return diff;
+}
+
+std::string DiffText(const DocumentDiff& diff) {
+  std::string text;
+  for (const DocumentWindow* w : diff.created)
+    text += "created   " + ToUtf8(Label(*w)) + "\n";
+  for (const DocumentWindow* w : diff.destroyed)
+    text += "destroyed " + ToUtf8(Label(*w)) + "\n";
+  for (const WindowChange& c : diff.changed) {
+    text += "changed   " + ToUtf8(Label(*c.after)) + "\n";
+    for (const FieldChange& f : c.fields)
+      text += "    " + f.field + ": " + f.before + " -> " + f.after + "\n";
+  }
+  return text;
+}
+
+}  // namespace orvane

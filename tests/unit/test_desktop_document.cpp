@@ -1,0 +1,158 @@
+// Snapshots as JSON: the round trip, what a reader refuses, and the differences.
+#include <gtest/gtest.h>
+
+#include "model/DesktopDocument.h"
+
+namespace orvane {
+namespace {
+
+DocumentWindow Window(std::uint32_t handle, std::wstring caption, std::wstring cls,
+                      std::vector<DocumentWindow> children = {}) {
+  DocumentWindow w;
+  w.handle = handle;
+  w.caption = std::move(caption);
+  w.className = std::move(cls);
+  w.id = -1;
+  w.style = 0x94C00000u;
+  w.exStyle = 0x100;
+  w.windowRect = {-8, -8, 1928, 1048};
+  w.clientRect = {0, 23, 1920, 1040};
+  w.processId = 4711;
+  w.threadId = 4712;
+  w.image = L"C:\\Program Files\\Tool\\tool.exe";
+  w.visible = true;
+  w.enabled = true;
+  w.status = L"responding";
+  w.children = std::move(children);
+  return w;
+}
+
+DesktopDocument Sample() {
+  DesktopDocument d;
+  d.time = "2026-12-15T12:00:00Z";
+  d.dpi = 144;
+  d.windows = {Window(198244, L"Tool \u00e9\u65e5\U0001F600 \"quoted\"\n", L"ToolFrame",
+                      {Window(198246, L"", L"Edit"), Window(198248, L"OK", L"Button")}),
+               Window(4294967295u, L"Last", L"#32770")};
+  return d;
+}
+
+void ExpectSame(const DocumentWindow& a, const DocumentWindow& b) {
+  EXPECT_EQ(a.handle, b.handle);
+  EXPECT_EQ(a.caption, b.caption);
+  EXPECT_EQ(a.className, b.className);
+  EXPECT_EQ(a.id, b.id);
+  EXPECT_EQ(a.style, b.style);
+  EXPECT_EQ(a.exStyle, b.exStyle);
+  EXPECT_EQ(a.windowRect, b.windowRect);
+  EXPECT_EQ(a.clientRect, b.clientRect);
+  EXPECT_EQ(a.processId, b.processId);
+  EXPECT_EQ(a.threadId, b.threadId);
+  EXPECT_EQ(a.image, b.image);
+  EXPECT_EQ(a.visible, b.visible);
+  EXPECT_EQ(a.enabled, b.enabled);
+  EXPECT_EQ(a.status, b.status);
+  ASSERT_EQ(a.children.size(), b.children.size());
+  for (std::size_t i = 0; i < a.children.size(); ++i)
+    ExpectSame(a.children[i], b.children[i]);
+}
+
+TEST(DesktopDocumentTest, RoundTripKeepsEveryFieldAndTheText) {
+  const DesktopDocument original = Sample();
+  const std::string text = ToJson(original);
+  // Exact UTF-8 in the file, escapes only where JSON needs them.
+  EXPECT_NE(text.find("\"Tool \xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80 \\\"quoted\\\"\\n\""), std::string::npos) << text;
+  EXPECT_NE(text.find("\"format\": \"orvane-snapshot\""), std::string::npos);
+  const DesktopDocument back = FromJson(text);
+  EXPECT_EQ(back.version, 1);
+  EXPECT_EQ(back.time, original.time);
+  EXPECT_EQ(back.dpi, 144u);
+  ASSERT_EQ(back.windows.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i)
+    ExpectSame(back.windows[i], original.windows[i]);
+}
+
+TEST(DesktopDocumentTest, TextConversionReplacesWhatIsNotText) {
+  EXPECT_EQ(FromUtf8("a\xC3\xA9" "b"), L"a\u00e9b");
+  EXPECT_EQ(FromUtf8("\xF0\x9F\x98\x80"), L"\U0001F600");
+  EXPECT_EQ(FromUtf8("\xC0\xAF"), L"\uFFFD\uFFFD");  // an overlong '/'
+  EXPECT_EQ(FromUtf8("\xED\xA0\x80"), L"\uFFFD\uFFFD\uFFFD");  // an encoded surrogate
+  EXPECT_EQ(FromUtf8("x\xE6\x97"), L"x\uFFFD\uFFFD");  // cut short
+  EXPECT_EQ(ToUtf8(std::wstring(1, static_cast<wchar_t>(0xD800))), "\xEF\xBF\xBD");  // a lone surrogate
+}
+
+TEST(DesktopDocumentTest, AReaderRefusesWhatIsNoSnapshotWithAReason) {
+  const std::string good = ToJson(Sample());
+  struct Case {
+    std::string text;
+    const char* reason;
+  } cases[] = {
+      {"", "not valid JSON"},
+      {good.substr(0, good.size() / 2), "not valid JSON"},
+      {"[1,2]", "no object at its top"},
+      {R"({"format":"other","version":1,"windows":[]})", "\"format\""},
+      {R"({"format":"orvane-snapshot","version":2,"windows":[]})", "version 2"},
+      {R"({"format":"orvane-snapshot","version":"1","windows":[]})", "\"version\" is not an integer"},
+      {R"({"format":"orvane-snapshot","version":1})", "\"windows\" is missing"},
+      {R"({"format":"orvane-snapshot","version":1,"windows":[7]})", "windows[0]: a window is not an object"},
+      {R"({"format":"orvane-snapshot","version":1,"windows":[{"caption":"x"}]})", "\"handle\" is missing"},
+      {R"({"format":"orvane-snapshot","version":1,"windows":[{"handle":4294967296}]})", "out of range"},
+      {R"({"format":"orvane-snapshot","version":1,"windows":[{"handle":-1}]})", "out of range"},
+      {R"({"format":"orvane-snapshot","version":1,"windows":[{"handle":1,"children":[{"handle":2,"visible":1}]}]})",
+       "windows[0].children[0]: \"visible\" is not true or false"},
+      {R"({"format":"orvane-snapshot","version":1,"windows":[{"handle":1,"windowRect":{"left":0}}]})",
+       "windows[0].windowRect: \"top\" is missing"},
+      {std::string(100000, '[') + std::string(100000, ']'), "nested too deeply"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 120));
+    try {
+      FromJson(c.text);
+      ADD_FAILURE() << "read as a snapshot";
+    } catch (const SnapshotError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(DesktopDocumentTest, DiffListsCreatedDestroyedAndChangedFields) {
+  const DesktopDocument before = Sample();
+  DesktopDocument after = Sample();
+  after.windows[0].caption = L"Renamed";
+  after.windows[0].children.erase(after.windows[0].children.begin());     // the edit goes
+  after.windows[0].children.push_back(Window(198250, L"New", L"Static"));  // a static comes
+  after.windows[1].visible = false;
+  after.windows[1].windowRect.right += 10;
+  // The button moves to the top level.
+  after.windows.push_back(after.windows[0].children[0]);
+  after.windows[0].children.erase(after.windows[0].children.begin());
+
+  const DocumentDiff diff = DiffDocuments(before, after);
+  ASSERT_EQ(diff.created.size(), 1u);
+  EXPECT_EQ(diff.created[0]->handle, 198250u);
+  ASSERT_EQ(diff.destroyed.size(), 1u);
+  EXPECT_EQ(diff.destroyed[0]->handle, 198246u);
+  ASSERT_EQ(diff.changed.size(), 3u);
+  EXPECT_EQ(diff.changed[0].after->handle, 198244u);
+  ASSERT_EQ(diff.changed[0].fields.size(), 1u);
+  EXPECT_EQ(diff.changed[0].fields[0].field, "caption");
+  EXPECT_EQ(diff.changed[0].fields[0].after, "\"Renamed\"");
+  std::vector<std::string> fields;
+  for (const FieldChange& f : diff.changed[1].fields) fields.push_back(f.field);
+  EXPECT_EQ(diff.changed[1].after->handle, 4294967295u);
+  EXPECT_EQ(fields, (std::vector<std::string>{"visible", "windowRect"}));
+  EXPECT_EQ(diff.changed[2].after->handle, 198248u);
+  ASSERT_EQ(diff.changed[2].fields.size(), 1u);
+  EXPECT_EQ(diff.changed[2].fields[0].field, "parent");
+  EXPECT_EQ(diff.changed[2].fields[0].before, "198244");
+  EXPECT_EQ(diff.changed[2].fields[0].after, "0");
+
+  const std::string text = DiffText(diff);
+  EXPECT_NE(text.find("created   New(Static)[198250]\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("destroyed (Edit)[198246]\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("    caption: \"Tool"), std::string::npos) << text;
+  EXPECT_TRUE(DiffDocuments(before, before).Empty());
+}
+
+}  // namespace
+}  // namespace orvane
