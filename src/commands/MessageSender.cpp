@@ -33,12 +33,14 @@ MessageSender::MessageSender(WindowSystem& windows, TextControl& msg, TextContro
       selectedHandle_(std::move(selectedHandle)),
       rebuild_(std::move(rebuild)) {}
 
-void MessageSender::PostMClick() {
+void MessageSender::PostMClick() { Send(); }
+
+SendOutcome MessageSender::Send() {
   const WindowHandle target = selectedHandle_();
-  if (target == 0) return;
+  if (target == 0) return SendOutcome::NothingSelected;
   if (!windows_.IsWindow(target)) {
     rebuild_();
-    return;
+    return SendOutcome::WindowGone;
   }
   const std::wstring msgText = msg_.Text();
   const auto msg = static_cast<MessageId>(IntegerTextValue(MessageNumberText(msgText)));
@@ -55,7 +57,7 @@ void MessageSender::PostMClick() {
                            L" is an address, and the window system would read or write memory "
                            L"of Orvane at the typed address. Send it with " +
                            which + L" 0.");
-      return;
+      return SendOutcome::Refused;
     }
     case SendCheck::RefuseOwnWindow:
       dialogs_.ShowWarning(MessageName(msg) +
@@ -63,18 +65,19 @@ void MessageSender::PostMClick() {
                            L"message inside the send, using any address in WParam or LParam "
                            L"(0 too) or starting one of its own commands. Orvane's own windows "
                            L"take only messages that ask for a value, such as WM_GETTEXTLENGTH.");
-      return;
+      return SendOutcome::Refused;
   }
 
-  const std::optional<LResult> result = windows_.SendMessage(target, msg, wParam, lParam);
+  const std::optional<LResult> result = windows_.SendMessage(target, msg, wParam, lParam, timeoutMs_);
   if (!result) {
-    dialogs_.ShowWarning(L"The window did not answer within " +
-                         std::to_wstring(kSendTimeoutMs / 1000) +
-                         L" seconds, so there is no result. Its program may be busy or may "
-                         L"have stopped responding.");
-    return;
+    const std::wstring bound = timeoutMs_ % 1000 == 0 ? std::to_wstring(timeoutMs_ / 1000) + L" seconds"
+                                                      : std::to_wstring(timeoutMs_) + L" milliseconds";
+    dialogs_.ShowWarning(L"The window did not answer within " + bound +
+                         L", so there is no result. Its program may be busy or may have stopped responding.");
+    return SendOutcome::NotAnswered;
   }
   dialogs_.ShowInformation(ResultText(*result));
+  return SendOutcome::Answered;
 }
 
 }  // namespace orvane

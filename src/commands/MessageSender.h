@@ -33,6 +33,9 @@ std::wstring ResultText(LResult result);
 // The message's name from the message table ("WM_GETTEXT"), or its number in decimal.
 std::wstring MessageName(MessageId msg);
 
+// What became of one send; the command line turns it into its exit code.
+enum class SendOutcome { NothingSelected, WindowGone, Refused, NotAnswered, Answered };
+
 class MessageSender {
  public:
   // `selectedHandle` gives the selected node's window, 0 when nothing is selected;
@@ -43,8 +46,14 @@ class MessageSender {
 
   // The click on "Send".
   void PostMClick();
+  // Sends what the controls hold to the selected window and shows the result or the
+  // reason there is none.
+  SendOutcome Send();
+  // How long a send waits for the receiver (kSendTimeoutMs unless set).
+  void SetTimeout(std::uint32_t milliseconds) { timeoutMs_ = milliseconds; }
 
  private:
+  std::uint32_t timeoutMs_ = kSendTimeoutMs;
   WindowSystem& windows_;
   TextControl& msg_;
   TextControl& wParam_;

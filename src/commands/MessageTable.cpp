@@ -1,5 +1,7 @@
 #include "commands/MessageTable.h"
 
+#include <algorithm>
+
 namespace orvane {
 
 // In this order, unsorted: completion picks the first item that matches, so the order is
@@ -132,6 +134,22 @@ const std::array<std::wstring_view, kMessageItemCount> kMessageItems = {
 std::wstring_view MessageNumberText(std::wstring_view text) {
   const std::size_t equals = text.rfind(L'=');
   return equals == std::wstring_view::npos ? text : text.substr(equals + 1);
+}
+
+}  // namespace orvane
+
+namespace orvane {
+
+std::optional<std::wstring_view> MessageItemNamed(std::wstring_view name) {
+  auto upper = [](wchar_t ch) { return ch >= L'a' && ch <= L'z' ? static_cast<wchar_t>(ch - L'a' + L'A') : ch; };
+  for (std::wstring_view item : kMessageItems) {
+    const std::wstring_view itemName = item.substr(0, item.find(L'='));
+    if (itemName.size() == name.size() &&
+        std::equal(itemName.begin(), itemName.end(), name.begin(), [&](wchar_t a, wchar_t b) { return a == upper(b); })) {
+      return item;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace orvane

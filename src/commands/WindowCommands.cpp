@@ -135,8 +135,7 @@ void WindowCommands::AlphaTrackChange() {
   const WindowHandle h = *window;
   const std::uint32_t ex = windows_.GetExStyle(h);
   const int position = std::clamp(controls_.alphaTrack.Position(), 0, 255);
-  // Full opacity takes the window out of layered mode rather than leaving it layered.
-  const std::uint32_t newEx = position == 255 ? ex & ~kLayeredExStyle : ex | kLayeredExStyle;
+  const std::uint32_t newEx = ExStyleForAlpha(ex, position);
   // The alpha needs the style first; asking again would only wait again.
   const bool answered = windows_.SetExStyle(h, newEx) == CallResult::Done &&
                         windows_.SetLayeredAlpha(h, static_cast<std::uint8_t>(position)) == CallResult::Done;

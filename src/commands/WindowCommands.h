@@ -8,6 +8,7 @@
 #include <string>
 
 #include "commands/CommandControls.h"
+#include "commands/LayeredRule.h"
 #include "commands/PinTable.h"
 #include "commands/TimerControl.h"
 #include "tree/TreeControl.h"
@@ -64,7 +65,6 @@ inline constexpr wchar_t kNotAnsweredMessage[] = L"The window did not answer wit
 inline constexpr std::uint32_t kPinAnswerTimeoutMs = 100;
 inline constexpr std::uint32_t kPinRetryDelayMs = 1000;
 
-inline constexpr std::uint32_t kLayeredExStyle = 0x80000;  // WS_EX_LAYERED
 inline constexpr wchar_t kCarriageReturn = 13;
 
 class WindowCommands {

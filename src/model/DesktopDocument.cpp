@@ -10,7 +10,7 @@
 
 namespace orvane {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 namespace {
 

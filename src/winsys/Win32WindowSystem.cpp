@@ -237,14 +237,14 @@ CallResult Win32WindowSystem::SetLayeredAlpha(WindowHandle window, std::uint8_t 
   return CallBounded(hwnd, [set, hwnd, alpha] { set(hwnd, 0, alpha, LWA_ALPHA); });
 }
 
-std::optional<LResult> Win32WindowSystem::SendMessage(WindowHandle window, MessageId msg,
-                                                      WParam wParam, LParam lParam) {
+std::optional<LResult> Win32WindowSystem::SendMessage(WindowHandle window, MessageId msg, WParam wParam,
+                                                      LParam lParam, std::uint32_t timeoutMs) {
   // An explicit time-out: SMTO_ABORTIFHUNG alone bounds nothing for a thread that is busy
   // but not yet flagged as hung, and Wine never flags a thread blocked in a send.
   DWORD_PTR result = 0;
   ::SetLastError(ERROR_SUCCESS);
   if (::SendMessageTimeoutW(ToHwnd(window), msg, wParam, lParam,
-                            SMTO_NORMAL | SMTO_ABORTIFHUNG | SMTO_ERRORONEXIT, kSendTimeoutMs,
+                            SMTO_NORMAL | SMTO_ABORTIFHUNG | SMTO_ERRORONEXIT, timeoutMs,
                             &result) == 0) {
     if (::GetLastError() == ERROR_TIMEOUT) return std::nullopt;
     return 0;

@@ -66,8 +66,8 @@ class Win32WindowSystem : public WindowSystem {
   std::optional<std::uint8_t> LayeredAlpha(WindowHandle window) override;
   CallResult SetLayeredAlpha(WindowHandle window, std::uint8_t alpha) override;
 
-  std::optional<LResult> SendMessage(WindowHandle window, MessageId msg, WParam wParam,
-                                     LParam lParam) override;
+  std::optional<LResult> SendMessage(WindowHandle window, MessageId msg, WParam wParam, LParam lParam,
+                                     std::uint32_t timeoutMs) override;
   bool BelongsToThisProcess(WindowHandle window) override;
   bool PostMessage(WindowHandle window, MessageId msg, WParam wParam, LParam lParam) override;
   WindowHandle FindWindow(const std::wstring& className, const std::wstring& title) override;

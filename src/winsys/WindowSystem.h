@@ -70,10 +70,10 @@ class WindowSystem {
   // Sets the alpha with key colour 0 and LWA_ALPHA; nothing when the function is missing.
   virtual CallResult SetLayeredAlpha(WindowHandle window, std::uint8_t alpha) = 0;
 
-  // Sends and waits at most kSendTimeoutMs for the receiver's result; nothing when it did
-  // not answer in that time. A send that fails otherwise (the window has gone) gives 0.
-  virtual std::optional<LResult> SendMessage(WindowHandle window, MessageId msg, WParam wParam,
-                                             LParam lParam) = 0;
+  // Sends and waits at most timeoutMs for the receiver's result; nothing when it did not
+  // answer in that time. A send that fails otherwise (the window has gone) gives 0.
+  virtual std::optional<LResult> SendMessage(WindowHandle window, MessageId msg, WParam wParam, LParam lParam,
+                                             std::uint32_t timeoutMs) = 0;
   // Whether the window belongs to this process: its procedure would run inside our send.
   virtual bool BelongsToThisProcess(WindowHandle window) = 0;
   virtual bool PostMessage(WindowHandle window, MessageId msg, WParam wParam, LParam lParam) = 0;

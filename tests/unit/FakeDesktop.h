@@ -140,13 +140,15 @@ class FakeDesktop : public WindowSystem {
     LParam lParam;
   };
   std::vector<Sent> sent;
+  std::uint32_t lastTimeoutMs = 0;
   // The receiver's answer; nothing stands for a receiver that did not answer in time.
   std::function<std::optional<LResult>(const Sent&)> answer = [](const Sent&) {
     return std::optional<LResult>(0);
   };
-  std::optional<LResult> SendMessage(WindowHandle w, MessageId msg, WParam wParam,
-                                     LParam lParam) override {
+  std::optional<LResult> SendMessage(WindowHandle w, MessageId msg, WParam wParam, LParam lParam,
+                                     std::uint32_t timeoutMs) override {
     Log("SendMessage", w);
+    lastTimeoutMs = timeoutMs;
     sent.push_back({w, msg, wParam, lParam});
     return answer(sent.back());
   }

@@ -62,7 +62,7 @@ TEST(DesktopDocumentTest, RoundTripKeepsEveryFieldAndTheText) {
   const std::string text = ToJson(original);
   // Exact UTF-8 in the file, escapes only where JSON needs them.
   EXPECT_NE(text.find("\"Tool \xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80 \\\"quoted\\\"\\n\""), std::string::npos) << text;
-  EXPECT_NE(text.find("\"format\": \"orvane-snapshot\""), std::string::npos);
+  EXPECT_EQ(text.rfind("{\n  \"format\": \"orvane-snapshot\",\n  \"version\": 1,", 0), 0u) << text;
   const DesktopDocument back = FromJson(text);
   EXPECT_EQ(back.version, 1);
   EXPECT_EQ(back.time, original.time);
@@ -140,7 +140,7 @@ TEST(DesktopDocumentTest, DiffListsCreatedDestroyedAndChangedFields) {
   std::vector<std::string> fields;
   for (const FieldChange& f : diff.changed[1].fields) fields.push_back(f.field);
   EXPECT_EQ(diff.changed[1].after->handle, 4294967295u);
-  EXPECT_EQ(fields, (std::vector<std::string>{"visible", "windowRect"}));
+  EXPECT_EQ(fields, (std::vector<std::string>{"windowRect", "visible"}));
   EXPECT_EQ(diff.changed[2].after->handle, 198248u);
   ASSERT_EQ(diff.changed[2].fields.size(), 1u);
   EXPECT_EQ(diff.changed[2].fields[0].field, "parent");

@@ -87,4 +87,11 @@ TEST(MessageTableTest, SharedNumbers) {
 }
 
 }  // namespace
+TEST(MessageTableTest, AnItemIsFoundByItsNameWithCaseIgnored) {
+  EXPECT_EQ(MessageItemNamed(L"WM_GETTEXTLENGTH"), std::optional<std::wstring_view>(L"WM_GETTEXTLENGTH=$000E"));
+  EXPECT_EQ(MessageItemNamed(L"wm_settext"), std::optional<std::wstring_view>(L"WM_SETTEXT=$000C"));
+  EXPECT_EQ(MessageItemNamed(L"WM_SETT"), std::nullopt);  // whole names only
+  EXPECT_EQ(MessageItemNamed(L"273"), std::nullopt);
+}
+
 }  // namespace orvane

@@ -53,7 +53,7 @@ BOOL CALLBACK Match(HWND window, LPARAM lParam) {
   if (process != search->process) return TRUE;
   wchar_t cls[260] = L"";
   GetClassNameW(window, cls, 260);
-  if (std::wstring(cls) != search->className) return TRUE;
+  if (search->className != nullptr && std::wstring(cls) != search->className) return TRUE;
   search->found.push_back(window);
   return search->firstOnly ? FALSE : TRUE;
 }

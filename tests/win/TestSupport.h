@@ -36,7 +36,7 @@ class StartedProcess {
   DWORD id_ = 0;
 };
 
-// The top-level windows of a process and class, in the order EnumWindows reports them.
+// The top-level windows of a process and class (nullptr: any), in the order EnumWindows reports them.
 std::vector<HWND> TopLevelWindowsOf(DWORD process, const wchar_t* className);
 // The first of them, or nullptr.
 HWND TopLevelWindowOf(DWORD process, const wchar_t* className);

@@ -1,0 +1,289 @@
+#include "cli/CliCommand.h"
+
+#include <algorithm>
+#include <functional>
+#include <unordered_map>
+
+#include "tree/WindowLabel.h"
+
+namespace orvane::cli {
+
+const wchar_t kUsageText[] =
+    L"usage: orvane-cli COMMAND ...\n"
+    L"  list [--json] [--depth N] [--find QUERY]   the windows as a tree (depth 1: top level only)\n"
+    L"  props HANDLE [--json]                     everything about one window\n"
+    L"  send HANDLE MESSAGE [WPARAM] [LPARAM] [--timeout MS]\n"
+    L"                                            sends a message, prints its result\n"
+    L"  show|hide|enable|disable HANDLE\n"
+    L"  caption TEXT HANDLE\n"
+    L"  alpha N HANDLE                            0-254 translucent, 255 opaque\n"
+    L"  snapshot FILE                             the desktop as JSON (- for standard output)\n"
+    L"  diff A.json B.json                        windows created, destroyed and changed\n"
+    L"HANDLE: decimal as Orvane shows it, or hex (0x1F, $1F). QUERY: as Orvane's find bar.\n"
+    L"Exit codes: 0 done, 1 usage, 2 window not found or gone, 3 no answer in time.\n";
+
+namespace {
+
+std::optional<std::uint64_t> Unsigned(const std::wstring& text, bool allowHex) {
+  std::wstring_view digits = text;
+  unsigned base = 10;
+  if (allowHex && digits.size() > 2 && digits[0] == L'0' && (digits[1] == L'x' || digits[1] == L'X')) {
+    digits.remove_prefix(2);
+    base = 16;
+  } else if (allowHex && digits.size() > 1 && digits[0] == L'$') {
+    digits.remove_prefix(1);
+    base = 16;
+  }
+  if (digits.empty() || digits.size() > 10) return std::nullopt;
+  std::uint64_t value = 0;
+  for (wchar_t ch : digits) {
+    unsigned digit;
+    if (ch >= L'0' && ch <= L'9') {
+      digit = static_cast<unsigned>(ch - L'0');
+    } else if (base == 16 && ch >= L'a' && ch <= L'f') {
+      digit = static_cast<unsigned>(ch - L'a' + 10);
+    } else if (base == 16 && ch >= L'A' && ch <= L'F') {
+      digit = static_cast<unsigned>(ch - L'A' + 10);
+    } else {
+      return std::nullopt;
+    }
+    value = value * base + digit;
+  }
+  return value;
+}
+
+struct Verbs {
+  const wchar_t* name;
+  Command::Verb verb;
+};
+constexpr Verbs kVerbs[] = {{L"list", Command::Verb::List},       {L"props", Command::Verb::Props},
+                            {L"send", Command::Verb::Send},       {L"show", Command::Verb::Show},
+                            {L"hide", Command::Verb::Hide},       {L"enable", Command::Verb::Enable},
+                            {L"disable", Command::Verb::Disable}, {L"caption", Command::Verb::Caption},
+                            {L"alpha", Command::Verb::Alpha},     {L"snapshot", Command::Verb::Snapshot},
+                            {L"diff", Command::Verb::Diff},       {L"help", Command::Verb::Help},
+                            {L"--help", Command::Verb::Help},     {L"/?", Command::Verb::Help}};
+
+}  // namespace
+
+std::optional<WindowHandle> HandleFromCliText(const std::wstring& text) {
+  const std::optional<std::uint64_t> value = Unsigned(text, true);
+  if (!value || *value > 0xFFFFFFFFu) return std::nullopt;
+  // Handles are 32-bit values that the system sign-extends to pointer width.
+  return static_cast<WindowHandle>(static_cast<std::intptr_t>(static_cast<std::int32_t>(*value)));
+}
+
+Parsed ParseCommandLine(const std::vector<std::wstring>& args) {
+  Parsed parsed;
+  auto fail = [&](std::wstring error) {
+    parsed.command.reset();
+    parsed.error = std::move(error);
+    return parsed;
+  };
+  if (args.empty()) return fail(L"no command given (orvane-cli help lists them)");
+  const auto verb = std::find_if(std::begin(kVerbs), std::end(kVerbs), [&](const Verbs& v) { return args[0] == v.name; });
+  if (verb == std::end(kVerbs)) return fail(L"unknown command '" + args[0] + L"' (orvane-cli help lists them)");
+  Command command;
+  command.verb = verb->verb;
+
+  // Options anywhere after the command; the rest are its operands, in order.
+  std::vector<std::wstring> operands;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::wstring& a = args[i];
+    auto value = [&]() -> std::optional<std::wstring> {
+      if (i + 1 >= args.size()) return std::nullopt;
+      return args[++i];
+    };
+    if (a == L"--json") {
+      command.json = true;
+    } else if (a == L"--depth") {
+      const auto text = value();
+      const auto n = text ? Unsigned(*text, false) : std::nullopt;
+      if (!n || *n > 100000) return fail(L"--depth needs a number of levels");
+      command.depth = static_cast<int>(*n);
+    } else if (a == L"--find") {
+      const auto text = value();
+      if (!text) return fail(L"--find needs a query");
+      command.find = *text;
+    } else if (a == L"--timeout") {
+      const auto text = value();
+      const auto n = text ? Unsigned(*text, false) : std::nullopt;
+      if (!n || *n == 0 || *n > 600000) return fail(L"--timeout needs milliseconds, 1 to 600000");
+      command.timeoutMs = static_cast<std::uint32_t>(*n);
+    } else if (a.size() > 2 && a.rfind(L"--", 0) == 0) {
+      return fail(L"unknown option '" + a + L"'");
+    } else {
+      operands.push_back(a);
+    }
+  }
+
+  auto need = [&](std::size_t min, std::size_t max) { return operands.size() >= min && operands.size() <= max; };
+  auto handle = [&](const std::wstring& text) -> bool {
+    const auto h = HandleFromCliText(text);
+    if (!h || *h == 0) return false;
+    command.window = *h;
+    return true;
+  };
+  using V = Command::Verb;
+  switch (command.verb) {
+    case V::Help:
+    case V::List:
+      if (!need(0, 0)) return fail(L"'" + args[0] + L"' takes no operands");
+      break;
+    case V::Props:
+    case V::Show:
+    case V::Hide:
+    case V::Enable:
+    case V::Disable:
+      if (!need(1, 1)) return fail(L"'" + args[0] + L"' needs one HANDLE");
+      if (!handle(operands[0])) return fail(L"'" + operands[0] + L"' is not a window handle");
+      break;
+    case V::Send:
+      if (!need(2, 4)) return fail(L"'send' needs HANDLE MESSAGE [WPARAM] [LPARAM]");
+      if (!handle(operands[0])) return fail(L"'" + operands[0] + L"' is not a window handle");
+      command.message = operands[1];
+      if (operands.size() > 2) command.wParam = operands[2];
+      if (operands.size() > 3) command.lParam = operands[3];
+      break;
+    case V::Caption:
+      if (!need(2, 2)) return fail(L"'caption' needs TEXT HANDLE");
+      command.text = operands[0];
+      if (!handle(operands[1])) return fail(L"'" + operands[1] + L"' is not a window handle");
+      break;
+    case V::Alpha: {
+      if (!need(2, 2)) return fail(L"'alpha' needs N HANDLE");
+      const auto n = Unsigned(operands[0], false);
+      if (!n || *n > 255) return fail(L"'" + operands[0] + L"' is no alpha: 0 to 255");
+      command.alpha = static_cast<int>(*n);
+      if (!handle(operands[1])) return fail(L"'" + operands[1] + L"' is not a window handle");
+      break;
+    }
+    case V::Snapshot:
+      if (!need(1, 1)) return fail(L"'snapshot' needs FILE");
+      command.file = operands[0];
+      break;
+    case V::Diff:
+      if (!need(2, 2)) return fail(L"'diff' needs two snapshot files");
+      command.file = operands[0];
+      command.secondFile = operands[1];
+      break;
+  }
+  if (command.json && command.verb != V::List && command.verb != V::Props) {
+    return fail(L"--json is for 'list' and 'props'");
+  }
+  parsed.command = std::move(command);
+  return parsed;
+}
+
+DocumentWindow DocumentWindowFrom(const WindowFactSheet& sheet) {
+  DocumentWindow w;
+  w.handle = static_cast<std::uint32_t>(sheet.window);
+  w.caption = sheet.caption.value.value_or(L"");
+  w.className = sheet.className.value.value_or(L"");
+  w.id = static_cast<std::int64_t>(sheet.id.value.value_or(0));
+  w.style = sheet.style.value.value_or(0);
+  w.exStyle = sheet.exStyle.value.value_or(0);
+  w.windowRect = sheet.windowRect.value.value_or(ScreenRect{});
+  w.clientRect = sheet.clientRect.value.value_or(ScreenRect{});
+  w.processId = sheet.processId.value.value_or(0);
+  w.threadId = sheet.threadId.value.value_or(0);
+  w.image = sheet.imagePath.value.value_or(L"");
+  constexpr std::uint32_t kVisible = 0x10000000;   // WS_VISIBLE
+  constexpr std::uint32_t kDisabled = 0x08000000;  // WS_DISABLED
+  w.visible = (w.style & kVisible) != 0;
+  w.enabled = sheet.style.value && (w.style & kDisabled) == 0;
+  w.status = !sheet.responding.value ? L"unknown" : *sheet.responding.value ? L"responding" : L"not responding";
+  return w;
+}
+
+std::vector<DocumentWindow> ReadWindows(WindowSystem& windows, WindowFacts& facts, const ReadOptions& options) {
+  std::vector<WindowHandle> roots;
+  if (options.root != 0) {
+    if (windows.IsWindow(options.root)) roots.push_back(options.root);
+  } else {
+    windows.EnumTopLevel([&](WindowHandle h) {
+      roots.push_back(h);
+      return true;
+    });
+  }
+  std::vector<DocumentWindow> result;
+  for (WindowHandle root : roots) {
+    const WindowFactSheet rootSheet = facts.Read(root);
+    if (!rootSheet.exists) continue;  // gone meanwhile
+    DocumentWindow top = DocumentWindowFrom(rootSheet);
+    if (options.depth != 1) {
+      // The descendants come depth first; each is put under the parent it reports. Keyed
+      // by the handles' 32 bits, which name a window as well as the whole handle does.
+      auto key = [](WindowHandle h) { return static_cast<std::uint32_t>(h); };
+      std::unordered_map<std::uint32_t, std::vector<DocumentWindow>> byParent;
+      std::unordered_map<std::uint32_t, int> level{{key(root), 1}};
+      windows.EnumDescendants(root, [&](WindowHandle h) {
+        const WindowFactSheet sheet = facts.Read(h);
+        if (!sheet.exists) return true;
+        const std::uint32_t parent = key(sheet.parent.value.value_or(0));
+        const auto parentLevel = level.find(parent);
+        if (parentLevel == level.end()) return true;  // its parent has gone or lies too deep
+        const int depth = parentLevel->second + 1;
+        if (options.depth != 0 && depth > options.depth) return true;
+        level[key(h)] = depth;
+        byParent[parent].push_back(DocumentWindowFrom(sheet));
+        return true;
+      });
+      std::function<void(DocumentWindow&)> attach = [&](DocumentWindow& w) {
+        auto it = byParent.find(w.handle);
+        if (it == byParent.end()) return;
+        w.children = std::move(it->second);
+        byParent.erase(it);
+        for (DocumentWindow& child : w.children) attach(child);
+      };
+      attach(top);
+    }
+    result.push_back(std::move(top));
+  }
+  return result;
+}
+
+namespace {
+
+std::wstring FileName(const std::wstring& path) {
+  const std::size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+bool Keep(DocumentWindow& w, const WindowQuery& query) {
+  std::vector<DocumentWindow> kept;
+  for (DocumentWindow& child : w.children) {
+    if (Keep(child, query)) kept.push_back(std::move(child));
+  }
+  w.children = std::move(kept);
+  const std::wstring image = FileName(w.image);
+  const QueryFields fields{w.handle, w.processId, w.caption, w.className, image};
+  return !w.children.empty() || Matches(query, fields);
+}
+
+void AppendList(std::wstring& text, const std::vector<DocumentWindow>& windows, int indent) {
+  for (const DocumentWindow& w : windows) {
+    text.append(static_cast<std::size_t>(indent) * 2, L' ');
+    text += WindowLabel(w.caption, w.className, w.handle);
+    text += L'\n';
+    AppendList(text, w.children, indent + 1);
+  }
+}
+
+}  // namespace
+
+void KeepMatches(std::vector<DocumentWindow>& windows, const WindowQuery& query) {
+  std::vector<DocumentWindow> kept;
+  for (DocumentWindow& w : windows) {
+    if (Keep(w, query)) kept.push_back(std::move(w));
+  }
+  windows = std::move(kept);
+}
+
+std::wstring ListText(const std::vector<DocumentWindow>& windows) {
+  std::wstring text;
+  AppendList(text, windows, 0);
+  return text;
+}
+
+}  // namespace orvane::cli

@@ -1,0 +1,262 @@
+// orvane-cli.exe run as a script runs it, its output redirected to a file, against the
+// windows of another process.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "EchoWindow.h"
+#include "TargetProcess.h"
+#include "TargetScene.h"
+#include "TestSupport.h"
+#include "model/DesktopDocument.h"
+
+namespace orvane::testing {
+namespace {
+
+struct CliRun {
+  DWORD exitCode = 0xFFFFFFFF;
+  std::string out, err;
+};
+
+std::string ReadAll(const std::wstring& path) {
+  std::string bytes;
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return bytes;
+  char buffer[65536];
+  DWORD read = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
+  CloseHandle(file);
+  return bytes;
+}
+
+std::wstring TempFile(const wchar_t* prefix) {
+  wchar_t dir[MAX_PATH], path[MAX_PATH];
+  GetTempPathW(MAX_PATH, dir);
+  GetTempFileNameW(dir, prefix, 0, path);
+  return path;
+}
+
+// Runs orvane-cli with the arguments (one command-line text), standard output and error
+// redirected to files, and waits for it (30 s at most).
+CliRun Cli(const std::wstring& arguments) {
+  const std::wstring outPath = TempFile(L"out"), errPath = TempFile(L"err");
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  const HANDLE out = CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+  const HANDLE err = CreateFileW(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = nullptr;
+  si.hStdOutput = out;
+  si.hStdError = err;
+  std::wstring line = L"\"" + Environment(L"ORVANE_CLI") + L"\" " + arguments;
+  PROCESS_INFORMATION pi{};
+  CliRun run;
+  if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi)) {
+    if (WaitForSingleObject(pi.hProcess, 30000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 99);
+    GetExitCodeProcess(pi.hProcess, &run.exitCode);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+  }
+  CloseHandle(out);
+  CloseHandle(err);
+  run.out = ReadAll(outPath);
+  run.err = ReadAll(errPath);
+  DeleteFileW(outPath.c_str());
+  DeleteFileW(errPath.c_str());
+  return run;
+}
+
+std::wstring Hex(HWND window) {
+  wchar_t text[16];
+  swprintf(text, 16, L"0x%X", static_cast<unsigned>(reinterpret_cast<UINT_PTR>(window)));
+  return text;
+}
+std::wstring Dec(HWND window) { return std::to_wstring(static_cast<unsigned>(reinterpret_cast<UINT_PTR>(window))); }
+
+std::wstring TextOf(HWND window) {
+  wchar_t text[512] = L"";
+  GetWindowTextW(window, text, 512);
+  return text;
+}
+std::wstring ClassOf(HWND window) {
+  wchar_t text[260] = L"";
+  GetClassNameW(window, text, 260);
+  return text;
+}
+
+class CliWin : public ::testing::Test {
+ protected:
+  TargetProcess target{L"--echo"};
+  HWND frame = target.Frame();
+  HWND echo = target.TopLevel(kEchoClass);
+};
+
+// What the CLI lists of the target is what the target's windows say of themselves:
+// every top-level window and child, with caption (Unicode exact), class, style and place.
+TEST_F(CliWin, ListJsonOfTheTargetMatchesItsWindows) {
+  const CliRun run = Cli(L"list --json --find pid:" + std::to_wstring(target.Id()));
+  ASSERT_EQ(run.exitCode, 0u) << run.err;
+  const DesktopDocument document = FromJson(run.out);
+  std::set<unsigned> listed;
+  std::vector<const DocumentWindow*> stack;
+  for (const DocumentWindow& w : document.windows) stack.push_back(&w);
+  while (!stack.empty()) {
+    const DocumentWindow* w = stack.back();
+    stack.pop_back();
+    for (const DocumentWindow& child : w->children) stack.push_back(&child);
+    const HWND h = reinterpret_cast<HWND>(static_cast<INT_PTR>(static_cast<INT32>(w->handle)));
+    SCOPED_TRACE(w->handle);
+    ASSERT_TRUE(IsWindow(h));
+    listed.insert(w->handle);
+    EXPECT_EQ(w->caption, TextOf(h).substr(0, kMaxWindowText));  // captions as Orvane reads them
+    EXPECT_EQ(w->className, ClassOf(h));
+    EXPECT_EQ(w->style, static_cast<std::uint32_t>(GetWindowLongPtrW(h, GWL_STYLE)));
+    EXPECT_EQ(w->exStyle, static_cast<std::uint32_t>(GetWindowLongPtrW(h, GWL_EXSTYLE)));
+    EXPECT_EQ(w->processId, target.Id());
+    RECT r{};
+    GetWindowRect(h, &r);
+    EXPECT_EQ(w->windowRect, (ScreenRect{r.left, r.top, r.right, r.bottom}));
+    for (const DocumentWindow& child : w->children) {
+      EXPECT_EQ(GetAncestor(reinterpret_cast<HWND>(static_cast<INT_PTR>(static_cast<INT32>(child.handle))),
+                            GA_PARENT),
+                h);
+    }
+  }
+  // Every window of the target, at every depth.
+  std::set<unsigned> expected;
+  for (HWND top : TopLevelWindowsOf(target.Id(), nullptr)) {
+    expected.insert(static_cast<unsigned>(reinterpret_cast<UINT_PTR>(top)));
+    EnumChildWindows(
+        top,
+        [](HWND child, LPARAM set) {
+          reinterpret_cast<std::set<unsigned>*>(set)->insert(static_cast<unsigned>(reinterpret_cast<UINT_PTR>(child)));
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&expected));
+  }
+  EXPECT_EQ(listed, expected);
+  EXPECT_TRUE(listed.count(static_cast<unsigned>(reinterpret_cast<UINT_PTR>(
+      target.TopLevel(kUnicodeClass)))));  // the Japanese caption came through as UTF-8
+}
+
+// The same cases as the GUI's sender gives, with the handle in decimal and in hex.
+TEST_F(CliWin, SendPrintsWhatTheGuiShows) {
+  ASSERT_NE(echo, nullptr);
+  struct Case {
+    std::wstring args;
+    const char* shown;
+  } cases[] = {
+      {Dec(echo) + L" " + std::to_wstring(kEchoWParam) + L" -1 0", "Message result is 4294967295\n"},
+      {Hex(echo) + L" " + std::to_wstring(kEchoLParam) + L" 0 $FFFFFFFF", "Message result is 4294967295\n"},
+      {Dec(echo) + L" ECHO_WPARAM=$8010 \" 7\" 0", "Message result is 7\n"},
+      {Dec(echo) + L" " + std::to_wstring(kEchoLParam) + L" 0 \" x1F\"", "Message result is 31\n"},
+      {Dec(frame) + L" WM_GETTEXTLENGTH", "Message result is 12\n"},  // "Target Frame"
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const CliRun run = Cli(L"send " + c.args);
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_EQ(run.out, c.shown);
+  }
+  // A typed address for a message the system copies is refused, as in the GUI.
+  const CliRun refused = Cli(L"send " + Dec(frame) + L" WM_GETTEXT 100 $12345678");
+  EXPECT_EQ(refused.exitCode, 1u);
+  EXPECT_NE(refused.err.find("was not sent"), std::string::npos) << refused.err;
+}
+
+// Snapshots before and after the target creates, renames and destroys windows: the
+// diff names exactly those.
+TEST_F(CliWin, DiffOfTwoSnapshotsListsWhatTheTargetChanged) {
+  PostMessageW(frame, kBurstCreateMessage, 2, 0);
+  std::vector<HWND> burst;
+  for (int i = 0; i < 200 && burst.size() < 2; ++i) {
+    Sleep(25);
+    burst = TopLevelWindowsOf(target.Id(), kBurstClass);
+  }
+  ASSERT_EQ(burst.size(), 2u);
+  const std::wstring burstLabels[] = {TextOf(burst[0]) + L"(OrvaneBurstWindow)[" + Dec(burst[0]) + L"]",
+                                      TextOf(burst[1]) + L"(OrvaneBurstWindow)[" + Dec(burst[1]) + L"]"};
+  const std::wstring before = TempFile(L"snb"), after = TempFile(L"sna");
+  ASSERT_EQ(Cli(L"snapshot \"" + before + L"\"").exitCode, 0u);
+
+  PostMessageW(frame, kBurstDestroyMessage, 0, 0);  // both burst windows go
+  for (int i = 0; i < 200 && (IsWindow(burst[0]) || IsWindow(burst[1])); ++i) Sleep(25);
+  ASSERT_EQ(Cli(L"caption \"Renamed \u00e9\" " + Dec(frame)).exitCode, 0u);
+  PostMessageW(frame, kBurstCreateMessage, 1, 0);
+  std::vector<HWND> created;
+  for (int i = 0; i < 200 && created.empty(); ++i) {
+    Sleep(25);
+    created = TopLevelWindowsOf(target.Id(), kBurstClass);
+  }
+  ASSERT_EQ(created.size(), 1u);
+  ASSERT_EQ(Cli(L"snapshot \"" + after + L"\"").exitCode, 0u);
+
+  const CliRun diff = Cli(L"diff \"" + before + L"\" \"" + after + L"\"");
+  ASSERT_EQ(diff.exitCode, 0u) << diff.err;
+  auto line = [](const char* what, const std::wstring& label) { return what + ToUtf8(label) + "\n"; };
+  for (const std::string& expected :
+       {line("created   ", L"Burst window 0(OrvaneBurstWindow)[" + Dec(created[0]) + L"]"),
+        line("destroyed ", burstLabels[0]),
+        line("destroyed ", burstLabels[1]),
+        line("changed   ", L"Renamed \u00e9(OrvaneTestFrame)[" + Dec(frame) + L"]") +
+            "    caption: \"Target Frame\" -> \"Renamed \xC3\xA9\"\n"}) {
+    EXPECT_NE(diff.out.find(expected), std::string::npos) << expected << "\nin\n" << diff.out;
+  }
+  EXPECT_EQ(diff.out.find("(OrvaneTestEcho)"), std::string::npos) << "a window that did not change is listed";
+
+  // A damaged file is refused with its reason, never a crash.
+  const std::wstring broken = TempFile(L"snx");
+  const std::string good = ReadAll(after);
+  HANDLE file = CreateFileW(broken.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(file, good.data(), static_cast<DWORD>(good.size() / 2), &written, nullptr);
+  CloseHandle(file);
+  const CliRun refused = Cli(L"diff \"" + before + L"\" \"" + broken + L"\"");
+  EXPECT_EQ(refused.exitCode, 1u);
+  EXPECT_NE(refused.err.find("not valid JSON"), std::string::npos) << refused.err;
+  for (const std::wstring& f : {before, after, broken}) DeleteFileW(f.c_str());
+}
+
+TEST_F(CliWin, ExitCodesForAGoneWindowAHungOneAndBadUsage) {
+  ASSERT_NE(echo, nullptr);
+  HWND gone = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+  DestroyWindow(gone);
+  struct Case {
+    std::wstring args;
+    DWORD code;
+  } cases[] = {
+      {L"props " + Dec(gone), 2},
+      {L"send " + Hex(gone) + L" WM_NULL", 2},
+      {L"hide " + Dec(gone), 2},
+      {L"props", 1},
+      {L"frobnicate", 1},
+      {L"alpha 300 " + Dec(frame), 1},
+      {L"list --find pid:", 1},
+      {L"send " + Dec(echo) + L" " + std::to_wstring(kEchoSleep) + L" 3000 0 --timeout 300", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const CliRun run = Cli(c.args);
+    EXPECT_EQ(run.exitCode, c.code);
+    // One line on standard error.
+    EXPECT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  }
+  // The hung window's program answers again afterwards, and the commands act.
+  Sleep(3000);
+  EXPECT_EQ(Cli(L"alpha 200 " + Dec(frame)).exitCode, 0u);
+  BYTE alpha = 0;
+  EXPECT_TRUE(GetLayeredWindowAttributes(frame, nullptr, &alpha, nullptr));
+  EXPECT_EQ(alpha, 200);
+  EXPECT_EQ(Cli(L"alpha 255 " + Dec(frame)).exitCode, 0u);
+  EXPECT_EQ(GetWindowLongPtrW(frame, GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+}
+
+}  // namespace
+}  // namespace orvane::testing
