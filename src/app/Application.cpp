@@ -1,8 +1,24 @@
 #include "app/Application.h"
 
+#include <iterator>
+
 namespace orvane {
 
+namespace {
+
+HACCEL Shortcuts() {
+  static ACCEL table[] = {{FVIRTKEY | FCONTROL, 'S', kShortcutSaveSnapshot}};
+  static const HACCEL shortcuts = CreateAcceleratorTableW(table, static_cast<int>(std::size(table)));
+  return shortcuts;
+}
+
+}  // namespace
+
 void DispatchOne(HWND mainWindow, MSG& msg) {
+  if (mainWindow != nullptr && (msg.hwnd == mainWindow || IsChild(mainWindow, msg.hwnd)) &&
+      TranslateAcceleratorW(mainWindow, Shortcuts(), &msg)) {
+    return;
+  }
   if (mainWindow != nullptr && IsDialogMessageW(mainWindow, &msg)) return;
   TranslateMessage(&msg);
   DispatchMessageW(&msg);

@@ -15,7 +15,11 @@ namespace orvane {
 // Win32MessagePump::MarkerDispatched when a nested loop dispatches it.
 inline constexpr UINT kPumpMarkerMessage = WM_APP + 0x100;
 
-// Dispatches one message, with keyboard navigation between the main window's controls.
+// The main window's keyboard shortcuts: WM_COMMAND with HIWORD(wParam) 1 and these ids.
+inline constexpr WORD kShortcutSaveSnapshot = 0x7F01;  // Ctrl+S
+
+// Dispatches one message, with the main window's shortcuts and keyboard navigation
+// between its controls.
 void DispatchOne(HWND mainWindow, MSG& msg);
 
 // Runs until WM_QUIT; returns its exit code.

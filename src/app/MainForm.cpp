@@ -134,6 +134,8 @@ LRESULT TOrvane::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!routing_) return 0;
       if (lParam != 0) {
         if (ControlWrapper* control = Wrapper(LOWORD(wParam))) control->OnCommand(HIWORD(wParam));
+      } else if (HIWORD(wParam) == 1 && LOWORD(wParam) == kShortcutSaveSnapshot) {
+        inspection.SaveSnapshotOf(0);
       } else if (LOWORD(wParam) == IDOK) {
         // Enter from the dialog manager: it presses the focused push button.
         HWND focus = GetFocus();

@@ -1,5 +1,7 @@
 #include "app/WindowInspection.h"
 
+#include "app/SnapshotSaving.h"
+
 #include "tree/WindowLabel.h"
 #include "ui/ErrorReport.h"
 #include "winsys/Win32WindowSystem.h"
@@ -117,6 +119,9 @@ void WindowInspection::ShowTreeMenu(LPARAM where) {
   AppendMenuW(menu, MF_STRING, kCommandProperties, kMenuProperties);
   AppendMenuW(menu, MF_STRING, kCommandHighlight, kMenuHighlight);
   AppendMenuW(menu, MF_STRING, kCommandCopyLabel, kMenuCopyLabel);
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu, MF_STRING, kCommandSaveSnapshot, kMenuSaveSnapshot);
+  AppendMenuW(menu, MF_STRING, kCommandSaveWindowSnapshot, kMenuSaveWindowSnapshot);
   SetMenuDefaultItem(menu, kCommandProperties, FALSE);
   const UINT command = static_cast<UINT>(
       TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, point.x, point.y, main_, nullptr));
@@ -134,9 +139,13 @@ void WindowInspection::RunCommand(UINT command, HTREEITEM item) {
     case kCommandProperties: OpenProperties(window); break;
     case kCommandHighlight: highlight_.Flash(ToHwnd(window)); break;
     case kCommandCopyLabel: CopyToClipboard(main_, ItemText(treeView_, item)); break;
+    case kCommandSaveSnapshot: SaveSnapshotOf(0); break;
+    case kCommandSaveWindowSnapshot: SaveSnapshotOf(window); break;
     default: break;
   }
 }
+
+void WindowInspection::SaveSnapshotOf(WindowHandle root) { SaveSnapshot(main_, windows_, facts_, root); }
 
 StatusMark WindowInspection::MarkOf(WindowHandle window) {
   if (window == 0) return StatusMark::None;

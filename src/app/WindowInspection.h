@@ -21,7 +21,15 @@ namespace orvane {
 inline constexpr wchar_t kMenuProperties[] = L"Properties\tAlt+Enter";
 inline constexpr wchar_t kMenuHighlight[] = L"Highlight";
 inline constexpr wchar_t kMenuCopyLabel[] = L"Copy label";
-enum MenuCommand : UINT { kCommandProperties = 1, kCommandHighlight, kCommandCopyLabel };
+inline constexpr wchar_t kMenuSaveSnapshot[] = L"Save snapshot...\tCtrl+S";
+inline constexpr wchar_t kMenuSaveWindowSnapshot[] = L"Save snapshot of this window...";
+enum MenuCommand : UINT {
+  kCommandProperties = 1,
+  kCommandHighlight,
+  kCommandCopyLabel,
+  kCommandSaveSnapshot,
+  kCommandSaveWindowSnapshot
+};
 
 inline constexpr COLORREF kNotRespondingColour = RGB(204, 0, 0);
 
@@ -51,6 +59,8 @@ class WindowInspection {
   LRESULT CustomDraw(NMTVCUSTOMDRAW& draw);
 
   void OpenProperties(WindowHandle window, bool activate = true);
+  // The whole desktop (0) or one window's subtree, to a file the user picks.
+  void SaveSnapshotOf(WindowHandle root);
   // Selects the window's node, listing its top-level window's descendants if needed.
   void Reveal(WindowHandle window);
   // Runs the main window's inspector after a state the main window shows has changed.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/CliCommand.h"
+#include "model/DesktopReading.h"
 #include "commands/IntegerText.h"
 #include "commands/LayeredRule.h"
 #include "commands/MessageSender.h"

@@ -1,0 +1,56 @@
+#include "app/SnapshotSaving.h"
+
+#include <commdlg.h>
+
+#include <cstdio>
+#include <string>
+
+#include "common/AppError.h"
+#include "model/DesktopReading.h"
+
+namespace orvane {
+
+namespace {
+
+std::string Now() {
+  SYSTEMTIME t;
+  GetSystemTime(&t);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02uZ", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
+                t.wSecond);
+  return text;
+}
+
+}  // namespace
+
+void SaveSnapshot(HWND owner, WindowSystem& windows, WindowFacts& facts, WindowHandle root) {
+  wchar_t path[MAX_PATH] = L"snapshot.json";
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = owner;
+  dialog.lpstrFilter = L"Snapshots (*.json)\0*.json\0All files\0*.*\0";
+  dialog.lpstrFile = path;
+  dialog.nMaxFile = MAX_PATH;
+  dialog.lpstrDefExt = L"json";
+  dialog.lpstrTitle = root == 0 ? L"Save snapshot of the desktop" : L"Save snapshot of the window";
+  dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+  if (!GetSaveFileNameW(&dialog)) return;
+
+  const HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  DesktopDocument document;
+  document.time = Now();
+  document.dpi = GetDpiForSystem();
+  document.windows = ReadWindows(windows, facts, {.root = root, .depth = 0});
+  const std::string json = ToJson(document);
+  SetCursor(previous);
+  if (root != 0 && document.windows.empty()) throw AppError(L"The window has gone; nothing was saved.");
+
+  const HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) throw AppError(std::wstring(L"Cannot write ") + path);
+  DWORD written = 0;
+  const BOOL ok = WriteFile(file, json.data(), static_cast<DWORD>(json.size()), &written, nullptr);
+  CloseHandle(file);
+  if (!ok || written != json.size()) throw AppError(std::wstring(L"Cannot write ") + path);
+}
+
+}  // namespace orvane

@@ -1,0 +1,15 @@
+#pragma once
+// "Save snapshot...": the desktop, or one window's subtree, written as a snapshot
+// document to a file the user picks in the standard save dialog.
+#include <windows.h>
+
+#include "winsys/WindowFacts.h"
+#include "winsys/WindowSystem.h"
+
+namespace orvane {
+
+// `root` 0: the whole desktop. Nothing is written when the user cancels; a file that
+// cannot be written is reported. Throws AppError for the application's error report.
+void SaveSnapshot(HWND owner, WindowSystem& windows, WindowFacts& facts, WindowHandle root);
+
+}  // namespace orvane
