@@ -451,7 +451,9 @@ class PropsWin : public FormTest {
     ASSERT_NE(props, nullptr);
     button = FindWindowExW(props, nullptr, L"Button", kPropsButtonCaption);
     ASSERT_NE(button, nullptr);
+    // Clear of the main window, also at 144 pixels per inch, and of the Properties window.
     SetWindowPos(form->Handle(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SetWindowPos(props, nullptr, 900, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     ShowActive();
     form->RefBtnClick();
     Drain();
