@@ -758,6 +758,17 @@ TEST_F(PropsWin, ContextMenuActsOnTheRowItWasOpenedOnAndAltEnterOpensProperties)
   }
   EXPECT_EQ(copied, ItemLabel(tree, item));
 
+  // The menu key opens the menu too (Esc closes it).
+  ShowActive();
+  SetFocus(tree);
+  {
+    MenuPresser presser({VK_ESCAPE});
+    INPUT keys[2] = {Key(VK_APPS, false), Key(VK_APPS, true)};
+    SendInput(2, keys, sizeof(INPUT));
+    EXPECT_TRUE(PumpUntil([&] { return presser.Pressed(); }));
+    PumpFor(300);
+  }
+
   // Alt+Enter on another row: its properties.
   Properties().Follow(0);
   form->tree.SelectNodeByHandle(FromHwnd(target->Frame()));
