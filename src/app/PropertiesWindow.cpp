@@ -277,7 +277,7 @@ LRESULT PropertiesWindow::OnListNotify(const NMHDR& header) {
       if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
       if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT && draw.nmcd.dwItemSpec < rows_.size() &&
           rows_[draw.nmcd.dwItemSpec].link != 0 && !(draw.nmcd.uItemState & CDIS_SELECTED)) {
-        draw.clrText = GetSysColor(COLOR_HOTLIGHT);
+        draw.clrText = RGB(0, 102, 204);  // Windows' link blue (Wine's COLOR_HOTLIGHT is a pale grey)
         return CDRF_NEWFONT;
       }
       return CDRF_DODEFAULT;
