@@ -409,6 +409,7 @@ LRESULT PropertiesWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) 
       if (wParam == kRecheckTimer) {
         KillTimer(hwnd_, kRecheckTimer);
         Refresh();
+        if (onSwitched) onSwitched(window_);  // an asynchronous change shows only now
       }
       return 0;
     case WM_CLOSE:

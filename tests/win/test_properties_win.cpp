@@ -601,6 +601,25 @@ TEST_F(PropsWin, TopmostOnAndOffThroughTheZOrder) {
   EXPECT_EQ(Row(L"  WS_EX_TOPMOST").note, L"");
 }
 
+TEST_F(PropsWin, VisibleAndEnabledGoThroughTheStateCommandsAndTheMainWindowFollows) {
+  form->tree.SelectNodeByHandle(FromHwnd(props));
+  Drain();
+  ASSERT_TRUE(form->WVis.Checked());
+  Open(props);
+  ClickCheck(L"  WS_DISABLED");
+  EXPECT_FALSE(IsWindowEnabled(props));
+  EXPECT_TRUE(Row(L"  WS_DISABLED").on);
+  EXPECT_FALSE(form->WEn.Checked());
+  // Hiding is asynchronous: the list shows it once the target has done it.
+  ClickCheck(L"  WS_VISIBLE");
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(props) && !Row(L"  WS_VISIBLE").on; }));
+  EXPECT_TRUE(PumpUntil([&] { return Row(L"  WS_VISIBLE").note.empty(); }));
+  EXPECT_FALSE(form->WVis.Checked());
+  ClickCheck(L"  WS_VISIBLE");
+  ClickCheck(L"  WS_DISABLED");
+  EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(props) && IsWindowEnabled(props); }));
+}
+
 TEST_F(PropsWin, ABitThatDoesNotTakeIsShownSoAndAControlsOwnBitIsWrittenWithANote) {
   Open(props);
   ClickCheck(L"  WS_EX_ACCEPTFILES");  // the target keeps it off
