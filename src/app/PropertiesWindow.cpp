@@ -96,11 +96,6 @@ void PropertiesWindow::Create(HWND owner) {
                   this);
   if (hwnd_ == nullptr) throw std::runtime_error("cannot create the Properties window");
 
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  if (SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(dpi_))) {
-    font_ = CreateFontIndirectW(&metrics.lfMessageFont);
-  }
   hint_ = CreateWindowExW(0, L"STATIC", kFinderHint, WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP, 0, 0, 0, 0, hwnd_,
                           nullptr, instance, nullptr);
   copyAll_ = CreateWindowExW(0, L"BUTTON", kCopyAllText, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0,
@@ -109,9 +104,7 @@ void PropertiesWindow::Create(HWND owner) {
                           WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS, 0, 0, 0, 0, hwnd_,
                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPropertiesListId)), instance, nullptr);
   if (list_ == nullptr || copyAll_ == nullptr) throw std::runtime_error("cannot create the Properties list");
-  for (HWND control : {hint_, copyAll_, list_}) {
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-  }
+  ApplyFont();
   const DWORD extended = LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER;
   SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
   for (int column = 0; column < 3; ++column) {
@@ -123,6 +116,20 @@ void PropertiesWindow::Create(HWND owner) {
     SendMessageW(list_, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&c));
   }
   LayOut();
+}
+
+void PropertiesWindow::ApplyFont() {
+  // The system's message font at the window's DPI.
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (!SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(dpi_)))
+    return;
+  HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+  for (HWND control : {hint_, copyAll_, list_}) {
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  }
+  if (font_ != nullptr) DeleteObject(font_);  // no control uses it any more
+  font_ = font;
 }
 
 RECT PropertiesWindow::FinderRect() const {
@@ -264,6 +271,17 @@ LRESULT PropertiesWindow::OnListNotify(const NMHDR& header) {
     case NM_RETURN:
       OpenLink(static_cast<int>(SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED)));
       return 0;
+    case NM_CUSTOMDRAW: {
+      // Rows that name a window are drawn as links.
+      auto& draw = const_cast<NMLVCUSTOMDRAW&>(reinterpret_cast<const NMLVCUSTOMDRAW&>(header));
+      if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+      if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT && draw.nmcd.dwItemSpec < rows_.size() &&
+          rows_[draw.nmcd.dwItemSpec].link != 0 && !(draw.nmcd.uItemState & CDIS_SELECTED)) {
+        draw.clrText = RGB(0, 102, 204);  // Windows' link blue (Wine's COLOR_HOTLIGHT is a pale grey)
+        return CDRF_NEWFONT;
+      }
+      return CDRF_DODEFAULT;
+    }
     case LVN_KEYDOWN: {
       const auto& key = reinterpret_cast<const NMLVKEYDOWN&>(header);
       if (key.wVKey == 'C' && (GetKeyState(VK_CONTROL) & 0x8000)) CopySelected();
@@ -334,6 +352,15 @@ void PropertiesWindow::EndFinding(bool pick) {
 LRESULT PropertiesWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_SIZE: LayOut(); return 0;
+    case WM_DPICHANGED: {
+      dpi_ = HIWORD(wParam);
+      ApplyFont();
+      const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      LayOut();
+      return 0;
+    }
     case WM_PAINT: {
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(hwnd_, &paint);
@@ -382,6 +409,7 @@ LRESULT PropertiesWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) 
       if (wParam == kRecheckTimer) {
         KillTimer(hwnd_, kRecheckTimer);
         Refresh();
+        if (onSwitched) onSwitched(window_);  // an asynchronous change shows only now
       }
       return 0;
     case WM_CLOSE:

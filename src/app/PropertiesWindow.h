@@ -59,6 +59,7 @@ class PropertiesWindow : public BaseWindow<PropertiesWindow> {
  private:
   void Create(HWND owner);
   void LayOut();
+  void ApplyFont();
   void Fill();
   void PaintFinder(HDC dc);
   RECT FinderRect() const;

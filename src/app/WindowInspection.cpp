@@ -95,6 +95,7 @@ void WindowInspection::PickUnderPointer() {
 }
 
 void WindowInspection::ShowTreeMenu(LPARAM where) {
+  menuKeyDown_ = false;
 
   HTREEITEM item = nullptr;
   POINT point{};
@@ -208,6 +209,16 @@ LRESULT CALLBACK WindowInspection::TreeProcedure(HWND hwnd, UINT msg, WPARAM wPa
   try {
     switch (msg) {
       case WM_CONTEXTMENU: inspection->ShowTreeMenu(lParam); return 0;
+      // The menu key: opened at its release unless the system has sent WM_CONTEXTMENU by then.
+      case WM_KEYDOWN:
+        if (wParam == VK_APPS) inspection->menuKeyDown_ = true;
+        break;
+      case WM_KEYUP:
+        if (wParam == VK_APPS && inspection->menuKeyDown_) {
+          inspection->ShowTreeMenu(-1);
+          return 0;
+        }
+        break;
       case WM_SYSKEYDOWN:
         // Shift+F10 itself: Wine's tree view does not turn it into WM_CONTEXTMENU.
         if (wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000)) {

@@ -90,6 +90,7 @@ class WindowInspection {
   };
   std::map<WindowHandle, Checked> marks_;
   std::map<WindowHandle, StatusMark> painted_;  // as last drawn
+  bool menuKeyDown_ = false;                    // no menu yet for the menu key that went down
 };
 
 }  // namespace orvane

@@ -451,7 +451,9 @@ class PropsWin : public FormTest {
     ASSERT_NE(props, nullptr);
     button = FindWindowExW(props, nullptr, L"Button", kPropsButtonCaption);
     ASSERT_NE(button, nullptr);
+    // Clear of the main window, also at 144 pixels per inch, and of the Properties window.
     SetWindowPos(form->Handle(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SetWindowPos(props, nullptr, 900, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     ShowActive();
     form->RefBtnClick();
     Drain();
@@ -597,6 +599,25 @@ TEST_F(PropsWin, TopmostOnAndOffThroughTheZOrder) {
   EXPECT_EQ(GetWindowLongPtrW(props, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
   EXPECT_FALSE(Row(L"  WS_EX_TOPMOST").on);
   EXPECT_EQ(Row(L"  WS_EX_TOPMOST").note, L"");
+}
+
+TEST_F(PropsWin, VisibleAndEnabledGoThroughTheStateCommandsAndTheMainWindowFollows) {
+  form->tree.SelectNodeByHandle(FromHwnd(props));
+  Drain();
+  ASSERT_TRUE(form->WVis.Checked());
+  Open(props);
+  ClickCheck(L"  WS_DISABLED");
+  EXPECT_FALSE(IsWindowEnabled(props));
+  EXPECT_TRUE(Row(L"  WS_DISABLED").on);
+  EXPECT_FALSE(form->WEn.Checked());
+  // Hiding is asynchronous: the list shows it once the target has done it.
+  ClickCheck(L"  WS_VISIBLE");
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(props) && !Row(L"  WS_VISIBLE").on; }));
+  EXPECT_TRUE(PumpUntil([&] { return Row(L"  WS_VISIBLE").note.empty(); }));
+  EXPECT_FALSE(form->WVis.Checked());
+  ClickCheck(L"  WS_VISIBLE");
+  ClickCheck(L"  WS_DISABLED");
+  EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(props) && IsWindowEnabled(props); }));
 }
 
 TEST_F(PropsWin, ABitThatDoesNotTakeIsShownSoAndAControlsOwnBitIsWrittenWithANote) {
@@ -755,6 +776,17 @@ TEST_F(PropsWin, ContextMenuActsOnTheRowItWasOpenedOnAndAltEnterOpensProperties)
     CloseClipboard();
   }
   EXPECT_EQ(copied, ItemLabel(tree, item));
+
+  // The menu key opens the menu too (Esc closes it).
+  ShowActive();
+  SetFocus(tree);
+  {
+    MenuPresser presser({VK_ESCAPE});
+    INPUT keys[2] = {Key(VK_APPS, false), Key(VK_APPS, true)};
+    SendInput(2, keys, sizeof(INPUT));
+    EXPECT_TRUE(PumpUntil([&] { return presser.Pressed(); }));
+    PumpFor(300);
+  }
 
   // Alt+Enter on another row: its properties.
   Properties().Follow(0);
