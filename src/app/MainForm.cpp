@@ -48,6 +48,10 @@ std::unique_ptr<TOrvane> TOrvane::Create(HINSTANCE instance, FormOptions options
     form->VorlWatch = options.hookAppPath.empty() ? std::make_unique<TVorlWatch>()
                                                   : std::make_unique<TVorlWatch>(options.hookAppPath);
     form->VorlWatch->OnHandlerError = [hwnd](const std::exception& e) { ReportException(hwnd, e); };
+    // Without the hook application Orvane is a plain inspector; the title says so quietly.
+    form->VorlWatch->OnConnectionChanged = [hwnd](bool connected) {
+      SetWindowTextW(hwnd, connected ? kAppTitle : (std::wstring(kAppTitle) + L" (no desktop events)").c_str());
+    };
     for (const EventBinding& binding : kEventTable) {
       if (std::wstring_view(binding.control) == L"VorlWatch") binding.bind(*form);
     }
