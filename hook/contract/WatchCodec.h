@@ -26,7 +26,8 @@ class TShiftState {
  public:
   constexpr TShiftState() = default;
   constexpr TShiftState(std::initializer_list<ShiftFlag> flags) {
-    for (ShiftFlag f : flags) bits_ |= static_cast<std::uint8_t>(f);
+    for (ShiftFlag f : flags)
+      bits_ |= static_cast<std::uint8_t>(f);
   }
   constexpr bool Has(ShiftFlag f) const { return (bits_ & static_cast<std::uint8_t>(f)) != 0; }
   constexpr bool Empty() const { return bits_ == 0; }

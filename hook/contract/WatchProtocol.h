@@ -26,19 +26,19 @@ inline constexpr std::uint32_t kRegisterMsg = kUserBase;
 inline constexpr std::uint32_t kUnregisterMsg = kUserBase + 1;
 
 // To the watcher's window.
-inline constexpr std::uint32_t kMouseDownMsg = kUserBase;             // WParam X | Y << 16, LParam button flags
-inline constexpr std::uint32_t kMouseMoveMsg = kUserBase + 1;         // WParam X, LParam Y, signed
-inline constexpr std::uint32_t kMouseUpMsg = kUserBase + 2;           // as mouse down
-inline constexpr std::uint32_t kKeyMsg = kUserBase + 3;               // WParam virtual key, LParam key flags
-inline constexpr std::uint32_t kActivateShellMsg = kUserBase + 4;     // WParam window
-inline constexpr std::uint32_t kWindowActivatedMsg = kUserBase + 5;   // WParam window
-inline constexpr std::uint32_t kWindowCreatedMsg = kUserBase + 6;     // WParam window (top-level)
-inline constexpr std::uint32_t kWindowDestroyedMsg = kUserBase + 7;   // WParam window (top-level)
-inline constexpr std::uint32_t kCaptionChangedMsg = kUserBase + 8;    // WParam window
-inline constexpr std::uint32_t kChildCreatedMsg = kUserBase + 9;      // WParam window, LParam parent (0: unknown)
-inline constexpr std::uint32_t kChildDestroyedMsg = kUserBase + 10;   // WParam window, LParam parent (0: unknown)
-inline constexpr std::uint32_t kWindowShownMsg = kUserBase + 11;      // WParam window
-inline constexpr std::uint32_t kWindowHiddenMsg = kUserBase + 12;     // WParam window
+inline constexpr std::uint32_t kMouseDownMsg = kUserBase;            // WParam X | Y << 16, LParam button flags
+inline constexpr std::uint32_t kMouseMoveMsg = kUserBase + 1;        // WParam X, LParam Y, signed
+inline constexpr std::uint32_t kMouseUpMsg = kUserBase + 2;          // as mouse down
+inline constexpr std::uint32_t kKeyMsg = kUserBase + 3;              // WParam virtual key, LParam key flags
+inline constexpr std::uint32_t kActivateShellMsg = kUserBase + 4;    // WParam window
+inline constexpr std::uint32_t kWindowActivatedMsg = kUserBase + 5;  // WParam window
+inline constexpr std::uint32_t kWindowCreatedMsg = kUserBase + 6;    // WParam window (top-level)
+inline constexpr std::uint32_t kWindowDestroyedMsg = kUserBase + 7;  // WParam window (top-level)
+inline constexpr std::uint32_t kCaptionChangedMsg = kUserBase + 8;   // WParam window
+inline constexpr std::uint32_t kChildCreatedMsg = kUserBase + 9;     // WParam window, LParam parent (0: unknown)
+inline constexpr std::uint32_t kChildDestroyedMsg = kUserBase + 10;  // WParam window, LParam parent (0: unknown)
+inline constexpr std::uint32_t kWindowShownMsg = kUserBase + 11;     // WParam window
+inline constexpr std::uint32_t kWindowHiddenMsg = kUserBase + 12;    // WParam window
 inline constexpr std::uint32_t kLastEventMsg = kWindowHiddenMsg;
 
 // Button flags of mouse down and up.

@@ -15,7 +15,8 @@ TEST(HookKeys, SidedModifiersBecomeGenericOthersStay) {
     std::int32_t generic;
   } cases[] = {{0xA0, 0x10}, {0xA1, 0x10}, {0xA2, 0x11}, {0xA3, 0x11}, {0xA4, 0x12}, {0xA5, 0x12},
                {0x10, 0x10}, {0x11, 0x11}, {0xC0, 0xC0}, {0x31, 0x31}, {0x61, 0x61}, {0x5B, 0x5B}};
-  for (const Case& c : cases) EXPECT_EQ(GenericKeyCode(c.vk), c.generic) << c.vk;
+  for (const Case& c : cases)
+    EXPECT_EQ(GenericKeyCode(c.vk), c.generic) << c.vk;
 }
 
 TEST(HookKeys, RecordsReadBackAsKeyMessagesWouldCarryThem) {
@@ -55,11 +56,11 @@ TEST(HookMouse, DoubleClickSameButtonInTimeAndPlaceThirdStartsAnew) {
   };
   EXPECT_FALSE(press(1, 10, 10, 1000));
   EXPECT_TRUE(press(1, 11, 9, 1400));
-  EXPECT_FALSE(press(1, 11, 9, 1500));    // a third press
-  EXPECT_FALSE(press(2, 11, 9, 1600));    // another button
+  EXPECT_FALSE(press(1, 11, 9, 1500));  // a third press
+  EXPECT_FALSE(press(2, 11, 9, 1600));  // another button
   EXPECT_FALSE(press(1, 11, 9, 1700));
-  EXPECT_FALSE(press(1, 11, 9, 2201));    // too late
-  EXPECT_FALSE(press(1, 20, 9, 2300));    // too far
+  EXPECT_FALSE(press(1, 11, 9, 2201));  // too late
+  EXPECT_FALSE(press(1, 20, 9, 2300));  // too far
   EXPECT_TRUE(press(1, 20, 9, 2300));
   ClickTracker wrap;
   EXPECT_FALSE(wrap.IsDoubleClick(4, 0, 0, 0xFFFFFF00u, 500, 4, 4));
@@ -159,10 +160,10 @@ TEST(HookDesktop, WhereOnlyCreationIsDeliveredLooksReportTheRest) {
   // The hook saw 7 made, with a child 8; the look after finds 7 again and reports nothing.
   desk.Add(7, true, L"Seven");
   desk.Add(8, false, L"Child");
-  EXPECT_EQ(tracker.Created(7, 0, 0, now), (std::vector<E>{{kWindowCreatedMsg, 7}}));
-  EXPECT_EQ(tracker.Created(8, 7, 7, now), (std::vector<E>{{kChildCreatedMsg, 8, 7}}));
-  EXPECT_TRUE(tracker.Created(7, 0, 0, now).empty());
-  EXPECT_TRUE(tracker.Look(desk, now += 100).empty());  // first reads: states taken, nothing reported
+  EXPECT_EQ(tracker.Created(desk, 7, 0, 0, now), (std::vector<E>{{kWindowCreatedMsg, 7}}));
+  EXPECT_EQ(tracker.Created(desk, 8, 7, 7, now), (std::vector<E>{{kChildCreatedMsg, 8, 7}}));
+  EXPECT_TRUE(tracker.Created(desk, 7, 0, 0, now).empty());
+  EXPECT_TRUE(tracker.Look(desk, now += 100).empty());
 
   // Since then, unreported: 1 went, 9 came, 7 was renamed and hidden, the child went, 9 is in front.
   desk.Remove(1);
@@ -179,7 +180,7 @@ TEST(HookDesktop, WhereOnlyCreationIsDeliveredLooksReportTheRest) {
 
   // A top-level window going takes its followed children with it, unreported one by one.
   desk.Add(20, false);
-  tracker.Created(20, 9, 9, now);
+  tracker.Created(desk, 20, 9, 9, now);
   EXPECT_EQ(tracker.FollowedChildren(), 1u);
   desk.Remove(9);
   desk.Remove(20);
@@ -200,7 +201,7 @@ TEST(HookDesktop, DeliveredEventsPassThroughAndAreNotLookedForAgain) {
   EXPECT_FALSE(tracker.NeedsLooks());
   tracker.Start(desk, 0);
   desk.Add(5, false);
-  EXPECT_EQ(tracker.Created(5, 1, 1, 0), (std::vector<E>{{kChildCreatedMsg, 5, 1}}));
+  EXPECT_EQ(tracker.Created(desk, 5, 1, 1, 0), (std::vector<E>{{kChildCreatedMsg, 5, 1}}));
   EXPECT_EQ(tracker.FollowedChildren(), 0u);  // its destruction will be delivered
   EXPECT_EQ(tracker.CaptionChanged(1, 0), (std::vector<E>{{kCaptionChangedMsg, 1}}));
   EXPECT_EQ(tracker.ShownOrHidden(1, false, 0), (std::vector<E>{{kWindowHiddenMsg, 1}}));
@@ -214,7 +215,8 @@ TEST(HookDesktop, DeliveredEventsPassThroughAndAreNotLookedForAgain) {
 
 TEST(HookDesktop, LooksComeSoonAfterAChangeRarelyWhenQuietAndStayCheap) {
   FakeDesktop desk;
-  for (WindowHandle w = 1; w <= 10000; ++w) desk.Add(w, true, L"Quiet");
+  for (WindowHandle w = 1; w <= 10000; ++w)
+    desk.Add(w, true, L"Quiet");
   DesktopTracker tracker;  // nothing delivered
   std::uint32_t now = 0;
   tracker.Start(desk, now);
@@ -234,17 +236,19 @@ TEST(HookDesktop, LooksComeSoonAfterAChangeRarelyWhenQuietAndStayCheap) {
   tracker.Look(desk, now += 100);
   EXPECT_EQ(tracker.NextLookMs(), 200u);
   desk.Add(20000, true);
-  tracker.Created(20000, 0, 0, now);
+  tracker.Created(desk, 20000, 0, 0, now);
   tracker.Look(desk, now += 100);
   EXPECT_EQ(tracker.NextLookMs(), DesktopTracker::kSoonMs);
   // The rolling share comes round to every window: once it has read them all, a quiet
   // caption change is found in the next round.
   const int round = 10000 / static_cast<int>(DesktopTracker::kShare) + 2;
-  for (int i = 0; i < round; ++i) tracker.Look(desk, now += 800);
+  for (int i = 0; i < round; ++i)
+    tracker.Look(desk, now += 800);
   desk.states[1234].captionHash = CaptionHash(L"Changed");
   bool found = false;
   for (int i = 0; i < round && !found; ++i) {
-    for (const E& e : tracker.Look(desk, now += 800)) found |= e == E{kCaptionChangedMsg, 1234};
+    for (const E& e : tracker.Look(desk, now += 800))
+      found |= e == E{kCaptionChangedMsg, 1234};
   }
   EXPECT_TRUE(found);
 }

@@ -149,9 +149,9 @@ TEST(WatchCodec, HandlesWidenLikeTheSystemWidensThem) {
     std::uint64_t read64;
   } cases[] = {
       {0x00010086u, 0x00010086u},
-      {0xFFFF1234u, 0xFFFFFFFFFFFF1234u},            // from a 32-bit sender: only 32 bits arrive
-      {0xFFFFFFFFFFFF1234u, 0xFFFFFFFFFFFF1234u},    // from a 64-bit sender
-      {0x1234567800010086u, 0x00010086u},             // bits above 32 are nothing
+      {0xFFFF1234u, 0xFFFFFFFFFFFF1234u},          // from a 32-bit sender: only 32 bits arrive
+      {0xFFFFFFFFFFFF1234u, 0xFFFFFFFFFFFF1234u},  // from a 64-bit sender
+      {0x1234567800010086u, 0x00010086u},          // bits above 32 are nothing
   };
   for (const Case& c : cases) {
     const auto expected = static_cast<WindowHandle>(wide ? c.read64 : (c.read64 & 0xFFFFFFFFu));
