@@ -29,6 +29,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BenchCommon.h"
@@ -226,12 +227,14 @@ struct Idle {
   std::size_t windows = 0;
   double seconds = 0;
   double hookAppCpu = -1, serverCpu = -1;  // seconds of CPU time over `seconds`, -1: not found
+  // The floor: the same desktop and processes with nobody registered (no looks then).
+  double floorSeconds = 0, floorHookAppCpu = -1, floorServerCpu = -1;
   double enumWindowsMs = 0, enumDesktopMs = 0;
   std::vector<double> destroyedReportedMs;
 };
 
 // The quiet desktop; the form's watcher is registered with the hook application.
-Idle MeasureIdle(TOrvane& form, Bench& bench, long windows, long seconds) {
+Idle MeasureIdle(TOrvane& form, Bench& bench, const std::wstring& hookAppPath, long windows, long seconds) {
   Idle idle;
   std::fprintf(stderr, "progress: quiet desktop of %ld windows\n", windows);
   TargetProcess many(L"--many " + std::to_wstring(windows));
@@ -246,8 +249,25 @@ Idle MeasureIdle(TOrvane& form, Bench& bench, long windows, long seconds) {
   const std::vector<std::wstring> server = PrefixProcesses("wineserver");
   std::fprintf(stderr, "progress: %zu hook application and %zu wineserver processes found; %ld s quiet\n",
                hookApp.size(), server.size(), seconds);
-  const double hookBefore = CpuSeconds(hookApp), serverBefore = CpuSeconds(server);
-  const double start = NowMs();
+  // The floor first: the watcher goes (the hook application waits 20 s for another).
+  form.VorlWatch.reset();
+  bench.Pump([] { return false; }, 1000);
+  double hookBefore = CpuSeconds(hookApp), serverBefore = CpuSeconds(server);
+  double start = NowMs();
+  bench.Pump([] { return false; }, 15000);
+  idle.floorSeconds = (NowMs() - start) / 1000.0;
+  if (!hookApp.empty()) idle.floorHookAppCpu = CpuSeconds(hookApp) - hookBefore;
+  if (!server.empty()) idle.floorServerCpu = CpuSeconds(server) - serverBefore;
+  form.VorlWatch = std::make_unique<TVorlWatch>(hookAppPath);
+  for (const EventBinding& binding : kEventTable) {
+    if (std::wstring_view(binding.control) == L"VorlWatch") binding.bind(form);
+  }
+  if (form.VorlWatch->RegisterWithHandler() != 1) std::fprintf(stderr, "progress: registering again failed\n");
+  bench.PumpUntilQuiet(3000);
+
+  hookBefore = CpuSeconds(hookApp);
+  serverBefore = CpuSeconds(server);
+  start = NowMs();
   bench.Pump([] { return false; }, static_cast<DWORD>(seconds * 1000));
   idle.seconds = (NowMs() - start) / 1000.0;
   if (!hookApp.empty()) idle.hookAppCpu = CpuSeconds(hookApp) - hookBefore;
@@ -333,7 +353,7 @@ int Main(int argc, wchar_t** argv) {
   }
   const bench::Stats bareStats = Summarize(bareStarts);
   const bench::Stats orvaneStats = Summarize(orvaneStarts);
-  const Idle idle = MeasureIdle(*form, bench, idleWindows, idleSeconds);
+  const Idle idle = MeasureIdle(*form, bench, hookApp, idleWindows, idleSeconds);
 
   auto ms = [](double v) {
     if (v < 0) return std::string("not current within 120 s");
@@ -369,11 +389,25 @@ int Main(int argc, wchar_t** argv) {
       "\n### The quiet desktop: %zu top-level windows, nothing happening, %.0f s (goal: hook application "
       "and wineserver at most 2 %% of one core together)\n\n",
       idle.windows, idle.seconds);
-  std::printf("| Process | CPU time over the quiet period |\n|---|---:|\n");
-  std::printf("| vorlhokapp.exe | %s |\n", share(idle.hookAppCpu).c_str());
-  std::printf("| wineserver (the whole prefix's) | %s |\n", share(idle.serverCpu).c_str());
-  if (idle.hookAppCpu >= 0 && idle.serverCpu >= 0) {
-    std::printf("| together | %s |\n", share(idle.hookAppCpu + idle.serverCpu).c_str());
+  auto floorShare = [&](double cpu) {
+    if (cpu < 0) return std::string("not found");
+    char text[48];
+    std::snprintf(text, sizeof text, "%.2f s, %.2f %% of one core", cpu, 100.0 * cpu / idle.floorSeconds);
+    return std::string(text);
+  };
+  std::printf("| Process | Registered, %.0f s | Floor: nobody registered, %.0f s |\n|---|---:|---:|\n", idle.seconds,
+              idle.floorSeconds);
+  std::printf("| vorlhokapp.exe | %s | %s |\n", share(idle.hookAppCpu).c_str(),
+              floorShare(idle.floorHookAppCpu).c_str());
+  std::printf("| wineserver (the whole prefix's) | %s | %s |\n", share(idle.serverCpu).c_str(),
+              floorShare(idle.floorServerCpu).c_str());
+  if (idle.hookAppCpu >= 0 && idle.serverCpu >= 0 && idle.floorServerCpu >= 0 && idle.floorSeconds > 0) {
+    const double serverForHook =
+        std::max(0.0, idle.serverCpu / idle.seconds - idle.floorServerCpu / idle.floorSeconds) * idle.seconds;
+    std::printf("| the wineserver's share for the hook application (registered minus floor) | %s | |\n",
+                share(serverForHook).c_str());
+    std::printf("| **hook application and its wineserver share together** | **%s** | |\n",
+                share(idle.hookAppCpu + serverForHook).c_str());
   }
   std::printf(
       "\nThe look at the desktop, timed in this run over the same desktop (median of 5): EnumWindows %.1f ms "
