@@ -9,9 +9,15 @@
 //     CreateProcess until its main window is shown (it is shown after the tree is filled
 //     and the watcher registered), beside orvane_bench_bare.exe: a tree view filled with the
 //     same labels, timed until its ready window exists. Runs interleaved.
-// Paths from ORVANE_EXE, ORVANE_BARE, ORVANE_TARGET, ORVANE_HOOKAPP. Markdown between
-// REPORT-BEGIN and REPORT-END; progress to stderr.
-//   orvane_bench_events [BURST [STARTS]]    defaults: 1000 7
+// (3) The quiet desktop: another process with IDLE top-level windows, nothing happening,
+//     this process registered: the CPU time the hook application and the prefix's
+//     wineserver spend over SECONDS (read from Linux's /proc through Wine's Z: drive), beside
+//     one EnumWindows and one EnumDesktopWindows over that desktop in this run; then how
+//     long after a window of the other process is destroyed the watcher reports it.
+// Paths from ORVANE_EXE, ORVANE_BARE, ORVANE_TARGET, ORVANE_HOOKAPP. This program must run
+// as the Orvane.exe beside that hook application for its watcher to be registered. Markdown
+// between REPORT-BEGIN and REPORT-END; progress to stderr.
+//   orvane_bench_events [BURST [STARTS [IDLE [SECONDS]]]]    defaults: 1000 7 10000 60
 #include <windows.h>
 #include <commctrl.h>
 
@@ -23,6 +29,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BenchCommon.h"
@@ -126,6 +133,79 @@ class Bench {
   TOrvane& form_;
 };
 
+// ---- CPU time of Linux processes of this Wine prefix, through the Z: drive -------------
+
+std::string ReadLinuxFile(const std::wstring& path) {
+  FILE* file = _wfopen(path.c_str(), L"rb");
+  if (file == nullptr) return {};
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+    text.append(buffer, n);
+  std::fclose(file);
+  return text;
+}
+
+// The processes of this prefix (WINEPREFIX in their environment) whose name starts so.
+std::vector<std::wstring> PrefixProcesses(const std::string& namePrefix) {
+  std::vector<std::wstring> found;
+  const std::wstring prefix = Environment(L"WINEPREFIX");
+  if (prefix.empty()) return found;
+  const std::string wanted = "WINEPREFIX=" + std::string(prefix.begin(), prefix.end());
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW(L"Z:\\proc\\*", &data);
+  if (find == INVALID_HANDLE_VALUE) return found;
+  do {
+    const std::wstring pid = data.cFileName;
+    if (pid.empty() || pid.find_first_not_of(L"0123456789") != std::wstring::npos) continue;
+    const std::wstring dir = L"Z:\\proc\\" + pid + L"\\";
+    if (ReadLinuxFile(dir + L"comm").rfind(namePrefix, 0) != 0) continue;
+    std::string environment = ReadLinuxFile(dir + L"environ");
+    std::replace(environment.begin(), environment.end(), '\0', '\n');
+    if (("\n" + environment + "\n").find("\n" + wanted + "\n") != std::string::npos) found.push_back(dir);
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  return found;
+}
+
+// User and system time of the processes, in seconds (clock ticks of 1/100 s).
+double CpuSeconds(const std::vector<std::wstring>& dirs) {
+  double total = 0;
+  for (const std::wstring& dir : dirs) {
+    const std::string stat = ReadLinuxFile(dir + L"stat");
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    // After the name: state is field 3, utime 14, stime 15.
+    std::vector<std::string> fields;
+    std::size_t at = close + 2;
+    while (at < stat.size()) {
+      const std::size_t end = stat.find(' ', at);
+      fields.push_back(stat.substr(at, end == std::string::npos ? std::string::npos : end - at));
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+    if (fields.size() > 12)
+      total += (std::strtod(fields[11].c_str(), nullptr) + std::strtod(fields[12].c_str(), nullptr)) / 100.0;
+  }
+  return total;
+}
+
+BOOL CALLBACK CountOne(HWND, LPARAM lParam) {
+  ++*reinterpret_cast<std::size_t*>(lParam);
+  return TRUE;
+}
+
+double TimeListing(BOOL (*list)(std::size_t&)) {
+  std::vector<double> samples;
+  for (int i = 0; i < 5; ++i) {
+    std::size_t count = 0;
+    const double start = NowMs();
+    list(count);
+    samples.push_back(NowMs() - start);
+  }
+  return Summarize(samples).median;
+}
+
 std::size_t BurstCount(DWORD process) { return testing::TopLevelWindowsOf(process, testing::kBurstClass).size(); }
 
 // Starts the program and times until its window of the class exists (and is shown, when
@@ -143,9 +223,89 @@ double TimeStart(const std::wstring& path, const wchar_t* className, bool mustBe
   }
 }
 
+struct Idle {
+  std::size_t windows = 0;
+  double seconds = 0;
+  double hookAppCpu = -1, serverCpu = -1;  // seconds of CPU time over `seconds`, -1: not found
+  // The floor: the same desktop and processes with nobody registered (no looks then).
+  double floorSeconds = 0, floorHookAppCpu = -1, floorServerCpu = -1;
+  double enumWindowsMs = 0, enumDesktopMs = 0;
+  std::vector<double> destroyedReportedMs;
+};
+
+// The quiet desktop; the form's watcher is registered with the hook application.
+Idle MeasureIdle(TOrvane& form, Bench& bench, const std::wstring& hookAppPath, long windows, long seconds) {
+  Idle idle;
+  std::fprintf(stderr, "progress: quiet desktop of %ld windows\n", windows);
+  TargetProcess many(L"--many " + std::to_wstring(windows));
+  bench.Pump([&] { return bench.Current(); }, 300000);
+  bench.PumpUntilQuiet(5000);
+  idle.windows = TopLevelWindows().size();
+  idle.enumWindowsMs = TimeListing([](std::size_t& n) { return EnumWindows(CountOne, reinterpret_cast<LPARAM>(&n)); });
+  idle.enumDesktopMs =
+      TimeListing([](std::size_t& n) { return EnumDesktopWindows(nullptr, CountOne, reinterpret_cast<LPARAM>(&n)); });
+
+  const std::vector<std::wstring> hookApp = PrefixProcesses("vorlhokapp");
+  const std::vector<std::wstring> server = PrefixProcesses("wineserver");
+  std::fprintf(stderr, "progress: %zu hook application and %zu wineserver processes found; %ld s quiet\n",
+               hookApp.size(), server.size(), seconds);
+  // The floor first: the watcher goes (the hook application waits 20 s for another).
+  form.VorlWatch.reset();
+  bench.Pump([] { return false; }, 1000);
+  double hookBefore = CpuSeconds(hookApp), serverBefore = CpuSeconds(server);
+  double start = NowMs();
+  bench.Pump([] { return false; }, 15000);
+  idle.floorSeconds = (NowMs() - start) / 1000.0;
+  if (!hookApp.empty()) idle.floorHookAppCpu = CpuSeconds(hookApp) - hookBefore;
+  if (!server.empty()) idle.floorServerCpu = CpuSeconds(server) - serverBefore;
+  form.VorlWatch = std::make_unique<TVorlWatch>(hookAppPath);
+  for (const EventBinding& binding : kEventTable) {
+    if (std::wstring_view(binding.control) == L"VorlWatch") binding.bind(form);
+  }
+  if (form.VorlWatch->RegisterWithHandler() != 1) std::fprintf(stderr, "progress: registering again failed\n");
+  bench.PumpUntilQuiet(3000);
+
+  hookBefore = CpuSeconds(hookApp);
+  serverBefore = CpuSeconds(server);
+  start = NowMs();
+  bench.Pump([] { return false; }, static_cast<DWORD>(seconds * 1000));
+  idle.seconds = (NowMs() - start) / 1000.0;
+  if (!hookApp.empty()) idle.hookAppCpu = CpuSeconds(hookApp) - hookBefore;
+  if (!server.empty()) idle.serverCpu = CpuSeconds(server) - serverBefore;
+
+  // A window made, the desktop left quiet until the looks are at their rarest, then the
+  // window destroyed: from DestroyWindow's post until the watcher reports it.
+  std::fprintf(stderr, "progress: destroyed windows on the quiet desktop\n");
+  HWND waitingFor = nullptr;
+  double reportedAt = -1;
+  auto chained = form.VorlWatch->OnWindowDestroyed;
+  form.VorlWatch->OnWindowDestroyed = [&](TVorlWatch& sender, HWND window) {
+    if (window == waitingFor && reportedAt < 0) reportedAt = NowMs();
+    if (chained) chained(sender, window);
+  };
+  for (int i = 0; i < 5; ++i) {
+    PostMessageW(many.Frame(), testing::kBurstCreateMessage, 1, 0);
+    bench.Pump([&] { return BurstCount(many.Id()) == 1; }, 10000);
+    const std::vector<HWND> made = testing::TopLevelWindowsOf(many.Id(), testing::kBurstClass);
+    if (made.size() != 1) break;
+    bench.PumpUntilQuiet(4000);
+    waitingFor = made.front();
+    reportedAt = -1;
+    const double posted = NowMs();
+    PostMessageW(many.Frame(), testing::kBurstDestroyMessage, 0, 0);
+    bench.Pump([&] { return reportedAt >= 0; }, 10000);
+    idle.destroyedReportedMs.push_back(reportedAt >= 0 ? reportedAt - posted : -1);
+    bench.PumpUntilQuiet(2000);
+  }
+  form.VorlWatch->OnWindowDestroyed = chained;
+  return idle;
+}
+
 int Main(int argc, wchar_t** argv) {
   const long burst = argc > 1 ? std::wcstol(argv[1], nullptr, 10) : 1000;
   const long starts = argc > 2 ? std::wcstol(argv[2], nullptr, 10) : 7;
+  const long idleWindows = argc > 3 ? std::wcstol(argv[3], nullptr, 10) : 10000;
+  const long idleSeconds = argc > 4 ? std::wcstol(argv[4], nullptr, 10) : 60;
   const std::wstring hookApp = Environment(L"ORVANE_HOOKAPP");
   const std::wstring orvaneExe = Environment(L"ORVANE_EXE");
   const std::wstring bareExe = Environment(L"ORVANE_BARE");
@@ -156,8 +316,8 @@ int Main(int argc, wchar_t** argv) {
   testing::SetUpAsTheProgram();
 
   auto form = TOrvane::Create(GetModuleHandleW(nullptr), {.hookAppPath = hookApp, .watchDesktop = true});
-  if (!form->VorlWatch || !form->VorlWatch->HandlerWindow()) {
-    std::fprintf(stderr, "orvane_bench_events: no hook application\n");
+  if (!form->VorlWatch || !form->VorlWatch->Connected()) {
+    std::fprintf(stderr, "orvane_bench_events: not registered with a hook application (run as Orvane.exe beside it)\n");
     return 1;
   }
   ShowWindow(form->Handle(), SW_SHOWNOACTIVATE);
@@ -193,6 +353,7 @@ int Main(int argc, wchar_t** argv) {
   }
   const bench::Stats bareStats = Summarize(bareStarts);
   const bench::Stats orvaneStats = Summarize(orvaneStarts);
+  const Idle idle = MeasureIdle(*form, bench, hookApp, idleWindows, idleSeconds);
 
   auto ms = [](double v) {
     if (v < 0) return std::string("not current within 120 s");
@@ -218,6 +379,51 @@ int Main(int argc, wchar_t** argv) {
   std::printf("| Orvane.exe (until its main window is shown) | %.1f ms | %.1f ms | %zu |\n\n", orvaneStats.median,
               orvaneStats.min, orvaneStats.count);
   if (bareStats.median > 0) std::printf("Ratio of the medians: %.2fx.\n", orvaneStats.median / bareStats.median);
+  auto share = [&](double cpu) {
+    if (cpu < 0) return std::string("not found");
+    char text[48];
+    std::snprintf(text, sizeof text, "%.2f s, %.2f %% of one core", cpu, 100.0 * cpu / idle.seconds);
+    return std::string(text);
+  };
+  std::printf(
+      "\n### The quiet desktop: %zu top-level windows, nothing happening, %.0f s (goal: hook application "
+      "and wineserver at most 2 %% of one core together)\n\n",
+      idle.windows, idle.seconds);
+  auto floorShare = [&](double cpu) {
+    if (cpu < 0) return std::string("not found");
+    char text[48];
+    std::snprintf(text, sizeof text, "%.2f s, %.2f %% of one core", cpu, 100.0 * cpu / idle.floorSeconds);
+    return std::string(text);
+  };
+  std::printf("| Process | Registered, %.0f s | Floor: nobody registered, %.0f s |\n|---|---:|---:|\n", idle.seconds,
+              idle.floorSeconds);
+  std::printf("| vorlhokapp.exe | %s | %s |\n", share(idle.hookAppCpu).c_str(),
+              floorShare(idle.floorHookAppCpu).c_str());
+  std::printf("| wineserver (the whole prefix's) | %s | %s |\n", share(idle.serverCpu).c_str(),
+              floorShare(idle.floorServerCpu).c_str());
+  if (idle.hookAppCpu >= 0 && idle.serverCpu >= 0 && idle.floorServerCpu >= 0 && idle.floorSeconds > 0) {
+    const double serverForHook =
+        std::max(0.0, idle.serverCpu / idle.seconds - idle.floorServerCpu / idle.floorSeconds) * idle.seconds;
+    std::printf("| the wineserver's share for the hook application (registered minus floor) | %s | |\n",
+                share(serverForHook).c_str());
+    std::printf("| **hook application and its wineserver share together** | **%s** | |\n",
+                share(idle.hookAppCpu + serverForHook).c_str());
+  }
+  std::printf(
+      "\nThe look at the desktop, timed in this run over the same desktop (median of 5): EnumWindows %.1f ms "
+      "(what the hook application used every 150 ms before), EnumDesktopWindows %.2f ms (what it uses now, at most "
+      "every 800 ms while someone is registered and nothing changes).\n\n",
+      idle.enumWindowsMs, idle.enumDesktopMs);
+  std::printf(
+      "A window of the other process destroyed on that quiet desktop, until the watcher reports it "
+      "(goal: within 1 s):");
+  for (double v : idle.destroyedReportedMs) {
+    if (v < 0)
+      std::printf(" not within 10 s;");
+    else
+      std::printf(" %.0f ms;", v);
+  }
+  std::printf("\n");
   std::printf("REPORT-END\n");
   std::fflush(stdout);
   return 0;

@@ -12,7 +12,7 @@
 
 #include "BenchCommon.h"
 #include "HookService.h"
-#include "watcher/WatchProtocol.h"
+#include "contract/WatchProtocol.h"
 
 namespace {
 
@@ -36,7 +36,8 @@ int wmain(int argc, wchar_t** argv) {
   RegisterClassW(&wc);
   HWND watcher = CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                  wc.hInstance, nullptr);
-  orvane::hook::HookService service;
+  // This program stands in for Orvane.exe: its own windows are the ones that may register.
+  orvane::hook::HookService service(orvane::hook::ProcessImage(GetCurrentProcess()));
   if (watcher == nullptr || service.Register(watcher) != 1) {
     std::fprintf(stderr, "cannot register a watcher window\n");
     return 1;

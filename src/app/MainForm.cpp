@@ -48,6 +48,13 @@ std::unique_ptr<TOrvane> TOrvane::Create(HINSTANCE instance, FormOptions options
     form->VorlWatch = options.hookAppPath.empty() ? std::make_unique<TVorlWatch>()
                                                   : std::make_unique<TVorlWatch>(options.hookAppPath);
     form->VorlWatch->OnHandlerError = [hwnd](const std::exception& e) { ReportException(hwnd, e); };
+    // Without the hook application Orvane is a plain inspector; the title says so quietly.
+    // Back, it refreshes once for what happened meanwhile.
+    form->VorlWatch->OnConnectionChanged = [hwnd, self, lost = false](bool connected) mutable {
+      SetWindowTextW(hwnd, connected ? kAppTitle : (std::wstring(kAppTitle) + L" (no desktop events)").c_str());
+      if (connected && lost) self->VorlWatchWindowCreated(*self->VorlWatch, nullptr);
+      lost = !connected;
+    };
     for (const EventBinding& binding : kEventTable) {
       if (std::wstring_view(binding.control) == L"VorlWatch") binding.bind(*form);
     }

@@ -7,13 +7,12 @@
 #include <optional>
 #include <string>
 
+#include "contract/Handles.h"
+
 namespace orvane {
 
-using WindowHandle = std::uintptr_t;  // HWND bits; 0 is none
-using MessageId = std::uint32_t;      // UINT
-using WParam = std::uintptr_t;        // WPARAM
-using LParam = std::intptr_t;         // LPARAM
-using LResult = std::intptr_t;        // LRESULT
+using MessageId = std::uint32_t;  // UINT
+using LResult = std::intptr_t;    // LRESULT
 
 // Return false to stop an enumeration.
 using WindowVisitor = std::function<bool(WindowHandle)>;

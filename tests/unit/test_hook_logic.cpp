@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "HookLogic.h"
-#include "watcher/WatchDecode.h"
+#include "contract/WatchCodec.h"
+#include "contract/WatchProtocol.h"
 
 namespace orvane::hook {
 namespace {
@@ -12,7 +15,8 @@ TEST(HookKeys, SidedModifiersBecomeGenericOthersStay) {
     std::int32_t generic;
   } cases[] = {{0xA0, 0x10}, {0xA1, 0x10}, {0xA2, 0x11}, {0xA3, 0x11}, {0xA4, 0x12}, {0xA5, 0x12},
                {0x10, 0x10}, {0x11, 0x11}, {0xC0, 0xC0}, {0x31, 0x31}, {0x61, 0x61}, {0x5B, 0x5B}};
-  for (const Case& c : cases) EXPECT_EQ(GenericKeyCode(c.vk), c.generic) << c.vk;
+  for (const Case& c : cases)
+    EXPECT_EQ(GenericKeyCode(c.vk), c.generic) << c.vk;
 }
 
 TEST(HookKeys, RecordsReadBackAsKeyMessagesWouldCarryThem) {
@@ -33,9 +37,9 @@ TEST(HookKeys, RecordsReadBackAsKeyMessagesWouldCarryThem) {
       {{0x41, 0x1E, false, false, true}, 0x41, false, true, false, false, 0x1E},   // an up never seen down
   };
   for (const Step& s : steps) {
-    const KeyRecord record = recorder.Record(s.key);
-    EXPECT_EQ(record.keyCode, s.code);
-    const TVorlKeyInfo info = DecodeKeyInfo(static_cast<LParam>(record.flags));
+    const EncodedParams params = EncodeKey(recorder.Record(s.key));
+    EXPECT_EQ(static_cast<std::int32_t>(params.wParam), s.code);
+    const TVorlKeyInfo info = DecodeKeyInfo(params.lParam);
     EXPECT_EQ(info.RepeatCount, 1);
     EXPECT_EQ(info.ScanCode, s.scan);
     EXPECT_EQ(info.KeyDown, s.down);
@@ -52,39 +56,40 @@ TEST(HookMouse, DoubleClickSameButtonInTimeAndPlaceThirdStartsAnew) {
   };
   EXPECT_FALSE(press(1, 10, 10, 1000));
   EXPECT_TRUE(press(1, 11, 9, 1400));
-  EXPECT_FALSE(press(1, 11, 9, 1500));    // a third press
-  EXPECT_FALSE(press(2, 11, 9, 1600));    // another button
+  EXPECT_FALSE(press(1, 11, 9, 1500));  // a third press
+  EXPECT_FALSE(press(2, 11, 9, 1600));  // another button
   EXPECT_FALSE(press(1, 11, 9, 1700));
-  EXPECT_FALSE(press(1, 11, 9, 2201));    // too late
-  EXPECT_FALSE(press(1, 20, 9, 2300));    // too far
+  EXPECT_FALSE(press(1, 11, 9, 2201));  // too late
+  EXPECT_FALSE(press(1, 20, 9, 2300));  // too far
   EXPECT_TRUE(press(1, 20, 9, 2300));
   ClickTracker wrap;
   EXPECT_FALSE(wrap.IsDoubleClick(4, 0, 0, 0xFFFFFF00u, 500, 4, 4));
   EXPECT_TRUE(wrap.IsDoubleClick(4, 0, 0, 0x00000010u, 500, 4, 4));  // across the tick wrap
 }
 
-TEST(HookMouse, PositionPacksTo16BitsEach) {
-  EXPECT_EQ(PackPosition(800, 500), 0x01F40320u);
-  EXPECT_EQ(PackPosition(-1, 2), 0x0002FFFFu);  // left of the primary screen: wraps
-  const MouseButtonArgs args = DecodeMouseButton(PackPosition(65535, 1), 1);
-  EXPECT_EQ(args.x, 65535);
-  EXPECT_EQ(args.y, 1);
-}
-
-TEST(HookRegistrations, OnlyLiveWindowsOfTheWatcherClassOnce) {
+TEST(HookRegistrations, OnlyLiveWatcherWindowsOfTheProgramBesideOnce) {
   Registrations regs;
   using R = Registrations::Result;
-  EXPECT_EQ(regs.Add(10, true, L"TPUtilWindow"), R::Added);
-  EXPECT_EQ(regs.Add(10, true, L"TPUtilWindow"), R::AlreadyThere);
-  EXPECT_EQ(regs.Add(20, true, L"Notepad"), R::Rejected);
-  EXPECT_EQ(regs.Add(21, true, L"tputilwindow"), R::Rejected);
-  EXPECT_EQ(regs.Add(22, false, L"TPUtilWindow"), R::Rejected);
-  EXPECT_EQ(regs.Add(0, true, L"TPUtilWindow"), R::Rejected);
-  EXPECT_EQ(regs.Add(30, true, L"TPUtilWindow"), R::Added);
-  EXPECT_EQ(regs.Windows(), (std::vector<WindowHandle>{10, 30}));
-  EXPECT_FALSE(regs.Remove(20));
-  EXPECT_TRUE(regs.Remove(10));
-  regs.Prune([](WindowHandle w) { return w != 30; });
+  const auto orvane = [](WindowHandle w, std::uint32_t process) {
+    return Registrations::Candidate{w, process, true, L"TPUtilWindow", true};
+  };
+  EXPECT_EQ(regs.Add(orvane(10, 1)), R::Added);
+  EXPECT_EQ(regs.Add(orvane(10, 1)), R::AlreadyThere);
+  EXPECT_EQ(regs.Add({20, 2, true, L"Notepad", true}), R::Rejected);
+  EXPECT_EQ(regs.Add({21, 2, true, L"tputilwindow", true}), R::Rejected);
+  EXPECT_EQ(regs.Add({22, 2, false, L"TPUtilWindow", true}), R::Rejected);
+  EXPECT_EQ(regs.Add({0, 2, true, L"TPUtilWindow", true}), R::Rejected);
+  // Another program's window of the watcher's class would receive every key stroke.
+  EXPECT_EQ(regs.Add({23, 3, true, L"TPUtilWindow", false}), R::Rejected);
+  EXPECT_EQ(regs.Add(orvane(30, 4)), R::Added);
+  using Reg = Registrations::Registrant;
+  EXPECT_EQ(regs.Registrants(), (std::vector<Reg>{{10, 1}, {30, 4}}));
+  // A handle reused by another process's window replaces the stale registration.
+  EXPECT_EQ(regs.Add(orvane(10, 5)), R::Added);
+  EXPECT_EQ(regs.Registrants(), (std::vector<Reg>{{30, 4}, {10, 5}}));
+  EXPECT_FALSE(regs.Prune([](const Reg&) { return true; }));
+  EXPECT_TRUE(regs.Prune([](const Reg& r) { return r.window != 30; }));
+  EXPECT_TRUE(regs.Prune([](const Reg&) { return false; }));
   EXPECT_TRUE(regs.Empty());
 }
 
@@ -110,33 +115,142 @@ TEST(HookLifetime, EndsAfterTheLastWindowOrWhenNoneEverRegistered) {
   EXPECT_TRUE(wrap.ShouldEnd(0x00000C00u));
 }
 
-TEST(HookDesktop, LookReportsOnlyWhatTheHooksMissed) {
-  DesktopReconciler desktop;
-  desktop.Seed({5, 3, 1}, 3);
-  EXPECT_TRUE(desktop.NoteCreated(7));   // the creation hook saw 7
-  EXPECT_FALSE(desktop.NoteCreated(7));  // reported once
-  EXPECT_TRUE(desktop.NoteDestroyed(5));
-  EXPECT_FALSE(desktop.NoteDestroyed(99));  // not a top-level window we knew
-  EXPECT_TRUE(desktop.NoteForeground(7));
-  EXPECT_FALSE(desktop.NoteForeground(7));
+// A desktop the tracker looks at: top-level windows, their children and states, and a
+// count of what each look asked.
+struct FakeDesktop final : DesktopLook {
+  std::vector<WindowHandle> topLevel;
+  WindowHandle foreground = 0;
+  std::map<WindowHandle, State> states;  // every window that exists, top-level or child
+  int listings = 0, reads = 0;
 
-  // Since then: 1 went without a hook seeing it, 9 came, 7 is still in front.
-  auto changes = desktop.Update({9, 3, 7}, 7);
-  EXPECT_EQ(changes.created, (std::vector<WindowHandle>{9}));
-  EXPECT_EQ(changes.destroyed, (std::vector<WindowHandle>{1}));
-  EXPECT_FALSE(changes.activated);
+  std::vector<WindowHandle> TopLevelWindows() override {
+    ++listings;
+    return topLevel;
+  }
+  WindowHandle Foreground() override { return foreground; }
+  State Read(WindowHandle window) override {
+    ++reads;
+    const auto at = states.find(window);
+    return at == states.end() ? State{} : at->second;
+  }
+  void Add(WindowHandle w, bool top, const wchar_t* caption = L"", bool visible = true) {
+    if (top) topLevel.push_back(w);
+    states[w] = {true, visible, CaptionHash(caption)};
+  }
+  void Remove(WindowHandle w) {
+    std::erase(topLevel, w);
+    states.erase(w);
+  }
+};
 
-  // A window made and gone between two looks goes unreported; a switch is reported once,
-  // and no foreground (between two activations) is no change.
-  changes = desktop.Update({9, 3, 7}, 3);
-  EXPECT_TRUE(changes.created.empty() && changes.destroyed.empty());
-  EXPECT_EQ(changes.activated, WindowHandle{3});
-  EXPECT_FALSE(desktop.Update({9, 3, 7}, 0).activated);
-  EXPECT_FALSE(desktop.Update({9, 3, 7}, 3).activated);
-  // A window the creation hook saw that is gone by the next look is reported destroyed.
-  desktop.NoteCreated(11);
-  changes = desktop.Update({9, 3, 7}, 3);
-  EXPECT_EQ(changes.destroyed, (std::vector<WindowHandle>{11}));
+using E = DesktopEvent;
+using namespace watch;
+
+TEST(HookDesktop, WhereOnlyCreationIsDeliveredLooksReportTheRest) {
+  FakeDesktop desk;
+  desk.Add(1, true, L"One");
+  desk.Add(3, true, L"Three");
+  desk.foreground = 3;
+  DesktopTracker tracker(Delivered{.create = true});
+  std::uint32_t now = 1000;
+  EXPECT_TRUE(tracker.Look(desk, now).empty());  // not started: nobody is registered
+  EXPECT_EQ(desk.listings, 0);
+  tracker.Start(desk, now);
+
+  // The hook saw 7 made, with a child 8; the look after finds 7 again and reports nothing.
+  desk.Add(7, true, L"Seven");
+  desk.Add(8, false, L"Child");
+  EXPECT_EQ(tracker.Created(desk, 7, 0, 0, now), (std::vector<E>{{kWindowCreatedMsg, 7}}));
+  EXPECT_EQ(tracker.Created(desk, 8, 7, 7, now), (std::vector<E>{{kChildCreatedMsg, 8, 7}}));
+  EXPECT_TRUE(tracker.Created(desk, 7, 0, 0, now).empty());
+  EXPECT_TRUE(tracker.Look(desk, now += 100).empty());
+
+  // Since then, unreported: 1 went, 9 came, 7 was renamed and hidden, the child went, 9 is in front.
+  desk.Remove(1);
+  desk.Add(9, true, L"Nine");
+  desk.states[7] = {true, false, CaptionHash(L"Seven renamed")};
+  desk.Remove(8);
+  desk.foreground = 9;
+  const std::vector<E> events = tracker.Look(desk, now += 100);
+  const std::vector<E> expected{{kWindowDestroyedMsg, 1}, {kWindowCreatedMsg, 9},  {kWindowActivatedMsg, 9},
+                                {kWindowHiddenMsg, 7},    {kCaptionChangedMsg, 7}, {kChildDestroyedMsg, 8, 7}};
+  EXPECT_EQ(events, expected);
+  // Reported once: the next look finds nothing new.
+  EXPECT_TRUE(tracker.Look(desk, now += 100).empty());
+
+  // A top-level window going takes its followed children with it, unreported one by one.
+  desk.Add(20, false);
+  tracker.Created(desk, 20, 9, 9, now);
+  EXPECT_EQ(tracker.FollowedChildren(), 1u);
+  desk.Remove(9);
+  desk.Remove(20);
+  EXPECT_EQ(tracker.Look(desk, now += 100), (std::vector<E>{{kWindowDestroyedMsg, 9}}));
+  EXPECT_EQ(tracker.FollowedChildren(), 0u);
+
+  // Nobody registered: everything forgotten, no looks.
+  tracker.Stop();
+  const int listings = desk.listings;
+  EXPECT_TRUE(tracker.Look(desk, now += 100).empty());
+  EXPECT_EQ(desk.listings, listings);
+}
+
+TEST(HookDesktop, DeliveredEventsPassThroughAndAreNotLookedForAgain) {
+  FakeDesktop desk;
+  desk.Add(1, true);
+  DesktopTracker tracker(Delivered::All());
+  EXPECT_FALSE(tracker.NeedsLooks());
+  tracker.Start(desk, 0);
+  desk.Add(5, false);
+  EXPECT_EQ(tracker.Created(desk, 5, 1, 1, 0), (std::vector<E>{{kChildCreatedMsg, 5, 1}}));
+  EXPECT_EQ(tracker.FollowedChildren(), 0u);  // its destruction will be delivered
+  EXPECT_EQ(tracker.CaptionChanged(1, 0), (std::vector<E>{{kCaptionChangedMsg, 1}}));
+  EXPECT_EQ(tracker.ShownOrHidden(1, false, 0), (std::vector<E>{{kWindowHiddenMsg, 1}}));
+  EXPECT_EQ(tracker.Activated(1), (std::vector<E>{{kWindowActivatedMsg, 1}}));
+  EXPECT_TRUE(tracker.Activated(1).empty());
+  // A destroyed window is top-level when it was seen as one, a child otherwise.
+  EXPECT_EQ(tracker.Destroyed(5, 0), (std::vector<E>{{kChildDestroyedMsg, 5, 0}}));
+  EXPECT_EQ(tracker.Destroyed(1, 0), (std::vector<E>{{kWindowDestroyedMsg, 1}}));
+  EXPECT_EQ(desk.reads, 0);
+}
+
+TEST(HookDesktop, LooksComeSoonAfterAChangeRarelyWhenQuietAndStayCheap) {
+  FakeDesktop desk;
+  for (WindowHandle w = 1; w <= 10000; ++w)
+    desk.Add(w, true, L"Quiet");
+  DesktopTracker tracker;  // nothing delivered
+  std::uint32_t now = 0;
+  tracker.Start(desk, now);
+  std::vector<std::uint32_t> gaps;
+  for (int i = 0; i < 6; ++i) {
+    tracker.Look(desk, now += tracker.NextLookMs());
+    gaps.push_back(tracker.NextLookMs());
+  }
+  EXPECT_EQ(gaps, (std::vector<std::uint32_t>{200, 400, 800, 800, 800, 800}));
+  // Each look reads a small share of a large desktop, not all of it.
+  EXPECT_LE(desk.reads, 6 * static_cast<int>(DesktopTracker::kShare));
+  // A window that goes quietly is reported by the next look, at most kQuietMs later.
+  desk.Remove(5000);
+  EXPECT_EQ(tracker.Look(desk, now += tracker.NextLookMs()), (std::vector<E>{{kWindowDestroyedMsg, 5000}}));
+  EXPECT_EQ(tracker.NextLookMs(), DesktopTracker::kSoonMs);
+  // A hook event hurries the next look too.
+  tracker.Look(desk, now += 100);
+  EXPECT_EQ(tracker.NextLookMs(), 200u);
+  desk.Add(20000, true);
+  tracker.Created(desk, 20000, 0, 0, now);
+  tracker.Look(desk, now += 100);
+  EXPECT_EQ(tracker.NextLookMs(), DesktopTracker::kSoonMs);
+  // The rolling share comes round to every window: once it has read them all, a quiet
+  // caption change is found in the next round.
+  const int round = 10000 / static_cast<int>(DesktopTracker::kShare) + 2;
+  for (int i = 0; i < round; ++i)
+    tracker.Look(desk, now += 800);
+  desk.states[1234].captionHash = CaptionHash(L"Changed");
+  bool found = false;
+  for (int i = 0; i < round && !found; ++i) {
+    for (const E& e : tracker.Look(desk, now += 800))
+      found |= e == E{kCaptionChangedMsg, 1234};
+  }
+  EXPECT_TRUE(found);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "watcher/WatchDecode.h"
+#include "contract/WatchCodec.h"
+#include "contract/WatchProtocol.h"
 
 namespace orvane {
 namespace {
@@ -79,6 +80,83 @@ TEST(WatchDecode, KeyFlags) {
       EXPECT_EQ(info.KeyDown, c.down) << std::hex << c.flags;
       EXPECT_TRUE(info.KeyName.empty());
     }
+  }
+}
+
+// What the hook application encodes, the watcher decodes to the same values.
+TEST(WatchCodec, EveryMessageRoundTrips) {
+  struct Button {
+    std::uint32_t flags;
+    std::int32_t x, y;
+    TMouseButton button;
+    TShiftState shift;
+  } buttons[] = {
+      {watch::kButtonLeft, 800, 500, TMouseButton::mbLeft, {ssLeft}},
+      {watch::kButtonRight | watch::kButtonDouble, 0, 65535, TMouseButton::mbRight, {ssRight, ssDouble}},
+      {watch::kButtonMiddle, 65535, 0, TMouseButton::mbMiddle, {ssMiddle}},
+  };
+  for (const Button& b : buttons) {
+    const EncodedParams p = EncodeMouseButton(b.flags, b.x, b.y);
+    const MouseButtonArgs args = DecodeMouseButton(p.wParam, p.lParam);
+    EXPECT_EQ(args.button, b.button);
+    EXPECT_EQ(args.shift, b.shift);
+    EXPECT_EQ(args.x, b.x);
+    EXPECT_EQ(args.y, b.y);
+  }
+  // Left of and above the primary screen a button's position wraps to 16 bits.
+  const EncodedParams wrapped = EncodeMouseButton(watch::kButtonLeft, -1, -2);
+  EXPECT_EQ(DecodeMouseButton(wrapped.wParam, wrapped.lParam).x, 65535);
+  EXPECT_EQ(DecodeMouseButton(wrapped.wParam, wrapped.lParam).y, 65534);
+
+  for (auto [x, y] : {std::pair{0, 0}, {-1, -7}, {70000, 2147483647}, {-2147483647 - 1, 5}}) {
+    const EncodedParams p = EncodeMouseMove(x, y);
+    EXPECT_EQ(DecodeMouseMove(p.wParam, p.lParam).x, x);
+    EXPECT_EQ(DecodeMouseMove(p.wParam, p.lParam).y, y);
+  }
+
+  const KeyStroke strokes[] = {
+      {0x41, 1, 0x1E, false, false, false, false},
+      {0x11, 1, 0x1D, true, true, true, true},
+      {0xC0, 0xFFFF, 0xFF, false, true, true, false},
+  };
+  for (const KeyStroke& k : strokes) {
+    const EncodedParams p = EncodeKey(k);
+    EXPECT_EQ(static_cast<std::int32_t>(p.wParam), k.keyCode);
+    const TVorlKeyInfo info = DecodeKeyInfo(p.lParam);
+    EXPECT_EQ(info.RepeatCount, static_cast<std::int32_t>(k.repeatCount));
+    EXPECT_EQ(info.ScanCode, static_cast<std::int32_t>(k.scanCode));
+    EXPECT_EQ(info.ExtendedKey, k.extended);
+    EXPECT_EQ(info.ContextCode, k.context);
+    EXPECT_EQ(info.PreviousState, k.previousDown);
+    EXPECT_EQ(info.KeyDown, !k.up);
+  }
+  // A key going up sets bit 31: the LParam is negative as a 32-bit value, as the system has it.
+  EXPECT_LT(EncodeKey({0x41, 1, 0x1E, false, false, true, true}).lParam, 0);
+
+  for (auto [window, parent] : {std::pair<WindowHandle, WindowHandle>{0x10086, 0}, {0x20ABC, 0x10086}}) {
+    const EncodedParams p = EncodeWindowEvent(window, parent);
+    EXPECT_EQ(DecodeWindow(p.wParam), window);
+    EXPECT_EQ(DecodeParent(p.lParam), parent);
+  }
+}
+
+// Handles keep their low 32 bits and widen as the system widens them, whichever width
+// the sending and the receiving program have.
+TEST(WatchCodec, HandlesWidenLikeTheSystemWidensThem) {
+  const bool wide = sizeof(WindowHandle) == 8;
+  struct Case {
+    std::uint64_t sent;
+    std::uint64_t read64;
+  } cases[] = {
+      {0x00010086u, 0x00010086u},
+      {0xFFFF1234u, 0xFFFFFFFFFFFF1234u},          // from a 32-bit sender: only 32 bits arrive
+      {0xFFFFFFFFFFFF1234u, 0xFFFFFFFFFFFF1234u},  // from a 64-bit sender
+      {0x1234567800010086u, 0x00010086u},          // bits above 32 are nothing
+  };
+  for (const Case& c : cases) {
+    const auto expected = static_cast<WindowHandle>(wide ? c.read64 : (c.read64 & 0xFFFFFFFFu));
+    EXPECT_EQ(DecodeWindow(static_cast<WParam>(c.sent)), expected) << std::hex << c.sent;
+    EXPECT_EQ(DecodeParent(static_cast<LParam>(c.sent)), expected) << std::hex << c.sent;
   }
 }
 

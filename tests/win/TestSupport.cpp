@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "watcher/WatchProtocol.h"
+#include "contract/WatchProtocol.h"
 #include "winsys/Win32WindowSystem.h"
 
 namespace orvane::testing {

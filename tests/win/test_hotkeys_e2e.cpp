@@ -216,6 +216,30 @@ TEST_F(HotKeysE2E, WithOrvaneHiddenByTheHotKeyTheTreeStillFollowsTheDesktop) {
   EXPECT_FALSE(IsWindowVisible(orvane.Main()));  // following the desktop showed nothing
 }
 
+// The hook application ended from outside while Orvane runs: Orvane starts it again and
+// the tree follows the desktop again, without the user doing anything.
+TEST_F(HotKeysE2E, AHookAppThatWasEndedIsBackAndTheTreeFollowsTheDesktopAgain) {
+  OrvaneProcess orvane;
+  TargetProcess target;
+  ASSERT_TRUE(WaitFor([&] { return Listed(orvane.RootLabels(), target.Frame()); }));
+  const HWND first = testing::FindHandler();
+  ASSERT_NE(first, nullptr);
+  testing::EndHookApp();
+  ASSERT_TRUE(WaitFor([&] {
+    const HWND handler = testing::FindHandler();
+    return handler != nullptr && handler != first;
+  }));
+
+  PostMessageW(target.Frame(), testing::kBurstCreateMessage, 1, 0);
+  ASSERT_TRUE(WaitFor([&] { return BurstWindows(target).size() == 1; }));
+  const HWND made = BurstWindows(target).front();
+  EXPECT_TRUE(WaitFor([&] { return Listed(orvane.RootLabels(), made); }));
+  // Registered again: the title no longer says that desktop events are missing.
+  wchar_t title[64] = L"";
+  GetWindowTextW(orvane.Main(), title, 64);
+  EXPECT_STREQ(title, L"Orvane");
+}
+
 // ---- A main window with its watcher in this process ------------------------------------
 
 TEST_F(HotKeysE2E, CtrlShift3ShowsThePropertiesOfTheWindowUnderThePointer) {

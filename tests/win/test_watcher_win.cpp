@@ -1,10 +1,18 @@
 // The event watcher with the real hook application, under a real desktop: start and
 // reuse of vorlhokapp.exe, window, key and mouse events from other processes, the
-// registration rules and the hook application's end.
+// registration rules, the hook application's end and its return.
+//
+// This program runs as "Orvane.exe" beside a copy of the hook application (see
+// CMakeLists.txt): the hook application takes registrations only from that program. Run
+// as `orvane_watcher_tests.exe --other-watcher HANDLER VICTIM` it is another program:
+// it asks to register, then to unregister the window VICTIM, and exits with 10 plus the
+// register message's answer.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,7 +37,8 @@ bool PumpUntil(Done&& done, DWORD limitMs = 8000) {
   const DWORD start = GetTickCount();
   for (;;) {
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+      DispatchMessageW(&msg);
     if (done()) return true;
     const DWORD elapsed = GetTickCount() - start;
     if (elapsed >= limitMs) return false;
@@ -37,8 +46,9 @@ bool PumpUntil(Done&& done, DWORD limitMs = 8000) {
   }
 }
 
-bool Contains(const std::vector<HWND>& list, HWND window) {
-  return std::find(list.begin(), list.end(), window) != list.end();
+template <typename T>
+bool Contains(const std::vector<T>& list, const T& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
 }
 
 // What one watcher saw of windows coming and going.
@@ -109,8 +119,8 @@ TEST_F(WatcherWin, OnlyClassAndTitleTogetherMakeTheHandlerWindow) {
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.lpszClassName = watch::kHandlerClass;
   RegisterClassW(&wc);
-  HWND wrongTitle = CreateWindowExW(0, watch::kHandlerClass, L"Something else", WS_POPUP, 0, 0, 0, 0, nullptr,
-                                    nullptr, wc.hInstance, nullptr);
+  HWND wrongTitle = CreateWindowExW(0, watch::kHandlerClass, L"Something else", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                    wc.hInstance, nullptr);
   HWND wrongClass = CreateWindowExW(0, L"STATIC", watch::kHandlerTitle, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                     wc.hInstance, nullptr);
   ASSERT_TRUE(wrongTitle && wrongClass);
@@ -159,8 +169,8 @@ TEST_F(WatcherWin, RealKeyAndMouseInputArriveWithGenericCodes) {
   watch.OnKeyNative = [&](TVorlWatch&, std::int32_t code, const TVorlKeyInfo& info) {
     strokes.push_back({code, info.KeyDown, info.KeyName});
   };
-  INPUT keys[] = {Key(VK_LCONTROL, false), Key(VK_LSHIFT, false), Key(VK_OEM_3, false), Key(VK_OEM_3, true),
-                  Key(VK_LSHIFT, true),    Key(VK_LCONTROL, true), Key('A', false),     Key('A', true)};
+  INPUT keys[] = {Key(VK_LCONTROL, false), Key(VK_LSHIFT, false),  Key(VK_OEM_3, false), Key(VK_OEM_3, true),
+                  Key(VK_LSHIFT, true),    Key(VK_LCONTROL, true), Key('A', false),      Key('A', true)};
   ASSERT_EQ(SendInput(8, keys, sizeof(INPUT)), 8u);
   ASSERT_TRUE(PumpUntil([&] { return strokes.size() >= 8; })) << strokes.size();
   const std::vector<std::pair<int, bool>> expected{{0x11, true},  {0x10, true},  {0xC0, true}, {0xC0, false},
@@ -218,8 +228,7 @@ TEST_F(WatcherWin, AWindowOfAnotherClassThatAsksToRegisterGetsNothing) {
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.lpszClassName = L"OrvaneNotAWatcher";
   RegisterClassW(&wc);
-  HWND other = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance,
-                               nullptr);
+  HWND other = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
   ASSERT_NE(other, nullptr);
   int posted = 0;
   SetWindowLongPtrW(other, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&posted));
@@ -242,6 +251,128 @@ TEST_F(WatcherWin, AWindowOfAnotherClassThatAsksToRegisterGetsNothing) {
   DestroyWindow(other);
 }
 
+TEST_F(WatcherWin, WindowsOfAnotherProcessChangingReachTheWatcher) {
+  TVorlWatch watch(HookAppPath());
+  ASSERT_EQ(watch.RegisterWithHandler(), 1);
+  std::vector<HWND> created, captions, shown, hidden;
+  std::vector<std::pair<HWND, HWND>> childrenMade, childrenGone;
+  watch.OnWindowCreated = [&](TVorlWatch&, HWND h) { created.push_back(h); };
+  watch.OnCaptionChanged = [&](TVorlWatch&, HWND h) { captions.push_back(h); };
+  watch.OnWindowShown = [&](TVorlWatch&, HWND h) { shown.push_back(h); };
+  watch.OnWindowHidden = [&](TVorlWatch&, HWND h) { hidden.push_back(h); };
+  watch.OnChildCreated = [&](TVorlWatch&, HWND h, HWND parent) { childrenMade.emplace_back(h, parent); };
+  watch.OnChildDestroyed = [&](TVorlWatch&, HWND h, HWND parent) { childrenGone.emplace_back(h, parent); };
+  TargetProcess target;
+  const HWND frame = target.Frame();
+  ASSERT_TRUE(PumpUntil([&] { return Contains(created, frame); }));
+
+  // The caption, set through the window's own thread in the other process.
+  ASSERT_TRUE(SendMessageTimeoutW(frame, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Renamed frame"), SMTO_NORMAL, 3000,
+                                  nullptr));
+  EXPECT_TRUE(PumpUntil([&] { return Contains(captions, frame); }));
+
+  // Hidden, then shown again (whichever it was first).
+  const bool wasVisible = IsWindowVisible(frame) != FALSE;
+  ShowWindow(frame, wasVisible ? SW_HIDE : SW_SHOWNA);
+  EXPECT_TRUE(PumpUntil([&] { return Contains(wasVisible ? hidden : shown, frame); }));
+  ShowWindow(frame, wasVisible ? SW_SHOWNA : SW_HIDE);
+  EXPECT_TRUE(PumpUntil([&] { return Contains(wasVisible ? shown : hidden, frame); }));
+
+  // A child made inside the other process's window, and destroyed: both with the parent.
+  HWND child = CreateWindowExW(0, L"STATIC", L"Child", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, frame, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(child, nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return Contains(childrenMade, {child, frame}); }));
+  DestroyWindow(child);
+  EXPECT_TRUE(PumpUntil([&] { return Contains(childrenGone, {child, frame}); }));
+  // None of it was taken for a top-level window.
+  EXPECT_FALSE(Contains(created, child));
+}
+
+// A window of the watcher's class in a program that is not the Orvane.exe beside the hook
+// application gets no registration, and cannot end Orvane's.
+TEST_F(WatcherWin, AnotherProgramsWatcherIsRefusedAndCannotUnregisterOrvanes) {
+  const std::wstring other = testing::Environment(L"ORVANE_OTHER_PROGRAM");
+  ASSERT_FALSE(other.empty()) << "ORVANE_OTHER_PROGRAM is not set";
+  TVorlWatch watch(HookAppPath());
+  ASSERT_EQ(watch.RegisterWithHandler(), 1);
+  const UniqueHandle hookApp = testing::OpenOwner(watch.HandlerWindow());
+
+  testing::StartedProcess intruder;
+  ASSERT_TRUE(intruder.Start(
+      other, L"--other-watcher " + std::to_wstring(reinterpret_cast<std::uintptr_t>(watch.HandlerWindow())) + L" " +
+                 std::to_wstring(reinterpret_cast<std::uintptr_t>(watch.WindowHandle()))));
+  ASSERT_EQ(WaitForSingleObject(intruder.Handle(), 20000), WAIT_OBJECT_0);
+  DWORD code = 0;
+  GetExitCodeProcess(intruder.Handle(), &code);
+  EXPECT_EQ(code, 10u);  // the answer was 0: refused
+
+  // Orvane's registration stands: events still come, the hook application still runs.
+  WindowLog log;
+  log.Attach(watch);
+  int keys = 0;
+  watch.OnKeyNative = [&](TVorlWatch&, std::int32_t, const TVorlKeyInfo&) { ++keys; };
+  TargetProcess target;
+  INPUT input[] = {Key('C', false), Key('C', true)};
+  SendInput(2, input, sizeof(INPUT));
+  EXPECT_TRUE(PumpUntil([&] { return Contains(log.created, target.Frame()) && keys >= 2; }));
+  EXPECT_EQ(WaitForSingleObject(hookApp.Get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+}
+
+// The hook application found at start may end before the first registration (it ends a
+// while after its last registrant went): the registration finds or starts it again.
+TEST_F(WatcherWin, RegistrationStartsTheHookAppAgainWhenItEndedSinceTheStart) {
+  TVorlWatch watch(HookAppPath());
+  ASSERT_NE(watch.HandlerWindow(), nullptr);
+  const HWND first = watch.HandlerWindow();
+  testing::EndHookApp();
+  ASSERT_FALSE(IsWindow(first));
+  bool reported = false, connected = false;
+  watch.OnConnectionChanged = [&](bool c) {
+    reported = true;
+    connected = c;
+  };
+  EXPECT_EQ(watch.RegisterWithHandler(), 1);
+  EXPECT_TRUE(watch.Connected());
+  EXPECT_TRUE(reported && connected);
+  EXPECT_TRUE(IsWindow(watch.HandlerWindow()));
+  EXPECT_EQ(watch.HandlerWindow(), FindHandler());
+}
+
+// Ended from outside, the hook application is started again and registered with; and one
+// that appears while none runs is registered with.
+TEST_F(WatcherWin, AHookAppThatWentIsBackAndRegisteredWithoutHelp) {
+  std::vector<bool> changes;
+  {
+    TVorlWatch watch(HookAppPath());
+    watch.OnConnectionChanged = [&](bool c) { changes.push_back(c); };
+    ASSERT_EQ(watch.RegisterWithHandler(), 1);
+    const HWND first = watch.HandlerWindow();
+    testing::EndHookApp();  // TerminateProcess, as a crash or the task manager would
+    const DWORD start = GetTickCount();
+    ASSERT_TRUE(PumpUntil([&] { return watch.Connected() && watch.HandlerWindow() != first; }, 15000));
+    std::printf("hook application back and registered after %lu ms\n", GetTickCount() - start);
+    EXPECT_EQ(changes, (std::vector<bool>{true, false, true}));
+    WindowLog log;
+    log.Attach(watch);
+    TargetProcess target;
+    EXPECT_TRUE(PumpUntil([&] { return Contains(log.created, target.Frame()); }));
+  }
+  testing::EndHookApp();
+
+  // No hook application can be started from where this watcher looks: it runs without.
+  changes.clear();
+  TVorlWatch watch(L"C:\\nowhere\\vorlhokapp.exe", 200);
+  watch.OnConnectionChanged = [&](bool c) { changes.push_back(c); };
+  EXPECT_EQ(watch.RegisterWithHandler(), 0);
+  EXPECT_FALSE(watch.Connected());
+  EXPECT_EQ(changes, (std::vector<bool>{false}));
+  testing::StartedProcess hookApp;
+  ASSERT_TRUE(hookApp.Start(HookAppPath()));
+  EXPECT_TRUE(PumpUntil([&] { return watch.Connected(); }, 15000));
+  EXPECT_EQ(changes, (std::vector<bool>{false, true}));
+}
+
 TEST_F(WatcherWin, HookAppEndsAfterTheLastWatcherIsGone) {
   UniqueHandle process;
   {
@@ -257,8 +388,26 @@ TEST_F(WatcherWin, HookAppEndsAfterTheLastWatcherIsGone) {
     // One watcher is still registered: the hook application stays.
     EXPECT_FALSE(PumpUntil([&] { return WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0; }, 4500));
   }
-  EXPECT_EQ(WaitForSingleObject(process.Get(), 15000), WAIT_OBJECT_0);
+  // It waits a while for a program started again (kAfterLastMs), then ends.
+  EXPECT_EQ(WaitForSingleObject(process.Get(), 40000), WAIT_OBJECT_0);
+}
+
+// Another program's watcher: asks to register and to unregister someone else's window.
+int OtherWatcher(HWND victim) {
+  TVorlWatch watch(L"C:\\nowhere\\vorlhokapp.exe", 3000);
+  if (watch.HandlerWindow() == nullptr) return 2;
+  const LRESULT answer = watch.RegisterWithHandler();
+  PostMessageW(watch.HandlerWindow(), watch::kUnregisterMsg, reinterpret_cast<WPARAM>(victim), 0);
+  return 10 + static_cast<int>(answer);
 }
 
 }  // namespace
 }  // namespace orvane
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--other-watcher") {
+    return orvane::OtherWatcher(reinterpret_cast<HWND>(std::strtoull(argv[3], nullptr, 10)));
+  }
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,11 +1,11 @@
 #pragma once
-// Decoding of the hook application's event messages into the watcher's event
-// arguments. Platform-free: message parameters arrive as the portable types of
-// winsys/WindowSystem.h.
+// The event messages' parameters: how the hook application encodes them and the watcher
+// decodes them into its event arguments. Platform-free, in the portable types of Handles.h.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
-#include "winsys/WindowSystem.h"
+#include "contract/Handles.h"
 
 namespace orvane {
 
@@ -26,7 +26,8 @@ class TShiftState {
  public:
   constexpr TShiftState() = default;
   constexpr TShiftState(std::initializer_list<ShiftFlag> flags) {
-    for (ShiftFlag f : flags) bits_ |= static_cast<std::uint8_t>(f);
+    for (ShiftFlag f : flags)
+      bits_ |= static_cast<std::uint8_t>(f);
   }
   constexpr bool Has(ShiftFlag f) const { return (bits_ & static_cast<std::uint8_t>(f)) != 0; }
   constexpr bool Empty() const { return bits_ == 0; }
@@ -65,12 +66,45 @@ struct TVorlKeyInfo {
 inline constexpr int kKeyNameBufferChars = 79;
 inline constexpr std::size_t kMaxKeyName = 78;
 
+// One message's parameters.
+struct EncodedParams {
+  WParam wParam;
+  LParam lParam;
+  friend bool operator==(const EncodedParams&, const EncodedParams&) = default;
+};
+
+// Mouse down and up: the position in the low and high 16 bits of WParam (a point left of
+// or above the primary screen wraps), the button flags of WatchProtocol.h in LParam.
+EncodedParams EncodeMouseButton(std::uint32_t buttonFlags, std::int32_t x, std::int32_t y);
 // Middle wins over right; left when neither is set, whatever bit 0 says. X and Y are
 // the low and high 16 bits of WParam, unsigned.
 MouseButtonArgs DecodeMouseButton(WParam wParam, LParam lParam);
-// X and Y travel whole in WParam and LParam, taken as signed 32-bit values.
+
+// X and Y travel whole in WParam and LParam, as signed 32-bit values.
+EncodedParams EncodeMouseMove(std::int32_t x, std::int32_t y);
 MouseMoveArgs DecodeMouseMove(WParam wParam, LParam lParam);
+
+// A key stroke as key messages carry it in LParam (bits 0-15 repeat count, 16-23 scan
+// code, 24 extended, 29 context, 30 previous state, 31 transition), the code in WParam.
+struct KeyStroke {
+  std::int32_t keyCode = 0;
+  std::uint32_t repeatCount = 1;
+  std::uint32_t scanCode = 0;
+  bool extended = false;
+  bool context = false;
+  bool previousDown = false;
+  bool up = false;
+};
+EncodedParams EncodeKey(const KeyStroke& stroke);
 // Every field but KeyName.
 TVorlKeyInfo DecodeKeyInfo(LParam lParam);
+
+// Window events: the window in WParam, the parent (0 when unknown or none) in LParam.
+// Only the low 32 bits of a handle are significant; they travel unsigned and are widened
+// back the way the system widens handles (sign extension on 64-bit), so a handle posted
+// by a 32-bit hook application reads the same in a 64-bit Orvane.
+EncodedParams EncodeWindowEvent(WindowHandle window, WindowHandle parent = 0);
+WindowHandle DecodeWindow(WParam wParam);
+WindowHandle DecodeParent(LParam lParam);
 
 }  // namespace orvane
