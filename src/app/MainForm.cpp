@@ -26,7 +26,7 @@ std::unique_ptr<TOrvane> TOrvane::Create(HINSTANCE instance, FormOptions options
 
   std::unique_ptr<TOrvane> form(new TOrvane);
   TOrvane* self = form.get();
-  form->tree.onRebuilt = [self] { self->refreshPacer.RebuildEnded(GetTickCount()); };
+  form->tree.onRebuilt = [self](std::uint32_t listingMs) { self->refreshPacer.RebuildEnded(GetTickCount(), listingMs); };
   const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
   const DWORD exStyle = WS_EX_CONTROLPARENT;
   HWND hwnd = CreateWindowExW(exStyle, kMainWindowClass, kAppTitle, style, kDesignWindow.left, kDesignWindow.top,
@@ -159,6 +159,10 @@ LRESULT TOrvane::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_TIMER:
       if (routing_ && wParam == Tim.Id()) Tim.OnTick();
+      if (wParam == kRebuildRetryTimerId) {
+        KillTimer(hwnd_, kRebuildRetryTimerId);
+        if (routing_) tree.RunPosted();
+      }
       if (wParam == kRefreshHoldTimerId) {
         const bool rebuild = refreshPacer.OnTick(GetTickCount());
         if (!refreshPacer.Holding()) KillTimer(hwnd_, kRefreshHoldTimerId);
@@ -196,7 +200,9 @@ void TOrvane::OnActivate(WPARAM wParam) {
   SetFocus(focus != nullptr ? focus : hwnd_);
 }
 
-void TOrvane::Post() { PostMessageW(hwnd_, kRebuildLaterMessage, 0, 0); }
+bool TOrvane::Post() { return PostMessageW(hwnd_, kRebuildLaterMessage, 0, 0) != FALSE; }
+
+void TOrvane::PostByTimer() { SetTimer(hwnd_, kRebuildRetryTimerId, kRebuildRetryMs, nullptr); }
 
 void TOrvane::CreateControls() {
   const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(hwnd_, GWLP_HINSTANCE));

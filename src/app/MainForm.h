@@ -43,6 +43,9 @@ inline constexpr UINT kTimIntervalMs = 10;
 inline constexpr UINT_PTR kRefreshHoldTimerId = 2;
 // Posted to itself: runs the tree rebuild that was put off during a tree notification.
 inline constexpr UINT kRebuildLaterMessage = WM_APP + 1;
+// Runs that rebuild when the message could not be posted (a full queue).
+inline constexpr UINT_PTR kRebuildRetryTimerId = 3;
+inline constexpr UINT kRebuildRetryMs = 100;
 
 // How the main window is made. Tests of the window alone leave the watcher out, so
 // that no hook application is started or waited for.
@@ -142,7 +145,8 @@ class TOrvane : public BaseWindow<TOrvane>, private LaterQueue {
   void ApplyFont();
   void LayOutControls();
   void OnActivate(WPARAM wParam);
-  void Post() override;  // LaterQueue
+  bool Post() override;  // LaterQueue
+  void PostByTimer() override;
 
   UniqueFont font_;
   int dpi_ = kDesignDpi;

@@ -82,6 +82,7 @@ void WindowTree::Rebuild() {
   }
   const WindowHandle selected = SelectedHandle();
 
+  const std::uint32_t listingStart = windows_.TickCount();
   tree_.Clear();
   std::vector<WindowHandle> reported;
   windows_.EnumTopLevel([&](WindowHandle window) {
@@ -92,8 +93,9 @@ void WindowTree::Rebuild() {
   // so the first node in tree order that carries the handle is the one made for it:
   // no need to read every label back.
   const TreeNode again = AppendAll(0, OrderSiblings(ReadWindows(reported)), selected);
+  const std::uint32_t listingMs = windows_.TickCount() - listingStart;
   if (again != 0) tree_.Select(again);
-  if (onRebuilt) onRebuilt();
+  if (onRebuilt) onRebuilt(listingMs);
   if (inspect_) inspect_();
 }
 
@@ -121,7 +123,9 @@ void WindowTree::Expand(TreeNode node) {
 void WindowTree::NotificationDone() {
   if (rebuildPending_ && !posted_ && later_ != nullptr) {
     posted_ = true;
-    later_->Post();
+    // The hook application posts every mouse move: a full queue must not stop deferred
+    // rebuilds for good.
+    if (!later_->Post()) later_->PostByTimer();
   }
 }
 

@@ -26,7 +26,11 @@ std::vector<WindowEntry> OrderSiblings(std::vector<WindowEntry> reported);
 class LaterQueue {
  public:
   virtual ~LaterQueue() = default;
-  virtual void Post() = 0;
+  // False when the message could not be posted (the queue is full).
+  virtual bool Post() = 0;
+  // Calls RunPosted from a timer instead: a full queue takes no posted message, and a
+  // timer needs no room in it.
+  virtual void PostByTimer() = 0;
 };
 
 class WindowTree {
@@ -54,8 +58,9 @@ class WindowTree {
   void RunPosted();
   bool RebuildPending() const { return rebuildPending_; }
 
-  // Run after every rebuild that listed the windows again, before the inspector.
-  std::function<void()> onRebuilt;
+  // Run after every rebuild that listed the windows again, before the inspector, with
+  // how long the listing took in milliseconds (the pass over pending messages left out).
+  std::function<void(std::uint32_t listingMs)> onRebuilt;
 
   // The selected node's window; 0 when nothing is selected.
   WindowHandle SelectedHandle();
