@@ -42,11 +42,6 @@ std::wstring WindowLabel(const std::wstring& caption, const std::wstring& classN
   return label;
 }
 
-bool IsTitled(const std::wstring& caption, const std::wstring& className) {
-  // Every GUI thread has an input-method window; they would crowd out the real ones.
-  return !caption.empty() && !className.empty() && className != L"IME" && className != L"MSCTFIME UI";
-}
-
 std::wstring HandleTextOfLabel(const std::wstring& label) {
   const auto open = label.rfind(L'[');
   std::wstring rest = open == std::wstring::npos ? label : label.substr(open + 1);
