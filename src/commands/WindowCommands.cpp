@@ -64,7 +64,11 @@ void WindowCommands::LstClick() {
     controls_.timerB.SetEnabled(!pinned);
     controls_.timerE.SetEnabled(pinned);
 
-    controls_.cap.SetText(selection_.SelectedCaption());
+    const std::wstring caption = selection_.SelectedCaption();
+    if (!keepTypedCaption_ || controls_.cap.Text() == filledCaption_) {
+      controls_.cap.SetText(caption);
+      filledCaption_ = caption;
+    }
 
     if (windows_.CanReadLayeredAlpha()) {
       const std::uint32_t ex = windows_.GetExStyle(h);
@@ -83,6 +87,32 @@ void WindowCommands::LstClick() {
     }
   }
   if (notAnswered) ReportNotAnswered();
+}
+
+void WindowCommands::Reinspect() {
+  keepTypedCaption_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{keepTypedCaption_};
+  LstClick();
+}
+
+void WindowCommands::ClearInspector() {
+  if (selection_.HasSelection()) return;
+  // Each box's command finds no selection and does nothing.
+  controls_.wVis.SetChecked(false);
+  controls_.wEn.SetChecked(false);
+  controls_.timerB.SetEnabled(false);
+  controls_.timerE.SetEnabled(false);
+  controls_.cap.SetText(L"");
+  filledCaption_.clear();
+  AlphaSyncing = true;
+  struct ClearSyncing {
+    bool& flag;
+    ~ClearSyncing() { flag = false; }
+  } clearSyncing{AlphaSyncing};
+  controls_.alphaTrack.SetPosition(255);
 }
 
 void WindowCommands::WVisClick() {

@@ -1,6 +1,7 @@
 #include "tree/WindowTree.h"
 
 #include <algorithm>
+#include <utility>
 #include <unordered_set>
 
 #include "tree/WindowLabel.h"
@@ -207,13 +208,14 @@ void WindowTree::ApplyEvents() {
   events.swap(queued_);
   orders_.clear();
   selectedChanged_ = false;
+  selectionGone_ = false;
   const TreeNode firstVisible = tree_.FirstVisible();
   {
     UpdateBatch batch(tree_);
     for (const DesktopEvent& event : events) {
       switch (event.kind) {
         case DesktopEvent::Kind::Created: Created(event.window, event.parent, event.parentKnown); break;
-        case DesktopEvent::Kind::Destroyed: Destroyed(event.window); break;
+        case DesktopEvent::Kind::Destroyed: Destroyed(event.window, event.parent); break;
         case DesktopEvent::Kind::CaptionChanged: CaptionChanged(event.window); break;
         case DesktopEvent::Kind::StateChanged:
           if (event.window == SelectedHandle()) selectedChanged_ = true;
@@ -227,7 +229,15 @@ void WindowTree::ApplyEvents() {
   }
   orders_.clear();
   if (onUpdated) onUpdated(windows_.TickCount() - start);
-  if (selectedChanged_ && tree_.Selected() != 0 && inspect_) inspect_();
+  if (selectionGone_ && tree_.Selected() == 0) {
+    if (onSelectionGone) onSelectionGone();
+  } else if (selectedChanged_ && tree_.Selected() != 0) {
+    if (onSelectedWindowChanged) {
+      onSelectedWindowChanged();
+    } else if (inspect_) {
+      inspect_();
+    }
+  }
 }
 
 const WindowTree::Positions& WindowTree::ListingOrder(WindowHandle window) {
@@ -330,13 +340,18 @@ void WindowTree::Created(WindowHandle window, WindowHandle parent, bool parentKn
   }
 }
 
-void WindowTree::Destroyed(WindowHandle window) {
-  // A handle that names a window still is a late report (or a reused handle).
-  if (records_.count(window) == 0 || windows_.IsWindow(window)) return;
-  RemoveWindow(window);
+void WindowTree::Destroyed(WindowHandle window, WindowHandle parent) {
+  // A handle that names a window still is a late report (or a reused handle, or a
+  // window moved to another parent).
+  if (records_.count(window) != 0 && !windows_.IsWindow(window)) {
+    RemoveWindow(window);
+  } else {
+    ChildMayHaveGone(parent);  // a window that was never listed
+  }
 }
 
 void WindowTree::RemoveWindow(WindowHandle window) {
+  const WindowHandle parent = records_.at(window).parent;
   std::unordered_set<WindowHandle> gone{window};
   if (records_.at(window).parent != 0) {
     // Its descendants go with it; under an ancestor's node they are its siblings. (A
@@ -355,9 +370,24 @@ void WindowTree::RemoveWindow(WindowHandle window) {
       doomed.insert(doomed.end(), nodes->second.begin(), nodes->second.end());
   }
   // Nothing is selected rather than a neighbour: no command may act on another window.
-  if (SelectionWithin(doomed)) tree_.Select(0);
+  if (SelectionWithin(doomed)) {
+    tree_.Select(0);
+    selectionGone_ = true;
+  }
   for (TreeNode node : doomed)
     RemoveNode(node);  // nothing when it went with an earlier one
+  ChildMayHaveGone(parent);
+}
+
+void WindowTree::ChildMayHaveGone(WindowHandle parent) {
+  // A parent left without children can no longer be expanded.
+  const auto nodes = index_.find(parent);
+  if (parent == 0 || nodes == index_.end() || windows_.HasChildWindow(parent)) return;
+  records_.at(parent).hasChildren = false;
+  for (TreeNode node : nodes->second) {
+    NodeInfo& info = nodes_.at(node);
+    if (info.placeholder != 0) tree_.Delete(std::exchange(info.placeholder, 0));
+  }
 }
 
 void WindowTree::CaptionChanged(WindowHandle window) {

@@ -42,7 +42,8 @@ struct DesktopEvent {
   enum class Kind { Created, Destroyed, CaptionChanged, StateChanged };
   Kind kind;
   WindowHandle window;
-  WindowHandle parent = 0;  // of a created window; 0: a top-level one, or not known
+  // Of a created or destroyed window: 0 for a top-level one, or when not known.
+  WindowHandle parent = 0;
   bool parentKnown = false;
 };
 
@@ -91,6 +92,11 @@ class WindowTree {
   std::function<void(std::uint32_t listingMs)> onRebuilt;
   // Run after every update in place, with how long it took.
   std::function<void(std::uint32_t updateMs)> onUpdated;
+  // An update changed the selected window (its caption or state): run instead of the
+  // inspector, so that the inspector can keep what the user is typing.
+  std::function<void()> onSelectedWindowChanged;
+  // An update removed the selected window's node: nothing is selected now.
+  std::function<void()> onSelectionGone;
 
   // The selected node's window; 0 when nothing is selected.
   WindowHandle SelectedHandle();
@@ -122,7 +128,8 @@ class WindowTree {
   std::vector<TreeNode>& ChildrenOf(TreeNode node) { return node == 0 ? roots_ : nodes_.at(node).children; }
   bool PutOff();
   void Created(WindowHandle window, WindowHandle parent, bool parentKnown);
-  void Destroyed(WindowHandle window);
+  void Destroyed(WindowHandle window, WindowHandle parent);
+  void ChildMayHaveGone(WindowHandle parent);
   // Removes the nodes of the window and of its listed descendants.
   void RemoveWindow(WindowHandle window);
   void CaptionChanged(WindowHandle window);
@@ -151,6 +158,7 @@ class WindowTree {
   // During ApplyEvents: listings read once per batch, and whether the selected window changed.
   std::unordered_map<WindowHandle, Positions> orders_;
   bool selectedChanged_ = false;
+  bool selectionGone_ = false;
 };
 
 }  // namespace orvane
