@@ -26,7 +26,10 @@ std::unique_ptr<TOrvane> TOrvane::Create(HINSTANCE instance, FormOptions options
 
   std::unique_ptr<TOrvane> form(new TOrvane);
   TOrvane* self = form.get();
-  form->tree.onRebuilt = [self](std::uint32_t listingMs) { self->refreshPacer.RebuildEnded(GetTickCount(), listingMs); };
+  form->tree.onRebuilt = [self](std::uint32_t listingMs) { self->autoRefresh.Ended(listingMs); };
+  form->tree.onUpdated = [self](std::uint32_t updateMs) { self->autoRefresh.Ended(updateMs); };
+  form->tree.onSelectedWindowChanged = [self] { self->commands.Reinspect(); };
+  form->tree.onSelectionGone = [self] { self->commands.ClearInspector(); };
   const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
   const DWORD exStyle = WS_EX_CONTROLPARENT;
   HWND hwnd = CreateWindowExW(exStyle, kMainWindowClass, kAppTitle, style, kDesignWindow.left, kDesignWindow.top,
@@ -51,6 +54,7 @@ std::unique_ptr<TOrvane> TOrvane::Create(HINSTANCE instance, FormOptions options
     for (const EventBinding& binding : kEventTable) {
       if (std::wstring_view(binding.control) == L"VorlWatch") binding.bind(*form);
     }
+    form->autoRefresh.Watch(*form->VorlWatch);
   }
 
   RunHandler(hwnd, [&] {
@@ -100,6 +104,7 @@ LRESULT TOrvane::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_NCCREATE:
       pump.SetMainWindow(hwnd_);  // so that a rebuild's pump keeps dialog navigation
+      autoRefresh.SetOwner(hwnd_);
       break;
     case WM_CREATE:
       try {
@@ -163,10 +168,12 @@ LRESULT TOrvane::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         KillTimer(hwnd_, kRebuildRetryTimerId);
         if (routing_) tree.RunPosted();
       }
-      if (wParam == kRefreshHoldTimerId) {
-        const bool rebuild = refreshPacer.OnTick(GetTickCount());
-        if (!refreshPacer.Holding()) KillTimer(hwnd_, kRefreshHoldTimerId);
-        if (routing_ && rebuild) RefBtnClick();
+      if (wParam == AutoRefresh::kHoldTimerId) {
+        if (routing_) {
+          autoRefresh.OnTimer(wParam);
+        } else {
+          KillTimer(hwnd_, AutoRefresh::kHoldTimerId);
+        }
       }
       return 0;
     case kRebuildLaterMessage:

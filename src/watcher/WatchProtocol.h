@@ -27,7 +27,12 @@ inline constexpr std::uint32_t kActivateShellMsg = kUserBase + 4;     // WParam 
 inline constexpr std::uint32_t kWindowActivatedMsg = kUserBase + 5;   // WParam window
 inline constexpr std::uint32_t kWindowCreatedMsg = kUserBase + 6;     // WParam window
 inline constexpr std::uint32_t kWindowDestroyedMsg = kUserBase + 7;   // WParam window
-inline constexpr std::uint32_t kLastEventMsg = kWindowDestroyedMsg;
+inline constexpr std::uint32_t kCaptionChangedMsg = kUserBase + 8;    // WParam window
+inline constexpr std::uint32_t kChildCreatedMsg = kUserBase + 9;      // WParam window, LParam parent (0: unknown)
+inline constexpr std::uint32_t kChildDestroyedMsg = kUserBase + 10;   // WParam window, LParam parent (0: unknown)
+inline constexpr std::uint32_t kWindowShownMsg = kUserBase + 11;      // WParam window
+inline constexpr std::uint32_t kWindowHiddenMsg = kUserBase + 12;     // WParam window
+inline constexpr std::uint32_t kLastEventMsg = kWindowHiddenMsg;
 
 // Button flags of mouse down and up.
 inline constexpr std::uint32_t kButtonLeft = 1;

@@ -249,14 +249,15 @@ class HotKeysInProcessE2E : public ::testing::Test {
       MsgWaitForMultipleObjects(0, nullptr, FALSE, std::min<DWORD>(50, limitMs - elapsed), QS_ALLINPUT);
     }
   }
-  // Runs the message loop until no rebuild has run for `quietMs` (at most `limitMs`).
+  // Runs the message loop until the tree has not been refreshed (listed again or updated
+  // in place) for `quietMs` (at most `limitMs`).
   void PumpUntilQuiet(DWORD quietMs = 2000, DWORD limitMs = 30000) {
-    std::uint64_t generation = form->Lst.Generation();
+    std::uint64_t generation = form->autoRefresh.Refreshes();
     DWORD since = GetTickCount();
     PumpUntil(
         [&] {
-          if (form->Lst.Generation() != generation) {
-            generation = form->Lst.Generation();
+          if (form->autoRefresh.Refreshes() != generation) {
+            generation = form->autoRefresh.Refreshes();
             since = GetTickCount();
           }
           return GetTickCount() - since >= quietMs;
@@ -301,33 +302,36 @@ TEST_F(HotKeysInProcessE2E, CtrlShift1HidesTheLastActivatedWindowOfAnotherProgra
   EXPECT_FALSE(form->hotKeys.CtrlDown || form->hotKeys.ShiftDown);
 }
 
-TEST_F(HotKeysInProcessE2E, ABurstOf200CreationsAndTheirDestructionCostAHandfulOfRebuilds) {
+TEST_F(HotKeysInProcessE2E, ABurstOf200CreationsAndTheirDestructionCostAHandfulOfRefreshes) {
   TargetProcess target;
   ASSERT_TRUE(PumpUntil([&] { return Listed(RootLabels(), target.Frame()); }));
   PumpUntilQuiet();
 
   constexpr std::size_t kBurst = 200;
-  std::uint64_t before = form->Lst.Generation();
+  std::uint64_t before = form->autoRefresh.Refreshes();
+  const std::uint64_t listings = form->Lst.Generation();
   PostMessageW(target.Frame(), testing::kBurstCreateMessage, kBurst, 0);
   ASSERT_TRUE(PumpUntil([&] { return BurstWindows(target).size() == kBurst; }));
   const std::vector<HWND> made = BurstWindows(target);
   EXPECT_TRUE(PumpUntil([&] { return ListedOf(made) == kBurst; }, 60000)) << ListedOf(made);
   PumpUntilQuiet();
-  const std::uint64_t createRebuilds = form->Lst.Generation() - before;
+  const std::uint64_t createRebuilds = form->autoRefresh.Refreshes() - before;
   EXPECT_GE(createRebuilds, 1u);
   EXPECT_LE(createRebuilds, 5u);
 
-  before = form->Lst.Generation();
+  before = form->autoRefresh.Refreshes();
   PostMessageW(target.Frame(), testing::kBurstDestroyMessage, 0, 0);
   EXPECT_TRUE(PumpUntil([&] { return ListedOf(made) == 0 && Listed(RootLabels(), target.Frame()); }, 60000))
       << ListedOf(made);
   PumpUntilQuiet();
-  const std::uint64_t destroyRebuilds = form->Lst.Generation() - before;
+  const std::uint64_t destroyRebuilds = form->autoRefresh.Refreshes() - before;
+  // Updated in place: the tree was never listed again.
+  EXPECT_EQ(form->Lst.Generation(), listings);
   EXPECT_GE(destroyRebuilds, 1u);
   EXPECT_LE(destroyRebuilds, 5u);
   RecordProperty("createRebuilds", static_cast<int>(createRebuilds));
   RecordProperty("destroyRebuilds", static_cast<int>(destroyRebuilds));
-  std::printf("burst of %zu: %llu rebuilds for the creations, %llu for the destructions\n", kBurst,
+  std::printf("burst of %zu: %llu refreshes for the creations, %llu for the destructions\n", kBurst,
               static_cast<unsigned long long>(createRebuilds), static_cast<unsigned long long>(destroyRebuilds));
 }
 
