@@ -335,5 +335,87 @@ TEST_F(HotKeysInProcessE2E, ABurstOf200CreationsAndTheirDestructionCostAHandfulO
               static_cast<unsigned long long>(createRebuilds), static_cast<unsigned long long>(destroyRebuilds));
 }
 
+// The user's place in the tree while windows of another program come and go: a child
+// selected under its expanded parent, a caption half typed, the focus in the caption edit.
+TEST_F(HotKeysInProcessE2E, TheUsersPlaceSurvivesWindowsComingAndGoingAndChangeActsOnTheChosenChild) {
+  TargetProcess target;
+  ASSERT_TRUE(PumpUntil([&] { return Listed(RootLabels(), target.Frame()); }));
+  PumpUntilQuiet();
+  const HWND panel = GetWindow(target.Frame(), GW_CHILD);
+  const HWND go = GetWindow(panel, GW_CHILD);
+  ASSERT_NE(go, nullptr);
+
+  form->tree.SelectNodeByHandle(FromHwnd(target.Frame()));
+  const TreeNode frameNode = form->Lst.Selected();
+  ASSERT_NE(frameNode, 0u);
+  SendMessageW(form->Lst.Handle(), WM_KEYDOWN, VK_RIGHT, 0);  // expands as the keyboard does
+  PumpUntil([] { return false; }, 200);
+  form->tree.SelectNodeByHandle(FromHwnd(go));
+  const TreeNode goNode = form->Lst.Selected();
+  ASSERT_EQ(form->Lst.Parent(goNode), frameNode);
+  ASSERT_EQ(form->Cap.Text(), testing::kGoCaption);
+  SetForegroundWindow(form->Handle());
+  SetFocus(form->Cap.Handle());
+  SendMessageW(form->Cap.Handle(), EM_SETSEL, 0, -1);
+  for (wchar_t ch : std::wstring(L"Half typ"))
+    SendMessageW(form->Cap.Handle(), WM_CHAR, ch, 1);
+  const bool focused = GetFocus() == form->Cap.Handle();
+  const std::uint64_t listings = form->Lst.Generation();
+
+  // A window opens elsewhere and closes again; the hook application reports both.
+  PostMessageW(target.Frame(), testing::kBurstCreateMessage, 1, 0);
+  ASSERT_TRUE(PumpUntil([&] { return BurstWindows(target).size() == 1; }));
+  const HWND made = BurstWindows(target).front();
+  ASSERT_TRUE(PumpUntil([&] { return Listed(RootLabels(), made); }));
+  PostMessageW(target.Frame(), testing::kBurstDestroyMessage, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return !Listed(RootLabels(), made); }));
+  PumpUntilQuiet();
+
+  EXPECT_EQ(form->Lst.Generation(), listings);  // updated in place, never listed again
+  EXPECT_EQ(form->Lst.Selected(), goNode);
+  EXPECT_EQ(form->tree.SelectedHandle(), FromHwnd(go));
+  EXPECT_NE(TreeView_GetItemState(form->Lst.Handle(), reinterpret_cast<HTREEITEM>(frameNode), TVIS_EXPANDED) &
+                TVIS_EXPANDED,
+            0u);
+  EXPECT_EQ(form->Cap.Text(), L"Half typ");
+  if (focused) {
+    EXPECT_EQ(GetFocus(), form->Cap.Handle());
+  }
+
+  // "Change" renames the chosen child, not its top-level window.
+  SendMessageW(form->Change.Handle(), BM_CLICK, 0, 0);
+  wchar_t text[64] = L"";
+  GetWindowTextW(go, text, 64);
+  EXPECT_STREQ(text, L"Half typ");
+  GetWindowTextW(target.Frame(), text, 64);
+  EXPECT_STREQ(text, testing::kFrameCaption);
+}
+
+TEST_F(HotKeysInProcessE2E, TheSelectedWindowClosingLeavesNothingSelectedAndTheInspectorClear) {
+  TargetProcess target;
+  ASSERT_TRUE(PumpUntil([&] { return Listed(RootLabels(), target.Frame()); }));
+  PostMessageW(target.Frame(), testing::kBurstCreateMessage, 1, 0);
+  ASSERT_TRUE(PumpUntil([&] { return BurstWindows(target).size() == 1; }));
+  const HWND made = BurstWindows(target).front();
+  ASSERT_TRUE(PumpUntil([&] { return Listed(RootLabels(), made); }));
+  PumpUntilQuiet();
+  form->tree.SelectNodeByHandle(FromHwnd(made));
+  ASSERT_EQ(form->tree.SelectedHandle(), FromHwnd(made));
+  wchar_t caption[64] = L"";
+  GetWindowTextW(made, caption, 64);
+  ASSERT_EQ(form->Cap.Text(), caption);
+
+  PostMessageW(target.Frame(), testing::kBurstDestroyMessage, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return !Listed(RootLabels(), made); }));
+  EXPECT_EQ(form->Lst.Selected(), 0u);
+  EXPECT_EQ(form->Cap.Text(), L"");
+  EXPECT_FALSE(form->WVis.Checked());
+  // No command acts on another window: Change has no target.
+  SendMessageW(form->Change.Handle(), BM_CLICK, 0, 0);
+  wchar_t text[64] = L"";
+  GetWindowTextW(target.Frame(), text, 64);
+  EXPECT_STREQ(text, testing::kFrameCaption);
+}
+
 }  // namespace
 }  // namespace orvane
