@@ -68,20 +68,22 @@ class Host {
   HWND tree_ = nullptr;
 };
 
-// Waits (pumping) until `done` holds; throws after a minute.
+// Waits (pumping) until `done` holds; throws after five minutes. Looks seldom: a look
+// lists the desktop, on the processor the target needs.
 template <typename F>
 void WaitUntil(F done) {
   const DWORD start = GetTickCount();
   while (!done()) {
-    if (GetTickCount() - start > 60000) throw std::runtime_error("the target did not make or end its windows");
+    if (GetTickCount() - start > 300000) throw std::runtime_error("the target did not make or end its windows");
     PumpPending();
-    Sleep(5);
+    Sleep(250);
   }
 }
 
 struct SizeResult {
   long n = 0;
   std::vector<double> refresh, created, renamed, destroyed, burstCreated, burstDestroyed;
+  std::vector<double> paint;  // of every sample above: the final paint alone
 };
 
 SizeResult MeasureSize(const Host& host, long n) {
@@ -103,8 +105,10 @@ SizeResult MeasureSize(const Host& host, long n) {
   auto timed = [&](std::vector<double>& samples, auto&& work) {
     const double start = NowMs();
     work();
+    const double painting = NowMs();
     host.Paint();
     samples.push_back(NowMs() - start);
+    r.paint.push_back(NowMs() - painting);
     PumpPending();
   };
   auto apply = [&](std::initializer_list<DesktopEvent> events) {
@@ -132,8 +136,9 @@ SizeResult MeasureSize(const Host& host, long n) {
     WaitUntil([&] { return !IsWindow(made); });
     timed(r.destroyed, [&] { apply({{Kind::Destroyed, FromHwnd(made)}}); });
   }
-  std::fprintf(stderr, "progress: update N=%ld, one event %.1f / %.1f / %.1f ms\n", n, Summarize(r.created).median,
-               Summarize(r.renamed).median, Summarize(r.destroyed).median);
+  std::fprintf(stderr, "progress: update N=%ld, one event %.1f / %.1f / %.1f ms, paints %.1f ms\n", n,
+               Summarize(r.created).median, Summarize(r.renamed).median, Summarize(r.destroyed).median,
+               Summarize(r.paint).median);
 
   for (int i = 0; i < 3; ++i) {
     PostMessageW(burster.Frame(), orvane::testing::kBurstCreateMessage, kBurst, 0);

@@ -24,9 +24,4 @@ std::wstring WindowLabel(const std::wstring& caption, const std::wstring& classN
 // for every window label, "Please wait.." for a placeholder.
 std::wstring HandleTextOfLabel(const std::wstring& label);
 
-// The caption part of a label whose handle is `window`. The search for the "(" that
-// opens the class name stops at the start of the text: for an empty class name and a
-// caption without "(", the result is the caption.
-std::wstring CaptionFromLabel(const std::wstring& label, WindowHandle window);
-
 }  // namespace orvane

@@ -1,6 +1,7 @@
 #include "tree/WindowTree.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <unordered_set>
 
@@ -211,7 +212,11 @@ void WindowTree::ApplyEvents() {
   selectionGone_ = false;
   const TreeNode firstVisible = tree_.FirstVisible();
   {
-    UpdateBatch batch(tree_);
+    // Turning redrawing back on makes some tree views (Wine's) lay out every item again,
+    // which costs more than a few items inserted into the shown tree: only a large batch
+    // goes without redrawing.
+    std::optional<UpdateBatch> batch;
+    if (events.size() > kUnbatchedEvents) batch.emplace(tree_);
     for (const DesktopEvent& event : events) {
       switch (event.kind) {
         case DesktopEvent::Kind::Created: Created(event.window, event.parent, event.parentKnown); break;

@@ -49,6 +49,9 @@ struct DesktopEvent {
 
 class WindowTree {
  public:
+  // Updates of up to this many changes are made on the shown tree without a batch.
+  static constexpr std::size_t kUnbatchedEvents = 16;
+
   // `inspect` is run after every selection change the tree makes, at the end of a
   // rebuild, and after an update that changed the selected window; the tree control
   // raises it for its own selection changes too. Without `later`, every rebuild runs at
