@@ -45,12 +45,12 @@ class Host {
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = L"OrvaneBenchUpdateHost";
     RegisterClassW(&wc);
-    host_ = CreateWindowExW(0, wc.lpszClassName, L"Orvane bench", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 193, 114,
-                            565, 456, nullptr, nullptr, wc.hInstance, nullptr);
-    tree_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_TREEVIEWW, L"",
-                            WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TVS_HASBUTTONS | TVS_HASLINES |
-                                TVS_LINESATROOT | TVS_SHOWSELALWAYS,
-                            8, 8, 541, 249, host_, nullptr, wc.hInstance, nullptr);
+    host_ = CreateWindowExW(0, wc.lpszClassName, L"Orvane bench", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 193, 114, 565,
+                            456, nullptr, nullptr, wc.hInstance, nullptr);
+    tree_ = CreateWindowExW(
+        WS_EX_CLIENTEDGE, WC_TREEVIEWW, L"",
+        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
+        8, 8, 541, 249, host_, nullptr, wc.hInstance, nullptr);
     if (host_ == nullptr || tree_ == nullptr) throw std::runtime_error("cannot create the host window");
     TreeView_SetExtendedStyle(tree_, TVS_EX_DOUBLEBUFFER, TVS_EX_DOUBLEBUFFER);
     ShowWindow(host_, SW_SHOWNOACTIVATE);
@@ -112,7 +112,8 @@ SizeResult MeasureSize(const Host& host, long n) {
     PumpPending();
   };
   auto apply = [&](std::initializer_list<DesktopEvent> events) {
-    for (const DesktopEvent& e : events) windowTree.Queue(e);
+    for (const DesktopEvent& e : events)
+      windowTree.Queue(e);
     windowTree.ApplyEvents();
   };
   auto bursts = [&] { return orvane::testing::TopLevelWindowsOf(burster.Id(), orvane::testing::kBurstClass); };
@@ -146,13 +147,15 @@ SizeResult MeasureSize(const Host& host, long n) {
     const std::vector<HWND> made = bursts();
     // Gathered by the pacer into one update, as a burst of events is.
     timed(r.burstCreated, [&] {
-      for (HWND w : made) windowTree.Queue({Kind::Created, FromHwnd(w)});
+      for (HWND w : made)
+        windowTree.Queue({Kind::Created, FromHwnd(w)});
       windowTree.ApplyEvents();
     });
     PostMessageW(burster.Frame(), orvane::testing::kBurstDestroyMessage, 0, 0);
     WaitUntil([&] { return !IsWindow(made.back()); });
     timed(r.burstDestroyed, [&] {
-      for (HWND w : made) windowTree.Queue({Kind::Destroyed, FromHwnd(w)});
+      for (HWND w : made)
+        windowTree.Queue({Kind::Destroyed, FromHwnd(w)});
       windowTree.ApplyEvents();
     });
   }
@@ -193,13 +196,15 @@ void PrintReport(const std::vector<SizeResult>& results) {
 int wmain(int argc, wchar_t** argv) {
   try {
     std::vector<long> sizes;
-    for (int i = 1; i < argc; ++i) sizes.push_back(std::wcstol(argv[i], nullptr, 10));
+    for (int i = 1; i < argc; ++i)
+      sizes.push_back(std::wcstol(argv[i], nullptr, 10));
     if (sizes.empty()) sizes = {1000, 10000};
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TREEVIEW_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     const Host host;
     std::vector<SizeResult> results;
-    for (long n : sizes) results.push_back(MeasureSize(host, n));
+    for (long n : sizes)
+      results.push_back(MeasureSize(host, n));
     PrintReport(results);
     std::fflush(stdout);
     return 0;

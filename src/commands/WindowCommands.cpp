@@ -8,8 +8,7 @@
 
 namespace orvane {
 
-WindowCommands::WindowCommands(WindowSystem& windows, Selection& selection,
-                               CommandControlSet controls)
+WindowCommands::WindowCommands(WindowSystem& windows, Selection& selection, CommandControlSet controls)
     : windows_(windows), selection_(selection), controls_(controls) {}
 
 void WindowCommands::ReportNotAnswered() {

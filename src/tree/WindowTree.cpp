@@ -48,8 +48,8 @@ std::vector<WindowRecord> WindowTree::ReadWindows(const std::vector<WindowHandle
 }
 
 TreeNode WindowTree::AddNode(TreeNode parent, TreeNode after, const WindowRecord& record) {
-  const TreeNode node = tree_.Insert(parent, after, WindowLabel(record.caption, record.className, record.handle),
-                                     record.handle);
+  const TreeNode node =
+      tree_.Insert(parent, after, WindowLabel(record.caption, record.className, record.handle), record.handle);
   // A failed insertion gives no node: its placeholder would land among the roots.
   if (node == 0) return 0;
   std::vector<TreeNode>& siblings = ChildrenOf(parent);
@@ -103,8 +103,7 @@ TreeNode WindowTree::AppendAll(TreeNode parent, const std::vector<WindowRecord>&
   // one by one is quadratic in some tree views (Wine's among them).
   UpdateBatch batch(tree_);
   TreeNode found = 0;
-  for (const WindowRecord& record :
-       OrderByTitle(records, [](const WindowRecord& r) { return r.titled; })) {
+  for (const WindowRecord& record : OrderByTitle(records, [](const WindowRecord& r) { return r.titled; })) {
     const TreeNode node = AddNode(parent, kLastNode, record);
     if (found == 0 && wanted != 0 && record.handle == wanted) found = node;
   }

@@ -76,8 +76,8 @@ class FakeTree : public TreeControl {
     nodes_[node] = Node{text, tag, parent, {}};
     auto& siblings = Children(parent);
     siblings.insert(after == kLastNode ? siblings.end()
-                    : after == 0      ? siblings.begin()
-                                      : std::find(siblings.begin(), siblings.end(), after) + 1,
+                    : after == 0       ? siblings.begin()
+                                       : std::find(siblings.begin(), siblings.end(), after) + 1,
                     node);
     return node;
   }

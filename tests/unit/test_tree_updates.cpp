@@ -124,8 +124,8 @@ TEST_F(TreeUpdateTest, NewTopLevelWindowsGoWhereTheOrderPutsThemWithoutHidingOrR
   tree.Select(aNode);
   tree.events.clear();
 
-  const WindowHandle b = desktop.Add(L"B", L"Frame");   // reported last: first among the titled
-  const WindowHandle v = desktop.Add(L"", L"Static");   // last among the untitled
+  const WindowHandle b = desktop.Add(L"B", L"Frame");  // reported last: first among the titled
+  const WindowHandle v = desktop.Add(L"", L"Static");  // last among the untitled
   Apply({{Kind::Created, b}, {Kind::Created, v}});
 
   EXPECT_EQ(tree.Texts(), (std::vector<std::wstring>{Label(b), Label(a), Label(u), Label(v)}));
@@ -253,7 +253,8 @@ TEST_F(TreeUpdateTest, RandomChangesLeaveTheTreeAsAFreshRebuildWouldShowIt) {
       std::vector<TreeNode> nodes = tree.InTreeOrder();
       if (nodes.empty()) nodes.push_back(0);  // an empty desktop: nothing to expand or select
       const TreeNode toExpand = nodes[pick(nodes.size())];
-      if (toExpand != 0 && tree.Tag(toExpand) != 0 && tree.FirstChild(toExpand) != 0 && tree.Text(tree.FirstChild(toExpand)) == kPlaceholderText) {
+      if (toExpand != 0 && tree.Tag(toExpand) != 0 && tree.FirstChild(toExpand) != 0 &&
+          tree.Text(tree.FirstChild(toExpand)) == kPlaceholderText) {
         Expand(toExpand);
       }
       nodes = tree.InTreeOrder();
