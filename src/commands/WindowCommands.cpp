@@ -133,10 +133,9 @@ void WindowCommands::WEnClick() {
 }
 
 void WindowCommands::ChangeClick() {
-  if (!selection_.HasSelection()) return;
-  const WindowHandle h = selection_.SelectedHandle();
-  CallResult result = CallResult::Done;
-  if (windows_.IsWindow(h)) result = windows_.SetWindowText(h, controls_.cap.Text());
+  const std::optional<WindowHandle> window = SelectedWindow();
+  if (!window) return;
+  const CallResult result = windows_.SetWindowText(*window, controls_.cap.Text());
   bool notAnsweredInRebuild = false;
   {
     struct Depth {
