@@ -106,8 +106,8 @@ class TimedTree : public orvane::TreeView {
   }
   std::wstring Text(TreeNode node) override { return Timed(kSelectAndFind, [&] { return TreeView::Text(node); }); }
   void Clear() override { Timed(kClear, [&] { TreeView::Clear(); }); }
-  TreeNode Append(TreeNode parent, const std::wstring& text) override {
-    return Timed(kInsert, [&] { return TreeView::Append(parent, text); });
+  TreeNode Insert(TreeNode parent, TreeNode after, const std::wstring& text, WindowHandle tag) override {
+    return Timed(kInsert, [&] { return TreeView::Insert(parent, after, text, tag); });
   }
   void BeginUpdate() override { Timed(kInsert, [&] { TreeView::BeginUpdate(); }); }
   void EndUpdate() override { Timed(kInsert, [&] { TreeView::EndUpdate(); }); }

@@ -26,7 +26,10 @@ std::unique_ptr<TOrvane> TOrvane::Create(HINSTANCE instance, FormOptions options
 
   std::unique_ptr<TOrvane> form(new TOrvane);
   TOrvane* self = form.get();
-  form->tree.onRebuilt = [self] { self->refreshPacer.RebuildEnded(GetTickCount()); };
+  form->tree.onRebuilt = [self](std::uint32_t listingMs) { self->autoRefresh.Ended(listingMs); };
+  form->tree.onUpdated = [self](std::uint32_t updateMs) { self->autoRefresh.Ended(updateMs); };
+  form->tree.onSelectedWindowChanged = [self] { self->commands.Reinspect(); };
+  form->tree.onSelectionGone = [self] { self->commands.ClearInspector(); };
   const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
   const DWORD exStyle = WS_EX_CONTROLPARENT;
   HWND hwnd = CreateWindowExW(exStyle, kMainWindowClass, kAppTitle, style, kDesignWindow.left, kDesignWindow.top,
@@ -52,12 +55,14 @@ std::unique_ptr<TOrvane> TOrvane::Create(HINSTANCE instance, FormOptions options
     // Back, it refreshes once for what happened meanwhile.
     form->VorlWatch->OnConnectionChanged = [hwnd, self, lost = false](bool connected) mutable {
       SetWindowTextW(hwnd, connected ? kAppTitle : (std::wstring(kAppTitle) + L" (no desktop events)").c_str());
-      if (connected && lost) self->VorlWatchWindowCreated(*self->VorlWatch, nullptr);
+      if (connected && lost) self->RefBtnClick();
       lost = !connected;
     };
     for (const EventBinding& binding : kEventTable) {
       if (std::wstring_view(binding.control) == L"VorlWatch") binding.bind(*form);
     }
+    form->autoRefresh.Watch(*form->VorlWatch);
+    form->autoRefresh.onDesktopEvent = [self] { self->inspection.DesktopChanged(); };
   }
 
   RunHandler(hwnd, [&] {
@@ -107,6 +112,7 @@ LRESULT TOrvane::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_NCCREATE:
       pump.SetMainWindow(hwnd_);  // so that a rebuild's pump keeps dialog navigation
+      autoRefresh.SetOwner(hwnd_);
       break;
     case WM_CREATE:
       try {
@@ -175,10 +181,16 @@ LRESULT TOrvane::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_TIMER:
       if (routing_ && wParam == Tim.Id()) Tim.OnTick();
-      if (wParam == kRefreshHoldTimerId) {
-        const bool rebuild = refreshPacer.OnTick(GetTickCount());
-        if (!refreshPacer.Holding()) KillTimer(hwnd_, kRefreshHoldTimerId);
-        if (routing_ && rebuild) RefBtnClick();
+      if (wParam == kRebuildRetryTimerId) {
+        KillTimer(hwnd_, kRebuildRetryTimerId);
+        if (routing_) tree.RunPosted();
+      }
+      if (wParam == AutoRefresh::kHoldTimerId) {
+        if (routing_) {
+          autoRefresh.OnTimer(wParam);
+        } else {
+          KillTimer(hwnd_, AutoRefresh::kHoldTimerId);
+        }
       }
       return 0;
     case kRebuildLaterMessage:
@@ -212,7 +224,9 @@ void TOrvane::OnActivate(WPARAM wParam) {
   SetFocus(focus != nullptr ? focus : hwnd_);
 }
 
-void TOrvane::Post() { PostMessageW(hwnd_, kRebuildLaterMessage, 0, 0); }
+bool TOrvane::Post() { return PostMessageW(hwnd_, kRebuildLaterMessage, 0, 0) != FALSE; }
+
+void TOrvane::PostByTimer() { SetTimer(hwnd_, kRebuildRetryTimerId, kRebuildRetryMs, nullptr); }
 
 void TOrvane::CreateControls() {
   const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(hwnd_, GWLP_HINSTANCE));

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/Application.h"
+#include "app/AutoRefresh.h"
 #include "app/FormLayout.h"
 #include "app/WindowInspection.h"
 #include "commands/MessageSender.h"
@@ -29,7 +30,6 @@
 #include "ui/TrackBar.h"
 #include "ui/TreeView.h"
 #include "watcher/HotKeys.h"
-#include "watcher/RefreshPacer.h"
 #include "watcher/VorlWatch.h"
 #include "winsys/Win32WindowSystem.h"
 
@@ -40,10 +40,11 @@ inline constexpr wchar_t kFontFace[] = L"MS Sans Serif";
 inline constexpr int kComboDropHeight = 200;  // at 96 ppi, below the edit field
 inline constexpr UINT_PTR kTimTimerId = 1;
 inline constexpr UINT kTimIntervalMs = 10;
-// Ticks while window events are held back to be gathered into one rebuild.
-inline constexpr UINT_PTR kRefreshHoldTimerId = 2;
 // Posted to itself: runs the tree rebuild that was put off during a tree notification.
 inline constexpr UINT kRebuildLaterMessage = WM_APP + 1;
+// Runs that rebuild when the message could not be posted (a full queue).
+inline constexpr UINT_PTR kRebuildRetryTimerId = 3;
+inline constexpr UINT kRebuildRetryMs = 100;
 
 // How the main window is made. Tests of the window alone leave the watcher out, so
 // that no hook application is started or waited for.
@@ -62,7 +63,7 @@ struct EventBinding {
   const wchar_t* handler;
   void (*bind)(TOrvane& form);
 };
-extern const std::array<EventBinding, 18> kEventTable;
+extern const std::array<EventBinding, 16> kEventTable;
 
 class TOrvane : public BaseWindow<TOrvane>, private LaterQueue {
  public:
@@ -89,7 +90,6 @@ class TOrvane : public BaseWindow<TOrvane>, private LaterQueue {
   void PostMClick();
   void LstChange();
   void VorlWatchWindowActivated(TVorlWatch& sender, HWND window);
-  void VorlWatchWindowCreated(TVorlWatch& sender, HWND window);
   void VorlWatchKeyNative(TVorlWatch& sender, std::int32_t keyCode, const TVorlKeyInfo& info);
   void LstExpanded(TreeNode node);
 
@@ -130,8 +130,8 @@ class TOrvane : public BaseWindow<TOrvane>, private LaterQueue {
   HotKeys hotKeys;
   // The tree's context menu, the Properties window, the finder and the status marks.
   WindowInspection inspection{windows, tree};
-  // When the rebuilds that window events ask for run.
-  RefreshPacer refreshPacer;
+  // The tree follows the desktop's window events.
+  AutoRefresh autoRefresh{nullptr, tree};
 
   // Called by the window procedure; no error leaves it.
   LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
@@ -145,7 +145,8 @@ class TOrvane : public BaseWindow<TOrvane>, private LaterQueue {
   void ApplyFont();
   void LayOutControls();
   void OnActivate(WPARAM wParam);
-  void Post() override;  // LaterQueue
+  bool Post() override;  // LaterQueue
+  void PostByTimer() override;
 
   UniqueFont font_;
   int dpi_ = kDesignDpi;

@@ -4,9 +4,9 @@
 
 namespace orvane {
 
-// Every binding the form makes; nothing else is bound. The watcher's rows bind only when
-// the form has a watcher (it is made after the controls).
-const std::array<EventBinding, 18> kEventTable{{
+// Every binding the form makes besides the automatic refresh's (AutoRefresh::Watch); the
+// watcher's rows bind only when the form has a watcher (it is made after the controls).
+const std::array<EventBinding, 16> kEventTable{{
     {L"form", L"OnCreate", L"FormCreate", [](TOrvane& f) { f.onCreate = [&f] { f.FormCreate(); }; }},
     {L"Lst", L"OnChange", L"LstChange", [](TOrvane& f) { f.Lst.onChange = [&f] { f.LstChange(); }; }},
     {L"Lst", L"OnClick", L"LstClick", [](TOrvane& f) { f.Lst.onClick = [&f] { f.LstClick(); }; }},
@@ -28,15 +28,6 @@ const std::array<EventBinding, 18> kEventTable{{
      [](TOrvane& f) {
        if (f.VorlWatch)
          f.VorlWatch->OnWindowActivated = [&f](TVorlWatch& s, HWND h) { f.VorlWatchWindowActivated(s, h); };
-     }},
-    {L"VorlWatch", L"OnWindowCreated", L"VorlWatchWindowCreated",
-     [](TOrvane& f) {
-       if (f.VorlWatch) f.VorlWatch->OnWindowCreated = [&f](TVorlWatch& s, HWND h) { f.VorlWatchWindowCreated(s, h); };
-     }},
-    {L"VorlWatch", L"OnWindowDestroyed", L"VorlWatchWindowCreated",
-     [](TOrvane& f) {
-       if (f.VorlWatch)
-         f.VorlWatch->OnWindowDestroyed = [&f](TVorlWatch& s, HWND h) { f.VorlWatchWindowCreated(s, h); };
      }},
     {L"VorlWatch", L"OnKeyNative", L"VorlWatchKeyNative",
      [](TOrvane& f) {
@@ -94,16 +85,6 @@ void TOrvane::PostMClick() { sender.PostMClick(); }
 
 void TOrvane::VorlWatchWindowActivated(TVorlWatch& /*sender*/, HWND window) {
   hotKeys.WindowActivated(FromHwnd(window));
-}
-
-void TOrvane::VorlWatchWindowCreated(TVorlWatch& /*sender*/, HWND /*window*/) {
-  inspection.DesktopChanged();
-  // A lone event rebuilds at once; a stream of them is gathered (see RefreshPacer).
-  switch (refreshPacer.OnEvent(GetTickCount())) {
-    case RefreshPacer::Step::RebuildNow: RefBtnClick(); break;
-    case RefreshPacer::Step::StartHold: SetTimer(hwnd_, kRefreshHoldTimerId, RefreshPacer::kQuietMs, nullptr); break;
-    case RefreshPacer::Step::Held: break;
-  }
 }
 
 void TOrvane::VorlWatchKeyNative(TVorlWatch& /*sender*/, std::int32_t keyCode, const TVorlKeyInfo& info) {

@@ -8,8 +8,7 @@
 
 namespace orvane {
 
-WindowCommands::WindowCommands(WindowSystem& windows, Selection& selection,
-                               CommandControlSet controls)
+WindowCommands::WindowCommands(WindowSystem& windows, Selection& selection, CommandControlSet controls)
     : windows_(windows), selection_(selection), controls_(controls) {}
 
 void WindowCommands::ReportNotAnswered() {
@@ -64,7 +63,11 @@ void WindowCommands::LstClick() {
     controls_.timerB.SetEnabled(!pinned);
     controls_.timerE.SetEnabled(pinned);
 
-    controls_.cap.SetText(selection_.SelectedCaption());
+    const std::wstring caption = selection_.SelectedCaption();
+    if (!keepTypedCaption_ || controls_.cap.Text() == filledCaption_) {
+      controls_.cap.SetText(caption);
+      filledCaption_ = caption;
+    }
 
     if (windows_.CanReadLayeredAlpha()) {
       const std::uint32_t ex = windows_.GetExStyle(h);
@@ -83,6 +86,32 @@ void WindowCommands::LstClick() {
     }
   }
   if (notAnswered) ReportNotAnswered();
+}
+
+void WindowCommands::Reinspect() {
+  keepTypedCaption_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{keepTypedCaption_};
+  LstClick();
+}
+
+void WindowCommands::ClearInspector() {
+  if (selection_.HasSelection()) return;
+  // Each box's command finds no selection and does nothing.
+  controls_.wVis.SetChecked(false);
+  controls_.wEn.SetChecked(false);
+  controls_.timerB.SetEnabled(false);
+  controls_.timerE.SetEnabled(false);
+  controls_.cap.SetText(L"");
+  filledCaption_.clear();
+  AlphaSyncing = true;
+  struct ClearSyncing {
+    bool& flag;
+    ~ClearSyncing() { flag = false; }
+  } clearSyncing{AlphaSyncing};
+  controls_.alphaTrack.SetPosition(255);
 }
 
 void WindowCommands::WVisClick() {
@@ -104,10 +133,9 @@ void WindowCommands::WEnClick() {
 }
 
 void WindowCommands::ChangeClick() {
-  if (!selection_.HasSelection()) return;
-  const WindowHandle h = selection_.SelectedHandle();
-  CallResult result = CallResult::Done;
-  if (windows_.IsWindow(h)) result = windows_.SetWindowText(h, controls_.cap.Text());
+  const std::optional<WindowHandle> window = SelectedWindow();
+  if (!window) return;
+  const CallResult result = windows_.SetWindowText(*window, controls_.cap.Text());
   bool notAnsweredInRebuild = false;
   {
     struct Depth {

@@ -74,6 +74,12 @@ class WindowCommands {
   // The inspector: brings the controls into line with the selected window.
   void LstClick();
   void LstChange() { LstClick(); }
+  // The inspector again after the selected window changed on the desktop (the tree
+  // updated in place): a caption the user has typed since the inspector filled the edit
+  // is kept.
+  void Reinspect();
+  // The selected window has gone and nothing is selected: the controls show no window.
+  void ClearInspector();
 
   // Window state commands. A window whose program does not answer in time raises
   // AppError(kNotAnsweredMessage); inside the inspector the error is raised once the
@@ -114,6 +120,10 @@ class WindowCommands {
   std::map<std::wstring, std::uint32_t> pinRetryAt_;
   int inspectorDepth_ = 0;
   bool notAnsweredInInspector_ = false;
+  // What the inspector last put into the caption edit, and whether this run keeps what
+  // the user typed over it.
+  std::wstring filledCaption_;
+  bool keepTypedCaption_ = false;
   // The window the alpha command last found not answering: one drag or key on the bar
   // raises several changes, and the user is told once, until the window answers again.
   WindowHandle alphaNotAnswered_ = 0;

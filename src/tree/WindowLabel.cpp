@@ -42,31 +42,11 @@ std::wstring WindowLabel(const std::wstring& caption, const std::wstring& classN
   return label;
 }
 
-bool IsTitled(const std::wstring& caption, const std::wstring& className) {
-  // Every GUI thread has an input-method window; they would crowd out the real ones.
-  return !caption.empty() && !className.empty() && className != L"IME" && className != L"MSCTFIME UI";
-}
-
 std::wstring HandleTextOfLabel(const std::wstring& label) {
   const auto open = label.rfind(L'[');
   std::wstring rest = open == std::wstring::npos ? label : label.substr(open + 1);
   if (!rest.empty()) rest.pop_back();
   return rest;
-}
-
-std::wstring CaptionFromLabel(const std::wstring& label, WindowHandle window) {
-  // Remove the class name's last character, ")", "[" and the handle text, leaving "]".
-  const std::size_t n = HandleText(window).size();
-  std::wstring text = label;
-  if (text.size() >= n + 4) text.erase(text.size() - n - 4, n + 3);
-  // Back to the "(" that opens the class name.
-  std::size_t end = text.size();
-  while (end > 0 && text[end - 1] != L'(')
-    --end;
-  if (end > 0) return text.substr(0, end - 1);
-  // No "(": the class name was empty; everything before the final "]" is the caption.
-  if (!text.empty() && text.back() == L']') text.pop_back();
-  return text;
 }
 
 }  // namespace orvane

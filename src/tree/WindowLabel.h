@@ -1,8 +1,9 @@
 #pragma once
 // Window labels: caption + "(" + class name + ")[" + handle text + "]", and reading
-// them back. A node's label is the only place where its window's handle is kept.
+// them back. The tree keeps each node's window in the node itself, not in its label.
 #include <string>
 
+#include "model/WindowModel.h"
 #include "winsys/WindowSystem.h"
 
 namespace orvane {
@@ -19,16 +20,8 @@ WindowHandle HandleFromText(const std::wstring& text);
 
 std::wstring WindowLabel(const std::wstring& caption, const std::wstring& className, WindowHandle window);
 
-// Titled windows stand before the untitled ones among their siblings.
-bool IsTitled(const std::wstring& caption, const std::wstring& className);
-
 // The text behind the label's last "[" without its final character: the handle text
 // for every window label, "Please wait.." for a placeholder.
 std::wstring HandleTextOfLabel(const std::wstring& label);
-
-// The caption part of a label whose handle is `window`. The search for the "(" that
-// opens the class name stops at the start of the text: for an empty class name and a
-// caption without "(", the result is the caption.
-std::wstring CaptionFromLabel(const std::wstring& label, WindowHandle window);
 
 }  // namespace orvane

@@ -1,6 +1,9 @@
 #include "tree/WindowTree.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
+#include <unordered_set>
 
 #include "tree/WindowLabel.h"
 
@@ -17,63 +20,114 @@ struct UpdateBatch {
   TreeControl& tree;
 };
 
+template <class T, class Titled>
+std::vector<T> OrderByTitle(std::vector<T> reported, Titled titled) {
+  // A stable partition keeps both groups in reported order; then the titled group turns.
+  auto firstUntitled = std::stable_partition(reported.begin(), reported.end(), titled);
+  std::reverse(reported.begin(), firstUntitled);
+  return reported;
+}
+
 }  // namespace
 
 std::vector<WindowEntry> OrderSiblings(std::vector<WindowEntry> reported) {
-  // A stable partition keeps both groups in reported order; then the titled group turns.
-  auto firstUntitled =
-      std::stable_partition(reported.begin(), reported.end(), [](const WindowEntry& e) { return e.titled; });
-  std::reverse(reported.begin(), firstUntitled);
-  return reported;
+  return OrderByTitle(std::move(reported), [](const WindowEntry& e) { return e.titled; });
 }
 
 WindowTree::WindowTree(WindowSystem& windows, TreeControl& tree, MessagePump& pump, std::function<void()> inspect,
                        LaterQueue* later)
     : windows_(windows), tree_(tree), pump_(pump), inspect_(std::move(inspect)), later_(later) {}
 
-std::vector<WindowEntry> WindowTree::ReadWindows(const std::vector<WindowHandle>& reported) {
-  std::vector<WindowEntry> entries;
-  entries.reserve(reported.size());
+std::vector<WindowRecord> WindowTree::ReadWindows(const std::vector<WindowHandle>& reported, bool readParents) {
+  std::vector<WindowRecord> records;
+  records.reserve(reported.size());
   for (WindowHandle window : reported) {
-    std::wstring caption = windows_.WindowText(window);
-    std::wstring className = windows_.ClassName(window);
-    WindowEntry entry;
-    entry.window = window;
-    entry.titled = IsTitled(caption, className);
-    entry.label = WindowLabel(caption, className, window);
-    entry.hasChildren = windows_.HasChildWindow(window);
-    entries.push_back(std::move(entry));
+    records.push_back(ReadWindow(windows_, window, readParents ? windows_.ParentOf(window) : 0));
   }
-  return entries;
+  return records;
 }
 
-TreeNode WindowTree::AppendAll(TreeNode parent, const std::vector<WindowEntry>& ordered, WindowHandle wanted) {
+TreeNode WindowTree::AddNode(TreeNode parent, TreeNode after, const WindowRecord& record) {
+  const TreeNode node =
+      tree_.Insert(parent, after, WindowLabel(record.caption, record.className, record.handle), record.handle);
+  // A failed insertion gives no node: its placeholder would land among the roots.
+  if (node == 0) return 0;
+  std::vector<TreeNode>& siblings = ChildrenOf(parent);
+  if (after == kLastNode) {
+    siblings.push_back(node);
+  } else if (after == 0) {
+    siblings.insert(siblings.begin(), node);
+  } else {
+    siblings.insert(std::find(siblings.begin(), siblings.end(), after) + 1, node);
+  }
+  NodeInfo& info = nodes_[node];
+  info.window = record.handle;
+  info.parent = parent;
+  if (record.hasChildren) info.placeholder = tree_.Append(node, kPlaceholderText);
+  index_[record.handle].push_back(node);
+  records_.insert_or_assign(record.handle, record);
+  return node;
+}
+
+void WindowTree::RemoveNode(TreeNode node) {
+  const auto found = nodes_.find(node);
+  if (found == nodes_.end()) return;
+  std::vector<TreeNode>& siblings = ChildrenOf(found->second.parent);
+  siblings.erase(std::find(siblings.begin(), siblings.end(), node));
+  tree_.Delete(node);
+  std::vector<TreeNode> pending{node};
+  while (!pending.empty()) {
+    const TreeNode n = pending.back();
+    pending.pop_back();
+    const auto it = nodes_.find(n);
+    pending.insert(pending.end(), it->second.children.begin(), it->second.children.end());
+    auto& nodesOfWindow = index_[it->second.window];
+    nodesOfWindow.erase(std::find(nodesOfWindow.begin(), nodesOfWindow.end(), n));
+    if (nodesOfWindow.empty()) {
+      index_.erase(it->second.window);
+      records_.erase(it->second.window);
+    }
+    nodes_.erase(it);
+  }
+}
+
+void WindowTree::Forget() {
+  records_.clear();
+  index_.clear();
+  nodes_.clear();
+  roots_.clear();
+}
+
+TreeNode WindowTree::AppendAll(TreeNode parent, const std::vector<WindowRecord>& records, WindowHandle wanted) {
   // Appending in final order keeps the insertion linear; putting titled nodes in front
   // one by one is quadratic in some tree views (Wine's among them).
   UpdateBatch batch(tree_);
   TreeNode found = 0;
-  for (const WindowEntry& entry : ordered) {
-    const TreeNode node = tree_.Append(parent, entry.label);
-    if (found == 0 && wanted != 0 && entry.window == wanted) found = node;
-    // A failed insertion gives no node: its placeholder would land among the roots.
-    if (node != 0 && entry.hasChildren) tree_.Append(node, kPlaceholderText);
+  for (const WindowRecord& record : OrderByTitle(records, [](const WindowRecord& r) { return r.titled; })) {
+    const TreeNode node = AddNode(parent, kLastNode, record);
+    if (found == 0 && wanted != 0 && record.handle == wanted) found = node;
   }
   return found;
 }
 
 void WindowTree::Rebuild() {
-  if (!tree_.IsShown()) return;  // a rebuild is already running
+  if (!tree_.IsShown() || rebuilding_) return;  // a rebuild is already running
   if (later_ != nullptr && tree_.InNotification()) {
     // Clearing now would delete the items the control is still working on.
     rebuildPending_ = true;
     return;
   }
   rebuildPending_ = false;  // this rebuild covers any that was put off
-  tree_.SetShown(false);    // uncovers the "Updating list..." notice
+  rebuilding_ = true;
+  selectedDuringRebuild_ = 0;
+  tree_.SetShown(false);  // uncovers the "Updating list..." notice
   struct ShowAgain {
-    TreeControl& tree;
-    ~ShowAgain() { tree.SetShown(true); }
-  } showAgain{tree_};
+    WindowTree& owner;
+    ~ShowAgain() {
+      owner.rebuilding_ = false;
+      owner.tree_.SetShown(true);
+    }
+  } showAgain{*this};
 
   pump_.ProcessPending();
 
@@ -82,30 +136,44 @@ void WindowTree::Rebuild() {
   }
   const WindowHandle selected = SelectedHandle();
 
+  const std::uint32_t listingStart = windows_.TickCount();
   tree_.Clear();
+  Forget();
+  // The listing covers every change reported so far.
+  queued_.clear();
+  updatePending_ = false;
   std::vector<WindowHandle> reported;
   windows_.EnumTopLevel([&](WindowHandle window) {
     reported.push_back(window);
     return true;
   });
-  // Right after a rebuild the nodes are the top-level windows and their placeholders,
-  // so the first node in tree order that carries the handle is the one made for it:
-  // no need to read every label back.
-  const TreeNode again = AppendAll(0, OrderSiblings(ReadWindows(reported)), selected);
+  const std::vector<WindowRecord> records = ReadWindows(reported, false);
+  // A selection made while the windows were read (a message from another thread handled
+  // during a read) is the user's latest choice: it wins over the one the rebuild began with.
+  WindowHandle wanted = selected;
+  if (selectedDuringRebuild_ != 0) {
+    wanted = selectedDuringRebuild_;
+    for (WindowHandle up = windows_.ParentOf(wanted); up != 0; up = windows_.ParentOf(up))
+      wanted = up;
+  }
+  const TreeNode again = AppendAll(0, records, wanted);
+  const std::uint32_t listingMs = windows_.TickCount() - listingStart;
   if (again != 0) tree_.Select(again);
-  if (onRebuilt) onRebuilt();
+  if (onRebuilt) onRebuilt(listingMs);
   if (inspect_) inspect_();
 }
 
 void WindowTree::Expand(TreeNode node) {
-  const TreeNode placeholder = tree_.FirstChild(node);
-  if (placeholder == 0 || tree_.Text(placeholder) != kPlaceholderText) return;
+  const auto found = nodes_.find(node);
+  if (found == nodes_.end() || found->second.listed || found->second.placeholder == 0) return;
 
   const std::uint64_t generation = tree_.Generation();
   tree_.Select(node);
   // Selecting runs the inspector, which asks for a rebuild when the window has gone:
   // the node is about to go (or has gone), so it is left alone.
-  if (rebuildPending_ || tree_.Generation() != generation || tree_.Selected() != node) return;
+  if (rebuildPending_ || tree_.Generation() != generation || tree_.Selected() != node || nodes_.count(node) == 0) {
+    return;
+  }
 
   std::vector<WindowHandle> reported;
   windows_.EnumDescendants(SelectedHandle(), [&](WindowHandle window) {
@@ -114,14 +182,248 @@ void WindowTree::Expand(TreeNode node) {
   });
   // The placeholder goes in the same batch, so the control lays the children out once.
   UpdateBatch batch(tree_);
-  AppendAll(node, OrderSiblings(ReadWindows(reported)));
-  tree_.Delete(placeholder);
+  AppendAll(node, ReadWindows(reported, true));
+  NodeInfo& info = nodes_.at(node);
+  tree_.Delete(info.placeholder);
+  info.placeholder = 0;
+  info.listed = true;
+}
+
+void WindowTree::Queue(const DesktopEvent& event) { queued_.push_back(event); }
+
+bool WindowTree::PutOff() {
+  if (later_ != nullptr && tree_.InNotification()) {
+    updatePending_ = true;
+    return true;
+  }
+  return false;
+}
+
+void WindowTree::ApplyEvents() {
+  // A running rebuild drops what is queued: its listing covers it.
+  if (queued_.empty() || rebuilding_ || PutOff()) return;
+  updatePending_ = false;
+  const std::uint32_t start = windows_.TickCount();
+  std::vector<DesktopEvent> events;
+  events.swap(queued_);
+  orders_.clear();
+  selectedChanged_ = false;
+  selectionGone_ = false;
+  const TreeNode firstVisible = tree_.FirstVisible();
+  {
+    // Turning redrawing back on makes some tree views (Wine's) lay out every item again,
+    // which costs more than a few items inserted into the shown tree: only a large batch
+    // goes without redrawing.
+    std::optional<UpdateBatch> batch;
+    if (events.size() > kUnbatchedEvents) batch.emplace(tree_);
+    for (const DesktopEvent& event : events) {
+      switch (event.kind) {
+        case DesktopEvent::Kind::Created: Created(event.window, event.parent, event.parentKnown); break;
+        case DesktopEvent::Kind::Destroyed: Destroyed(event.window, event.parent); break;
+        case DesktopEvent::Kind::CaptionChanged: CaptionChanged(event.window); break;
+        case DesktopEvent::Kind::StateChanged:
+          if (event.window == SelectedHandle()) selectedChanged_ = true;
+          break;
+      }
+    }
+    // Nodes inserted above the first visible one must not scroll the list under the user.
+    if (firstVisible != 0 && nodes_.count(firstVisible) != 0 && tree_.FirstVisible() != firstVisible) {
+      tree_.SetFirstVisible(firstVisible);
+    }
+  }
+  orders_.clear();
+  if (onUpdated) onUpdated(windows_.TickCount() - start);
+  if (selectionGone_ && tree_.Selected() == 0) {
+    if (onSelectionGone) onSelectionGone();
+  } else if (selectedChanged_ && tree_.Selected() != 0) {
+    if (onSelectedWindowChanged) {
+      onSelectedWindowChanged();
+    } else if (inspect_) {
+      inspect_();
+    }
+  }
+}
+
+const WindowTree::Positions& WindowTree::ListingOrder(WindowHandle window) {
+  const auto cached = orders_.find(window);
+  if (cached != orders_.end()) return cached->second;
+  Positions& order = orders_[window];
+  const WindowVisitor visit = [&](WindowHandle w) {
+    order.emplace(w, order.size());
+    return true;
+  };
+  if (window == 0) {
+    windows_.EnumTopLevel(visit);
+  } else {
+    windows_.EnumDescendants(window, visit);
+  }
+  return order;
+}
+
+void WindowTree::InsertByOrder(TreeNode parent, const WindowRecord& record, const Positions& order) {
+  const auto mine = order.find(record.handle);
+  if (mine == order.end()) return;  // gone again, or no longer under this node's window
+  for (TreeNode node : index_[record.handle]) {
+    if (nodes_.at(node).parent == parent) return;  // listed there already
+  }
+  // The place the sibling order gives it among the current siblings, which are not
+  // reordered: titled ones first, later-reported ones in front; untitled ones after, in
+  // reported order.
+  const std::vector<TreeNode>& siblings = ChildrenOf(parent);
+  std::size_t i = 0;
+  for (; i < siblings.size(); ++i) {
+    const WindowHandle sibling = nodes_.at(siblings[i]).window;
+    const WindowRecord& other = records_.at(sibling);
+    const auto position = order.find(sibling);
+    if (record.titled) {
+      if (!other.titled) break;
+      if (position != order.end() && position->second < mine->second) break;
+    } else if (!other.titled && position != order.end() && position->second > mine->second) {
+      break;
+    }
+  }
+  // After the previous sibling, first only when it really is first: Wine's TVI_FIRST is slow.
+  const TreeNode after = i == siblings.size() ? kLastNode : (i == 0 ? 0 : siblings[i - 1]);
+  AddNode(parent, after, record);
+}
+
+void WindowTree::Created(WindowHandle window, WindowHandle parent, bool parentKnown) {
+  if (!windows_.IsWindow(window)) return;  // gone again before the update
+  if (!parentKnown) parent = windows_.ParentOf(window);
+  if (const auto known = records_.find(window); known != records_.end()) {
+    if (known->second.parent == parent) {
+      CaptionChanged(window);  // reported twice
+      return;
+    }
+    // Moved to another parent: listed afresh where it now belongs.
+    RemoveWindow(window);
+  }
+
+  // The nodes that list it: the roots for a top-level window, else every listed node of
+  // an ancestor, each with the window whose listing it shows.
+  std::vector<std::pair<TreeNode, WindowHandle>> listings;
+  if (parent == 0) {
+    listings.emplace_back(0, 0);
+  } else {
+    for (WindowHandle up = parent; up != 0;) {
+      if (const auto nodes = index_.find(up); nodes != index_.end()) {
+        for (TreeNode node : nodes->second) {
+          if (nodes_.at(node).listed) listings.emplace_back(node, up);
+        }
+      }
+      const auto record = records_.find(up);
+      up = record != records_.end() ? record->second.parent : windows_.ParentOf(up);
+    }
+    // A node of the parent that is not listed yet shows that it can be expanded.
+    if (const auto nodes = index_.find(parent); nodes != index_.end()) {
+      records_.at(parent).hasChildren = true;
+      for (TreeNode node : nodes->second) {
+        NodeInfo& info = nodes_.at(node);
+        if (!info.listed && info.placeholder == 0) info.placeholder = tree_.Append(node, kPlaceholderText);
+      }
+    }
+  }
+  if (listings.empty()) return;
+
+  const WindowRecord record = ReadWindow(windows_, window, parent);
+  // A window moved here brings its descendants along.
+  std::vector<WindowRecord> descendants;
+  if (record.hasChildren) {
+    std::vector<WindowHandle> reported;
+    windows_.EnumDescendants(window, [&](WindowHandle w) {
+      reported.push_back(w);
+      return true;
+    });
+    descendants = ReadWindows(reported, true);
+  }
+  for (const auto& [node, listed] : listings) {
+    const Positions& order = ListingOrder(listed);
+    InsertByOrder(node, record, order);
+    for (const WindowRecord& descendant : descendants)
+      InsertByOrder(node, descendant, order);
+  }
+}
+
+void WindowTree::Destroyed(WindowHandle window, WindowHandle parent) {
+  // A handle that names a window still is a late report (or a reused handle, or a
+  // window moved to another parent).
+  if (records_.count(window) != 0 && !windows_.IsWindow(window)) {
+    RemoveWindow(window);
+  } else {
+    ChildMayHaveGone(parent);  // a window that was never listed
+  }
+}
+
+void WindowTree::RemoveWindow(WindowHandle window) {
+  const WindowHandle parent = records_.at(window).parent;
+  std::unordered_set<WindowHandle> gone{window};
+  if (records_.at(window).parent != 0) {
+    // Its descendants go with it; under an ancestor's node they are its siblings. (A
+    // top-level window's descendants are listed only inside its own node.)
+    for (const auto& [handle, record] : records_) {
+      std::vector<WindowHandle> chain;
+      WindowHandle up = handle;
+      for (; up != 0 && gone.count(up) == 0; up = records_.count(up) ? records_.at(up).parent : 0)
+        chain.push_back(up);
+      if (up != 0) gone.insert(chain.begin(), chain.end());
+    }
+  }
+  std::vector<TreeNode> doomed;
+  for (WindowHandle w : gone) {
+    if (const auto nodes = index_.find(w); nodes != index_.end())
+      doomed.insert(doomed.end(), nodes->second.begin(), nodes->second.end());
+  }
+  // Nothing is selected rather than a neighbour: no command may act on another window.
+  if (SelectionWithin(doomed)) {
+    tree_.Select(0);
+    selectionGone_ = true;
+  }
+  for (TreeNode node : doomed)
+    RemoveNode(node);  // nothing when it went with an earlier one
+  ChildMayHaveGone(parent);
+}
+
+void WindowTree::ChildMayHaveGone(WindowHandle parent) {
+  // A parent left without children can no longer be expanded.
+  const auto nodes = index_.find(parent);
+  if (parent == 0 || nodes == index_.end() || windows_.HasChildWindow(parent)) return;
+  records_.at(parent).hasChildren = false;
+  for (TreeNode node : nodes->second) {
+    NodeInfo& info = nodes_.at(node);
+    if (info.placeholder != 0) tree_.Delete(std::exchange(info.placeholder, 0));
+  }
+}
+
+void WindowTree::CaptionChanged(WindowHandle window) {
+  const auto found = records_.find(window);
+  if (found == records_.end()) return;
+  WindowRecord& record = found->second;
+  std::wstring caption = windows_.WindowText(window);
+  if (caption == record.caption) return;
+  record.caption = std::move(caption);
+  record.titled = IsTitled(record.caption, record.className);
+  const std::wstring label = WindowLabel(record.caption, record.className, window);
+  for (TreeNode node : index_[window])
+    tree_.SetText(node, label);
+  if (window == SelectedHandle()) selectedChanged_ = true;
+}
+
+bool WindowTree::SelectionWithin(const std::vector<TreeNode>& doomed) {
+  const std::unordered_set<TreeNode> set(doomed.begin(), doomed.end());
+  for (TreeNode node = tree_.Selected(); node != 0;) {
+    if (set.count(node) != 0) return true;
+    const auto info = nodes_.find(node);
+    node = info == nodes_.end() ? 0 : info->second.parent;
+  }
+  return false;
 }
 
 void WindowTree::NotificationDone() {
-  if (rebuildPending_ && !posted_ && later_ != nullptr) {
+  if ((rebuildPending_ || updatePending_) && !posted_ && later_ != nullptr) {
     posted_ = true;
-    later_->Post();
+    // The hook application posts every mouse move: a full queue must not stop deferred
+    // rebuilds for good.
+    if (!later_->Post()) later_->PostByTimer();
   }
 }
 
@@ -129,38 +431,56 @@ void WindowTree::RunPosted() {
   posted_ = false;
   // Dispatched by a modal loop inside another notification (an error report, say):
   // the end of that notification posts it again.
-  if (!rebuildPending_ || tree_.InNotification()) return;
-  Rebuild();
+  if (tree_.InNotification()) return;
+  if (rebuildPending_) {
+    Rebuild();
+  } else if (updatePending_) {
+    ApplyEvents();
+  }
 }
 
 WindowHandle WindowTree::SelectedHandle() {
   const TreeNode node = tree_.Selected();
-  if (node == 0) return 0;
-  return HandleFromText(HandleTextOfLabel(tree_.Text(node)));
+  return node == 0 ? 0 : tree_.Tag(node);
 }
 
 void WindowTree::SelectNodeByHandle(WindowHandle window) {
-  const std::wstring wanted = HandleText(window);
-  // Tree order: a node before its children, over all nodes, expanded or not.
-  TreeNode node = tree_.FirstChild(0);
-  while (node != 0) {
-    if (HandleTextOfLabel(tree_.Text(node)) == wanted) {
-      tree_.Select(node);
-      return;
-    }
-    TreeNode next = tree_.FirstChild(node);
-    while (next == 0 && node != 0) {
-      next = tree_.NextSibling(node);
-      if (next == 0) node = tree_.Parent(node);
-    }
-    node = next;
+  if (rebuilding_) {
+    selectedDuringRebuild_ = window;
+    return;
   }
+  const auto nodes = index_.find(window);
+  if (nodes == index_.end() || nodes->second.empty()) return;
+  // The first in tree order: the smallest path of places from the root.
+  auto path = [&](TreeNode node) {
+    std::vector<std::size_t> places;
+    for (; node != 0; node = nodes_.at(node).parent) {
+      const std::vector<TreeNode>& siblings = ChildrenOf(nodes_.at(node).parent);
+      places.push_back(static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), node) - siblings.begin()));
+    }
+    std::reverse(places.begin(), places.end());
+    return places;
+  };
+  TreeNode best = 0;
+  std::vector<std::size_t> bestPath;
+  for (TreeNode node : nodes->second) {
+    std::vector<std::size_t> p = path(node);
+    if (best == 0 || p < bestPath) {
+      best = node;
+      bestPath = std::move(p);
+    }
+  }
+  tree_.Select(best);
 }
 
 std::wstring WindowTree::SelectedCaption() {
-  const TreeNode node = tree_.Selected();
-  if (node == 0) return {};
-  return CaptionFromLabel(tree_.Text(node), SelectedHandle());
+  const WindowRecord* record = Record(SelectedHandle());
+  return record == nullptr ? std::wstring{} : record->caption;
+}
+
+const WindowRecord* WindowTree::Record(WindowHandle window) const {
+  const auto found = records_.find(window);
+  return found == records_.end() ? nullptr : &found->second;
 }
 
 }  // namespace orvane

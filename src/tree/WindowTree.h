@@ -1,10 +1,14 @@
 #pragma once
-// The window tree: one node per window, labelled by WindowLabel. It lists the top-level
-// windows on a rebuild and a window's descendants when its node is first expanded.
+// The window tree: one node per window, labelled by WindowLabel and tagged with its
+// window. It lists the top-level windows on a rebuild and a window's descendants when its
+// node is first expanded, and follows the desktop's changes in place, keeping the user's
+// place (selection, expansion, scroll position).
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "model/WindowModel.h"
 #include "tree/TreeControl.h"
 #include "winsys/WindowSystem.h"
 
@@ -26,49 +30,115 @@ std::vector<WindowEntry> OrderSiblings(std::vector<WindowEntry> reported);
 class LaterQueue {
  public:
   virtual ~LaterQueue() = default;
-  virtual void Post() = 0;
+  // False when the message could not be posted (the queue is full).
+  virtual bool Post() = 0;
+  // Calls RunPosted from a timer instead: a full queue takes no posted message, and a
+  // timer needs no room in it.
+  virtual void PostByTimer() = 0;
+};
+
+// A change on the desktop, as the watcher reports it.
+struct DesktopEvent {
+  enum class Kind { Created, Destroyed, CaptionChanged, StateChanged };
+  Kind kind;
+  WindowHandle window;
+  // Of a created or destroyed window: 0 for a top-level one, or when not known.
+  WindowHandle parent = 0;
+  bool parentKnown = false;
 };
 
 class WindowTree {
  public:
-  // `inspect` is run after every selection change the tree makes and at the end of a
-  // rebuild; the tree control raises it for its own selection changes too. Without
-  // `later`, every rebuild runs at once.
+  // Updates of up to this many changes are made on the shown tree without a batch.
+  static constexpr std::size_t kUnbatchedEvents = 16;
+
+  // `inspect` is run after every selection change the tree makes, at the end of a
+  // rebuild, and after an update that changed the selected window; the tree control
+  // raises it for its own selection changes too. Without `later`, every rebuild runs at
+  // once.
   WindowTree(WindowSystem& windows, TreeControl& tree, MessagePump& pump, std::function<void()> inspect,
              LaterQueue* later = nullptr);
 
   // Lists every top-level window again and selects again the top-level window under
-  // which the selection lay. Asked for while a rebuild runs, it returns at once. Asked
-  // for while the tree control is inside a notification, it is put off until the
-  // notification has returned (see NotificationDone); requests put off meanwhile make
-  // one rebuild.
+  // which the selection lay (or, when the user selected a window meanwhile, that one's).
+  // Asked for while a rebuild runs, it returns at once. Asked for while the tree control
+  // is inside a notification, it is put off until the notification has returned (see
+  // NotificationDone); requests put off meanwhile make one rebuild.
   void Rebuild();
   // Lists every descendant of the node's window directly under the node, replacing its
   // placeholder. A node that is already listed is left as it is.
   void Expand(TreeNode node);
 
-  // The tree control's outermost notification is about to return: a rebuild put off
-  // during it is posted to run later.
+  // Keeps a desktop change for the next ApplyEvents.
+  void Queue(const DesktopEvent& event);
+  bool HasQueued() const { return !queued_.empty(); }
+  // Brings the tree up to date with the queued changes without listing it again: nodes
+  // for new windows go where the sibling order puts them among their current siblings,
+  // under every listed node of an ancestor; the nodes of windows that have gone go with
+  // everything under them; labels follow captions. Existing nodes keep their order, the
+  // selection, expansion and first visible node stay; the inspector runs again only when
+  // the selected window changed, and when the selected window has gone nothing is
+  // selected. Put off like a rebuild while the control is inside a notification; a
+  // rebuild covers what is queued.
+  void ApplyEvents();
+
+  // The tree control's outermost notification is about to return: a rebuild or update
+  // put off during it is posted to run later.
   void NotificationDone();
-  // The posted call: runs the rebuild that was put off, unless one has run meanwhile.
+  // The posted call: runs the rebuild or update that was put off, unless one has run
+  // meanwhile.
   void RunPosted();
   bool RebuildPending() const { return rebuildPending_; }
 
-  // Run after every rebuild that listed the windows again, before the inspector.
-  std::function<void()> onRebuilt;
+  // Run after every rebuild that listed the windows again, before the inspector, with
+  // how long the listing took in milliseconds (the pass over pending messages left out).
+  std::function<void(std::uint32_t listingMs)> onRebuilt;
+  // Run after every update in place, with how long it took.
+  std::function<void(std::uint32_t updateMs)> onUpdated;
+  // An update changed the selected window (its caption or state): run instead of the
+  // inspector, so that the inspector can keep what the user is typing.
+  std::function<void()> onSelectedWindowChanged;
+  // An update removed the selected window's node: nothing is selected now.
+  std::function<void()> onSelectionGone;
 
   // The selected node's window; 0 when nothing is selected.
   WindowHandle SelectedHandle();
-  // Selects the first node in tree order whose label carries the handle; no change
-  // when there is none.
+  // Selects the first node in tree order that stands for the window; no change when
+  // there is none. During a rebuild, the rebuild selects the window's top-level window.
   void SelectNodeByHandle(WindowHandle window);
-  // The caption part of the selected node's label; empty when nothing is selected.
+  // The selected window's caption as listed; empty when nothing is selected.
   std::wstring SelectedCaption();
+  // What the tree knows of a listed window; nullptr when it lists none.
+  const WindowRecord* Record(WindowHandle window) const;
 
  private:
-  std::vector<WindowEntry> ReadWindows(const std::vector<WindowHandle>& reported);
+  struct NodeInfo {
+    WindowHandle window = 0;
+    TreeNode parent = 0;
+    std::vector<TreeNode> children;  // in the control's order; no placeholder
+    TreeNode placeholder = 0;        // until the node is listed
+    bool listed = false;             // its descendants are listed under it
+  };
+  // The reported order of one window's listing (0: the top level), for a batch.
+  using Positions = std::unordered_map<WindowHandle, std::size_t>;
+
+  std::vector<WindowRecord> ReadWindows(const std::vector<WindowHandle>& reported, bool readParents);
   // Appends the nodes in order; gives the first node made for `wanted` (0: none).
-  TreeNode AppendAll(TreeNode parent, const std::vector<WindowEntry>& ordered, WindowHandle wanted = 0);
+  TreeNode AppendAll(TreeNode parent, const std::vector<WindowRecord>& records, WindowHandle wanted = 0);
+  TreeNode AddNode(TreeNode parent, TreeNode after, const WindowRecord& record);
+  void RemoveNode(TreeNode node);
+  void Forget();
+  std::vector<TreeNode>& ChildrenOf(TreeNode node) { return node == 0 ? roots_ : nodes_.at(node).children; }
+  bool PutOff();
+  void Created(WindowHandle window, WindowHandle parent, bool parentKnown);
+  void Destroyed(WindowHandle window, WindowHandle parent);
+  void ChildMayHaveGone(WindowHandle parent);
+  // Removes the nodes of the window and of its listed descendants.
+  void RemoveWindow(WindowHandle window);
+  void CaptionChanged(WindowHandle window);
+  const Positions& ListingOrder(WindowHandle window);
+  void InsertByOrder(TreeNode parent, const WindowRecord& record, const Positions& order);
+  bool SelectionWithin(const std::vector<TreeNode>& doomed);
 
   WindowSystem& windows_;
   TreeControl& tree_;
@@ -76,7 +146,22 @@ class WindowTree {
   std::function<void()> inspect_;
   LaterQueue* later_;
   bool rebuildPending_ = false;  // put off until the control's notification returns
-  bool posted_ = false;          // a RunPosted call is on its way
+  bool updatePending_ = false;
+  bool posted_ = false;  // a RunPosted call is on its way
+  bool rebuilding_ = false;
+  WindowHandle selectedDuringRebuild_ = 0;
+
+  // The model of what is listed: a record per window, its nodes, each node's place.
+  std::unordered_map<WindowHandle, WindowRecord> records_;
+  std::unordered_map<WindowHandle, std::vector<TreeNode>> index_;
+  std::unordered_map<TreeNode, NodeInfo> nodes_;
+  std::vector<TreeNode> roots_;
+
+  std::vector<DesktopEvent> queued_;
+  // During ApplyEvents: listings read once per batch, and whether the selected window changed.
+  std::unordered_map<WindowHandle, Positions> orders_;
+  bool selectedChanged_ = false;
+  bool selectionGone_ = false;
 };
 
 }  // namespace orvane

@@ -114,13 +114,36 @@ void TreeView::Clear() {
   SendMessageW(hwnd_, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
 }
 
-TreeNode TreeView::Append(TreeNode parent, const std::wstring& text) {
+WindowHandle TreeView::Tag(TreeNode node) {
+  TVITEMW item{};
+  item.mask = TVIF_PARAM;
+  item.hItem = ToItem(node);
+  if (!SendMessageW(hwnd_, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return 0;
+  return static_cast<WindowHandle>(item.lParam);
+}
+
+void TreeView::SetText(TreeNode node, const std::wstring& text) {
+  TVITEMW item{};
+  item.mask = TVIF_TEXT;
+  item.hItem = ToItem(node);
+  item.pszText = const_cast<wchar_t*>(text.c_str());
+  SendMessageW(hwnd_, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+TreeNode TreeView::Insert(TreeNode parent, TreeNode after, const std::wstring& text, WindowHandle tag) {
   TVINSERTSTRUCTW insert{};
   insert.hParent = parent == 0 ? TVI_ROOT : ToItem(parent);
-  insert.hInsertAfter = TVI_LAST;
-  insert.item.mask = TVIF_TEXT;
+  insert.hInsertAfter = after == kLastNode ? TVI_LAST : after == 0 ? TVI_FIRST : ToItem(after);
+  insert.item.mask = TVIF_TEXT | TVIF_PARAM;
   insert.item.pszText = const_cast<wchar_t*>(text.c_str());
+  insert.item.lParam = static_cast<LPARAM>(tag);
   return static_cast<TreeNode>(SendMessageW(hwnd_, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+}
+
+TreeNode TreeView::FirstVisible() { return Next(0, TVGN_FIRSTVISIBLE); }
+
+void TreeView::SetFirstVisible(TreeNode node) {
+  SendMessageW(hwnd_, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(ToItem(node)));
 }
 
 void TreeView::Delete(TreeNode node) { SendMessageW(hwnd_, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(ToItem(node))); }

@@ -37,8 +37,12 @@ class TreeView : public ControlWrapper, public TreeControl {
   std::wstring Text(TreeNode node) override;
   void Clear() override;
   std::uint64_t Generation() override { return generation_; }
-  TreeNode Append(TreeNode parent, const std::wstring& text) override;
+  WindowHandle Tag(TreeNode node) override;
+  void SetText(TreeNode node, const std::wstring& text) override;
+  TreeNode Insert(TreeNode parent, TreeNode after, const std::wstring& text, WindowHandle tag) override;
   void Delete(TreeNode node) override;
+  TreeNode FirstVisible() override;
+  void SetFirstVisible(TreeNode node) override;
   void BeginUpdate() override;
   void EndUpdate() override;
 

@@ -12,31 +12,27 @@ RefreshPacer::Step RefreshPacer::OnEvent(std::uint32_t now) {
     holdStart_ = lastEvent_ = now;
     return Step::StartHold;
   }
-  timing_ = true;
-  rebuildStart_ = now;
   return Step::RebuildNow;
 }
 
 std::uint32_t RefreshPacer::LongestHold() const {
-  const std::uint64_t scaled = std::uint64_t{lastRebuildMs_} * kHoldPerRebuild;
-  return scaled > kMaxHoldMs ? static_cast<std::uint32_t>(scaled) : kMaxHoldMs;
+  const std::uint64_t scaled = std::uint64_t{lastListingMs_} * kHoldPerRebuild;
+  if (scaled < kMaxHoldMs) return kMaxHoldMs;
+  return scaled > kHoldCapMs ? kHoldCapMs : static_cast<std::uint32_t>(scaled);
 }
 
 bool RefreshPacer::OnTick(std::uint32_t now) {
   if (!holding_) return false;
   if (now - lastEvent_ < kQuietMs && now - holdStart_ < LongestHold()) return false;
   holding_ = false;
-  timing_ = true;
-  rebuildStart_ = now;
   return true;
 }
 
-void RefreshPacer::RebuildEnded(std::uint32_t now) {
+void RefreshPacer::RebuildEnded(std::uint32_t now, std::uint32_t listingMs) {
   rebuilt_ = true;
   holding_ = false;
   lastEnd_ = now;
-  if (timing_) lastRebuildMs_ = now - rebuildStart_;
-  timing_ = false;
+  lastListingMs_ = listingMs;
 }
 
 }  // namespace orvane

@@ -20,6 +20,7 @@ class RefreshPacer {
   static constexpr std::uint32_t kQuietMs = 200;
   static constexpr std::uint32_t kMaxHoldMs = 2000;
   static constexpr std::uint32_t kHoldPerRebuild = 20;
+  static constexpr std::uint32_t kHoldCapMs = 10000;
 
   enum class Step {
     RebuildNow,
@@ -33,8 +34,9 @@ class RefreshPacer {
   bool OnTick(std::uint32_t now);
   // How long a stream of events is held at most.
   std::uint32_t LongestHold() const;
-  // A rebuild has ended: it covered every event received so far.
-  void RebuildEnded(std::uint32_t now);
+  // A rebuild has ended: it covered every event received so far. `listingMs`: how long
+  // it took to list the windows, without what it dispatched meanwhile.
+  void RebuildEnded(std::uint32_t now, std::uint32_t listingMs);
   bool Holding() const { return holding_; }
 
  private:
@@ -43,10 +45,7 @@ class RefreshPacer {
   std::uint32_t lastEnd_ = 0;
   std::uint32_t lastEvent_ = 0;
   std::uint32_t holdStart_ = 0;
-  // The start of the rebuild this pacer asked for, timed when it ends.
-  bool timing_ = false;
-  std::uint32_t rebuildStart_ = 0;
-  std::uint32_t lastRebuildMs_ = 0;
+  std::uint32_t lastListingMs_ = 0;
 };
 
 }  // namespace orvane

@@ -147,6 +147,12 @@ void Win32WindowSystem::EnumDescendants(WindowHandle window, const WindowVisitor
   ::EnumChildWindows(ToHwnd(window), Visit, reinterpret_cast<LPARAM>(&visit));
 }
 
+WindowHandle Win32WindowSystem::ParentOf(WindowHandle window) {
+  // GA_PARENT, unlike GetParent, never gives an owner; a top-level window's is the desktop.
+  const HWND parent = GetAncestor(ToHwnd(window), GA_PARENT);
+  return parent == nullptr || parent == GetDesktopWindow() ? 0 : FromHwnd(parent);
+}
+
 bool Win32WindowSystem::HasChildWindow(WindowHandle window) {
   // One look-up, where enumerating would first list every descendant.
   return ::GetWindow(ToHwnd(window), GW_CHILD) != nullptr;

@@ -42,6 +42,7 @@ class Win32WindowSystem : public WindowSystem {
   void EnumTopLevel(const WindowVisitor& visit) override;
   void EnumDescendants(WindowHandle window, const WindowVisitor& visit) override;
   bool HasChildWindow(WindowHandle window) override;
+  WindowHandle ParentOf(WindowHandle window) override;
   std::wstring WindowText(WindowHandle window) override;
   std::wstring ClassName(WindowHandle window) override;
 

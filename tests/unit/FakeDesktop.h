@@ -44,6 +44,14 @@ class FakeDesktop : public WindowSystem {
     siblings.erase(std::find(siblings.begin(), siblings.end(), h));
     windows_.erase(h);
   }
+  // Moves a window, with its descendants, to the end of another parent's children.
+  void SetParent(WindowHandle h, WindowHandle parent) {
+    auto& old = windows_.at(h).parent ? windows_[windows_.at(h).parent].children : topLevel_;
+    old.erase(std::find(old.begin(), old.end(), h));
+    windows_[h].parent = parent;
+    (parent ? windows_[parent].children : topLevel_).push_back(h);
+  }
+  bool Exists(WindowHandle h) const { return windows_.count(h) > 0; }
   Window& operator[](WindowHandle h) { return windows_.at(h); }
 
   // Every call made, in order, as "Name(handle)".
@@ -60,6 +68,10 @@ class FakeDesktop : public WindowSystem {
     Log("EnumDescendants", window);
     ++enumerationsOfAllDescendants;
     if (windows_.count(window)) Walk(window, visit);
+  }
+  WindowHandle ParentOf(WindowHandle w) override {
+    Log("ParentOf", w);
+    return windows_.count(w) ? windows_[w].parent : 0;
   }
   bool HasChildWindow(WindowHandle w) override {
     Log("HasChildWindow", w);

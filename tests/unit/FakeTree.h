@@ -52,6 +52,11 @@ class FakeTree : public TreeControl {
     return it + 1 == c.end() ? 0 : *(it + 1);
   }
   std::wstring Text(TreeNode node) override { return nodes_.at(node).text; }
+  WindowHandle Tag(TreeNode node) override { return nodes_.at(node).tag; }
+  void SetText(TreeNode node, const std::wstring& text) override {
+    events.push_back("SetText");
+    nodes_.at(node).text = text;
+  }
   void Clear() override {
     events.push_back("Clear");
     nodes_.clear();
@@ -64,13 +69,19 @@ class FakeTree : public TreeControl {
     }
   }
   std::uint64_t Generation() override { return generation_; }
-  TreeNode Append(TreeNode parent, const std::wstring& text) override {
+  TreeNode Insert(TreeNode parent, TreeNode after, const std::wstring& text, WindowHandle tag) override {
     if (!failAppendOf.empty() && text == failAppendOf) return 0;
+    if (after == 0) ++insertedFirst;
     TreeNode node = next_++;
-    nodes_[node] = Node{text, parent, {}};
-    (parent ? nodes_.at(parent).children : roots_).push_back(node);
+    nodes_[node] = Node{text, tag, parent, {}};
+    auto& siblings = Children(parent);
+    siblings.insert(after == kLastNode ? siblings.end()
+                    : after == 0       ? siblings.begin()
+                                       : std::find(siblings.begin(), siblings.end(), after) + 1,
+                    node);
     return node;
   }
+  int insertedFirst = 0;  // insertions at the front, slow in some tree views
   void Delete(TreeNode node) override {
     for (TreeNode child : std::vector<TreeNode>(nodes_.at(node).children))
       Delete(child);
@@ -78,6 +89,28 @@ class FakeTree : public TreeControl {
     siblings.erase(std::find(siblings.begin(), siblings.end(), node));
     nodes_.erase(node);
     if (selected_ == node) Select(0);
+  }
+  // Like the real control, the list keeps its scroll offset (a count of rows) as nodes
+  // come and go above the top row; the offset here counts every node in tree order.
+  TreeNode FirstVisible() override {
+    const std::vector<TreeNode> order = InTreeOrder();
+    return scrollOffset_ < order.size() ? order[scrollOffset_] : 0;
+  }
+  void SetFirstVisible(TreeNode node) override {
+    events.push_back("Scroll");
+    const std::vector<TreeNode> order = InTreeOrder();
+    scrollOffset_ = static_cast<std::size_t>(std::find(order.begin(), order.end(), node) - order.begin());
+  }
+  std::vector<TreeNode> InTreeOrder() {
+    std::vector<TreeNode> order;
+    std::function<void(TreeNode)> walk = [&](TreeNode parent) {
+      for (TreeNode n : Children(parent)) {
+        order.push_back(n);
+        walk(n);
+      }
+    };
+    walk(0);
+    return order;
   }
   void BeginUpdate() override { ++updateDepth; }
   void EndUpdate() override { --updateDepth; }
@@ -112,6 +145,7 @@ class FakeTree : public TreeControl {
  private:
   struct Node {
     std::wstring text;
+    WindowHandle tag;
     TreeNode parent;
     std::vector<TreeNode> children;
   };
@@ -138,6 +172,7 @@ class FakeTree : public TreeControl {
   std::uint64_t generation_ = 0;
   TreeNode next_ = 1;
   int notificationDepth_ = 0;
+  std::size_t scrollOffset_ = 0;
   std::map<TreeNode, Node> nodes_;
   std::vector<TreeNode> roots_;
 };

@@ -11,16 +11,16 @@ constexpr std::uint32_t kQuiet = RefreshPacer::kQuietMs;
 TEST(RefreshPacer, LoneEventsRebuildAtOnce) {
   RefreshPacer pacer;
   EXPECT_EQ(pacer.OnEvent(1000), Step::RebuildNow);  // before any rebuild
-  pacer.RebuildEnded(1050);
+  pacer.RebuildEnded(1050, 50);
   EXPECT_EQ(pacer.OnEvent(1050 + kQuiet), Step::RebuildNow);
-  pacer.RebuildEnded(5000);
+  pacer.RebuildEnded(5000, 50);
   EXPECT_EQ(pacer.OnEvent(9000), Step::RebuildNow);
   EXPECT_FALSE(pacer.Holding());
 }
 
 TEST(RefreshPacer, EventsRightAfterARebuildAreGatheredUntilTheyPause) {
   RefreshPacer pacer;
-  pacer.RebuildEnded(100);
+  pacer.RebuildEnded(100, 50);
   EXPECT_EQ(pacer.OnEvent(100), Step::StartHold);  // queued during the rebuild
   for (std::uint32_t t = 110; t < 1000; t += 10) {
     EXPECT_EQ(pacer.OnEvent(t), Step::Held);
@@ -36,7 +36,7 @@ TEST(RefreshPacer, EventsRightAfterARebuildAreGatheredUntilTheyPause) {
 
 TEST(RefreshPacer, AStreamThatNeverPausesStillRebuildsAfterTheLongestHold) {
   RefreshPacer pacer;
-  pacer.RebuildEnded(0);
+  pacer.RebuildEnded(0, 50);
   ASSERT_EQ(pacer.OnEvent(10), Step::StartHold);
   std::uint32_t t = 10;
   for (; t < 10 + RefreshPacer::kMaxHoldMs; t += 50) {
@@ -50,37 +50,59 @@ TEST(RefreshPacer, AStreamThatNeverPausesStillRebuildsAfterTheLongestHold) {
 TEST(RefreshPacer, ASlowRebuildHoldsANeverPausingStreamLonger) {
   RefreshPacer pacer;
   ASSERT_EQ(pacer.OnEvent(0), Step::RebuildNow);
-  pacer.RebuildEnded(700);  // a large desktop: 700 ms a rebuild
-  ASSERT_EQ(pacer.OnEvent(710), Step::StartHold);
-  std::uint32_t t = 710;
-  for (; t < 710 + RefreshPacer::kHoldPerRebuild * 700; t += 50) {
+  pacer.RebuildEnded(400, 400);  // a large desktop: 400 ms a listing
+  ASSERT_EQ(pacer.OnEvent(410), Step::StartHold);
+  std::uint32_t t = 410;
+  for (; t < 410 + RefreshPacer::kHoldPerRebuild * 400; t += 50) {
     pacer.OnEvent(t);
     ASSERT_FALSE(pacer.OnTick(t)) << t;
   }
   pacer.OnEvent(t);
   EXPECT_TRUE(pacer.OnTick(t));
-  pacer.RebuildEnded(t + 100);  // fast again: the shortest longest hold applies
+  pacer.RebuildEnded(t + 100, 100);  // fast again: the shortest longest hold applies
   EXPECT_EQ(pacer.LongestHold(), RefreshPacer::kMaxHoldMs);
-  // A rebuild the pacer did not ask for (the Refresh button) is not timed.
-  pacer.RebuildEnded(t + 9000);
+}
+
+TEST(RefreshPacer, OnlyTheListingCountsAndTheHoldIsCapped) {
+  // A rebuild whose pass over pending messages ran a result box for a minute listed the
+  // windows in 50 ms: the hold stays short.
+  RefreshPacer pacer;
+  ASSERT_EQ(pacer.OnEvent(0), Step::RebuildNow);
+  pacer.RebuildEnded(60000, 50);
   EXPECT_EQ(pacer.LongestHold(), RefreshPacer::kMaxHoldMs);
+  ASSERT_EQ(pacer.OnEvent(60010), Step::StartHold);
+  std::uint32_t t = 60010;
+  for (; t < 60010 + RefreshPacer::kMaxHoldMs; t += 50) {
+    pacer.OnEvent(t);
+    ASSERT_FALSE(pacer.OnTick(t)) << t;
+  }
+  pacer.OnEvent(t);
+  EXPECT_TRUE(pacer.OnTick(t));
+
+  // However long a listing took, a never-pausing stream is held at most kHoldCapMs.
+  for (std::uint32_t listing : {300u, 60000u, 0xFFFFFFFFu}) {
+    pacer.RebuildEnded(t, listing);
+    EXPECT_LE(pacer.LongestHold(), RefreshPacer::kHoldCapMs) << listing;
+    EXPECT_GE(pacer.LongestHold(), RefreshPacer::kMaxHoldMs) << listing;
+  }
+  EXPECT_EQ(pacer.LongestHold(), RefreshPacer::kHoldCapMs);
 }
 
 TEST(RefreshPacer, ARebuildForAnyReasonCoversWhatWasHeld) {
   RefreshPacer pacer;
-  pacer.RebuildEnded(100);
+  pacer.RebuildEnded(100, 50);
   ASSERT_EQ(pacer.OnEvent(150), Step::StartHold);
-  pacer.RebuildEnded(300);  // the Refresh button, say
+  pacer.RebuildEnded(300, 50);  // the Refresh button, say
   EXPECT_FALSE(pacer.Holding());
   EXPECT_FALSE(pacer.OnTick(300 + kQuiet));
 }
 
 TEST(RefreshPacer, TheTickCountWrapping) {
   RefreshPacer pacer;
-  pacer.RebuildEnded(0xFFFFFFF0u);
+  pacer.RebuildEnded(0xFFFFFFF0u, 50);
   EXPECT_EQ(pacer.OnEvent(0x20), Step::StartHold);  // 48 ms later
   EXPECT_TRUE(pacer.OnTick(0x20 + kQuiet));
-  pacer.RebuildEnded(0xFFFFFF00u);
+  pacer.RebuildEnded(0xFFFFFF00u, 50);
   EXPECT_EQ(pacer.OnEvent(0x200), Step::RebuildNow);
 }
 

@@ -72,30 +72,5 @@ TEST(WindowLabel, TitledNeedsCaptionAndClassAndNoInputMethodClass) {
   }
 }
 
-TEST(WindowLabel, CaptionFromLabel) {
-  struct Case {
-    std::wstring caption, className;
-    WindowHandle handle;
-    std::wstring expected;
-  } cases[] = {
-      {L"Calculator", L"CalcFrame", 198244, L"Calculator"},
-      {L"", L"Button", 12, L""},
-      {L"f(x) = [a](b)", L"Edit", 4294967295u, L"f(x) = [a](b)"},
-      {L"((", L"))", 1, L"(("},
-      // A "(" inside the class name before its last character cuts the class there.
-      {L"Cap", L"ab(cd", 77, L"Cap(ab"},
-      // Empty class name: the search stops at the start and gives the caption.
-      {L"Plain", L"", 99, L"Plain"},
-      {L"", L"", 99, L""},
-      {L"\u65e5\u672c", L"K", 3, L"\u65e5\u672c"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(CaptionFromLabel(WindowLabel(c.caption, c.className, c.handle), c.handle), c.expected)
-        << testing::PrintToString(c.caption) << " " << testing::PrintToString(c.className);
-  }
-  // Labels too short to hold the handle text are left whole.
-  EXPECT_EQ(CaptionFromLabel(L"ab", 123456), L"ab");
-}
-
 }  // namespace
 }  // namespace orvane

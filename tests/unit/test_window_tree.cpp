@@ -26,7 +26,14 @@ class Pump : public MessagePump {
 class Later : public LaterQueue {
  public:
   int posted = 0;
-  void Post() override { ++posted; }
+  int timers = 0;
+  bool full = false;  // the queue takes no more messages
+  bool Post() override {
+    if (full) return false;
+    ++posted;
+    return true;
+  }
+  void PostByTimer() override { ++timers; }
 };
 
 class WindowTreeTest : public ::testing::Test {
@@ -248,6 +255,35 @@ TEST_F(WindowTreeTest, APostedRebuildThatArrivesInsideAnotherNotificationWaitsFo
   tree.onChange = nullptr;
   RunPosted();
   EXPECT_EQ(Count("EnumTopLevel"), 2);
+}
+
+TEST_F(WindowTreeTest, AFullQueueDoesNotStopDeferredRebuilds) {
+  const WindowHandle first = desktop.Add(L"First", L"Frame");
+  const WindowHandle second = desktop.Add(L"Second", L"Frame");
+  desktop.Add(L"Stays", L"Frame");
+  windowTree.Rebuild();
+  const std::wstring firstLabel = Label(first), secondLabel = Label(second);
+  const TreeNode firstNode = tree.Find(firstLabel);
+  desktop.Destroy(first);
+
+  later.full = true;
+  tree.Select(firstNode);  // asks for a rebuild; posting it fails
+  EXPECT_EQ(later.posted, 0);
+  ASSERT_EQ(later.timers, 1);
+  // The timer fires: the rebuild runs.
+  later.timers = 0;
+  windowTree.RunPosted();
+  EXPECT_EQ(Count("EnumTopLevel"), 2);
+  EXPECT_EQ(tree.Find(firstLabel), 0u);
+
+  // Later deferred rebuilds are posted again once the queue has room.
+  later.full = false;
+  desktop.Destroy(second);
+  tree.Select(tree.Find(secondLabel));
+  EXPECT_EQ(later.posted, 1);
+  RunPosted();
+  EXPECT_EQ(Count("EnumTopLevel"), 3);
+  EXPECT_EQ(tree.Find(secondLabel), 0u);
 }
 
 TEST_F(WindowTreeTest, ExpansionOfAWindowThatHasGoneLeavesTheRebuiltTreeAlone) {

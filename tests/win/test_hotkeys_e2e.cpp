@@ -303,14 +303,15 @@ class HotKeysInProcessE2E : public ::testing::Test {
       MsgWaitForMultipleObjects(0, nullptr, FALSE, std::min<DWORD>(50, limitMs - elapsed), QS_ALLINPUT);
     }
   }
-  // Runs the message loop until no rebuild has run for `quietMs` (at most `limitMs`).
+  // Runs the message loop until the tree has not been refreshed (listed again or updated
+  // in place) for `quietMs` (at most `limitMs`).
   void PumpUntilQuiet(DWORD quietMs = 2000, DWORD limitMs = 30000) {
-    std::uint64_t generation = form->Lst.Generation();
+    std::uint64_t generation = form->autoRefresh.Refreshes();
     DWORD since = GetTickCount();
     PumpUntil(
         [&] {
-          if (form->Lst.Generation() != generation) {
-            generation = form->Lst.Generation();
+          if (form->autoRefresh.Refreshes() != generation) {
+            generation = form->autoRefresh.Refreshes();
             since = GetTickCount();
           }
           return GetTickCount() - since >= quietMs;
@@ -355,34 +356,119 @@ TEST_F(HotKeysInProcessE2E, CtrlShift1HidesTheLastActivatedWindowOfAnotherProgra
   EXPECT_FALSE(form->hotKeys.CtrlDown || form->hotKeys.ShiftDown);
 }
 
-TEST_F(HotKeysInProcessE2E, ABurstOf200CreationsAndTheirDestructionCostAHandfulOfRebuilds) {
+TEST_F(HotKeysInProcessE2E, ABurstOf200CreationsAndTheirDestructionCostAHandfulOfRefreshes) {
   TargetProcess target;
   ASSERT_TRUE(PumpUntil([&] { return Listed(RootLabels(), target.Frame()); }));
   PumpUntilQuiet();
 
   constexpr std::size_t kBurst = 200;
-  std::uint64_t before = form->Lst.Generation();
+  std::uint64_t before = form->autoRefresh.Refreshes();
+  const std::uint64_t listings = form->Lst.Generation();
   PostMessageW(target.Frame(), testing::kBurstCreateMessage, kBurst, 0);
   ASSERT_TRUE(PumpUntil([&] { return BurstWindows(target).size() == kBurst; }));
   const std::vector<HWND> made = BurstWindows(target);
   EXPECT_TRUE(PumpUntil([&] { return ListedOf(made) == kBurst; }, 60000)) << ListedOf(made);
   PumpUntilQuiet();
-  const std::uint64_t createRebuilds = form->Lst.Generation() - before;
+  const std::uint64_t createRebuilds = form->autoRefresh.Refreshes() - before;
   EXPECT_GE(createRebuilds, 1u);
   EXPECT_LE(createRebuilds, 5u);
 
-  before = form->Lst.Generation();
+  before = form->autoRefresh.Refreshes();
   PostMessageW(target.Frame(), testing::kBurstDestroyMessage, 0, 0);
   EXPECT_TRUE(PumpUntil([&] { return ListedOf(made) == 0 && Listed(RootLabels(), target.Frame()); }, 60000))
       << ListedOf(made);
   PumpUntilQuiet();
-  const std::uint64_t destroyRebuilds = form->Lst.Generation() - before;
+  const std::uint64_t destroyRebuilds = form->autoRefresh.Refreshes() - before;
+  // Updated in place: the tree was never listed again.
+  EXPECT_EQ(form->Lst.Generation(), listings);
   EXPECT_GE(destroyRebuilds, 1u);
   EXPECT_LE(destroyRebuilds, 5u);
   RecordProperty("createRebuilds", static_cast<int>(createRebuilds));
   RecordProperty("destroyRebuilds", static_cast<int>(destroyRebuilds));
-  std::printf("burst of %zu: %llu rebuilds for the creations, %llu for the destructions\n", kBurst,
+  std::printf("burst of %zu: %llu refreshes for the creations, %llu for the destructions\n", kBurst,
               static_cast<unsigned long long>(createRebuilds), static_cast<unsigned long long>(destroyRebuilds));
+}
+
+// The user's place in the tree while windows of another program come and go: a child
+// selected under its expanded parent, a caption half typed, the focus in the caption edit.
+TEST_F(HotKeysInProcessE2E, TheUsersPlaceSurvivesWindowsComingAndGoingAndChangeActsOnTheChosenChild) {
+  TargetProcess target;
+  ASSERT_TRUE(PumpUntil([&] { return Listed(RootLabels(), target.Frame()); }));
+  PumpUntilQuiet();
+  const HWND panel = GetWindow(target.Frame(), GW_CHILD);
+  const HWND go = GetWindow(panel, GW_CHILD);
+  ASSERT_NE(go, nullptr);
+
+  form->tree.SelectNodeByHandle(FromHwnd(target.Frame()));
+  const TreeNode frameNode = form->Lst.Selected();
+  ASSERT_NE(frameNode, 0u);
+  SendMessageW(form->Lst.Handle(), WM_KEYDOWN, VK_RIGHT, 0);  // expands as the keyboard does
+  PumpUntil([] { return false; }, 200);
+  form->tree.SelectNodeByHandle(FromHwnd(go));
+  const TreeNode goNode = form->Lst.Selected();
+  ASSERT_EQ(form->Lst.Parent(goNode), frameNode);
+  ASSERT_EQ(form->Cap.Text(), testing::kGoCaption);
+  SetForegroundWindow(form->Handle());
+  SetFocus(form->Cap.Handle());
+  SendMessageW(form->Cap.Handle(), EM_SETSEL, 0, -1);
+  for (wchar_t ch : std::wstring(L"Half typ"))
+    SendMessageW(form->Cap.Handle(), WM_CHAR, ch, 1);
+  const bool focused = GetFocus() == form->Cap.Handle();
+  const std::uint64_t listings = form->Lst.Generation();
+
+  // A window opens elsewhere and closes again; the hook application reports both.
+  PostMessageW(target.Frame(), testing::kBurstCreateMessage, 1, 0);
+  ASSERT_TRUE(PumpUntil([&] { return BurstWindows(target).size() == 1; }));
+  const HWND made = BurstWindows(target).front();
+  ASSERT_TRUE(PumpUntil([&] { return Listed(RootLabels(), made); }));
+  PostMessageW(target.Frame(), testing::kBurstDestroyMessage, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return !Listed(RootLabels(), made); }));
+  PumpUntilQuiet();
+
+  EXPECT_EQ(form->Lst.Generation(), listings);  // updated in place, never listed again
+  EXPECT_EQ(form->Lst.Selected(), goNode);
+  EXPECT_EQ(form->tree.SelectedHandle(), FromHwnd(go));
+  EXPECT_NE(TreeView_GetItemState(form->Lst.Handle(), reinterpret_cast<HTREEITEM>(frameNode), TVIS_EXPANDED) &
+                TVIS_EXPANDED,
+            0u);
+  EXPECT_EQ(form->Cap.Text(), L"Half typ");
+  if (focused) {
+    EXPECT_EQ(GetFocus(), form->Cap.Handle());
+  }
+
+  // "Change" renames the chosen child, not its top-level window.
+  SendMessageW(form->Change.Handle(), BM_CLICK, 0, 0);
+  wchar_t text[64] = L"";
+  GetWindowTextW(go, text, 64);
+  EXPECT_STREQ(text, L"Half typ");
+  GetWindowTextW(target.Frame(), text, 64);
+  EXPECT_STREQ(text, testing::kFrameCaption);
+}
+
+TEST_F(HotKeysInProcessE2E, TheSelectedWindowClosingLeavesNothingSelectedAndTheInspectorClear) {
+  TargetProcess target;
+  ASSERT_TRUE(PumpUntil([&] { return Listed(RootLabels(), target.Frame()); }));
+  PostMessageW(target.Frame(), testing::kBurstCreateMessage, 1, 0);
+  ASSERT_TRUE(PumpUntil([&] { return BurstWindows(target).size() == 1; }));
+  const HWND made = BurstWindows(target).front();
+  ASSERT_TRUE(PumpUntil([&] { return Listed(RootLabels(), made); }));
+  PumpUntilQuiet();
+  form->tree.SelectNodeByHandle(FromHwnd(made));
+  ASSERT_EQ(form->tree.SelectedHandle(), FromHwnd(made));
+  wchar_t caption[64] = L"";
+  GetWindowTextW(made, caption, 64);
+  ASSERT_EQ(form->Cap.Text(), caption);
+
+  PostMessageW(target.Frame(), testing::kBurstDestroyMessage, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return !Listed(RootLabels(), made); }));
+  EXPECT_EQ(form->Lst.Selected(), 0u);
+  EXPECT_EQ(form->Cap.Text(), L"");
+  EXPECT_FALSE(form->WVis.Checked());
+  // No command acts on another window: Change has no target.
+  SendMessageW(form->Change.Handle(), BM_CLICK, 0, 0);
+  wchar_t text[64] = L"";
+  GetWindowTextW(target.Frame(), text, 64);
+  EXPECT_STREQ(text, testing::kFrameCaption);
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+#include "app/AutoRefresh.h"
+
+#include "winsys/Win32WindowSystem.h"
+
+namespace orvane {
+
+void AutoRefresh::Watch(TVorlWatch& watcher) {
+  using Kind = DesktopEvent::Kind;
+  watcher.OnWindowCreated = [this](TVorlWatch&, HWND window) { OnEvent({Kind::Created, FromHwnd(window)}); };
+  watcher.OnWindowDestroyed = [this](TVorlWatch&, HWND window) { OnEvent({Kind::Destroyed, FromHwnd(window)}); };
+  watcher.OnCaptionChanged = [this](TVorlWatch&, HWND window) { OnEvent({Kind::CaptionChanged, FromHwnd(window)}); };
+  watcher.OnWindowShown = [this](TVorlWatch&, HWND window) { OnEvent({Kind::StateChanged, FromHwnd(window)}); };
+  watcher.OnWindowHidden = [this](TVorlWatch&, HWND window) { OnEvent({Kind::StateChanged, FromHwnd(window)}); };
+  watcher.OnChildCreated = [this](TVorlWatch&, HWND window, HWND parent) {
+    OnEvent({Kind::Created, FromHwnd(window), FromHwnd(parent), parent != nullptr});
+  };
+  watcher.OnChildDestroyed = [this](TVorlWatch&, HWND window, HWND parent) {
+    OnEvent({Kind::Destroyed, FromHwnd(window), FromHwnd(parent), parent != nullptr});
+  };
+}
+
+void AutoRefresh::OnEvent(const DesktopEvent& event) {
+  if (onDesktopEvent) onDesktopEvent();
+  tree_.Queue(event);
+  // A lone event updates at once; a stream of them is gathered (see RefreshPacer).
+  switch (pacer_.OnEvent(GetTickCount())) {
+    case RefreshPacer::Step::RebuildNow: tree_.ApplyEvents(); break;
+    case RefreshPacer::Step::StartHold: SetTimer(owner_, kHoldTimerId, RefreshPacer::kQuietMs, nullptr); break;
+    case RefreshPacer::Step::Held: break;
+  }
+}
+
+bool AutoRefresh::OnTimer(UINT_PTR id) {
+  if (id != kHoldTimerId) return false;
+  const bool apply = pacer_.OnTick(GetTickCount());
+  if (!pacer_.Holding()) KillTimer(owner_, kHoldTimerId);
+  if (apply) tree_.ApplyEvents();
+  return true;
+}
+
+void AutoRefresh::Ended(std::uint32_t ms) {
+  ++refreshes_;
+  pacer_.RebuildEnded(GetTickCount(), ms);
+}
+
+}  // namespace orvane

@@ -1,0 +1,337 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <set>
+
+#include "FakeDesktop.h"
+#include "FakeTree.h"
+#include "tree/WindowLabel.h"
+#include "tree/WindowTree.h"
+
+namespace orvane {
+namespace {
+
+using testing::FakeDesktop;
+using testing::FakeTree;
+using Kind = DesktopEvent::Kind;
+
+class NoPump : public MessagePump {
+ public:
+  void ProcessPending() override {}
+};
+
+class Later : public LaterQueue {
+ public:
+  int posted = 0;
+  bool Post() override {
+    ++posted;
+    return true;
+  }
+  void PostByTimer() override {}
+};
+
+// A tree as nested labels, placeholders included.
+struct Shape {
+  std::wstring label;
+  std::vector<Shape> children;
+  bool operator==(const Shape&) const = default;
+};
+
+std::vector<Shape> ShapeOf(FakeTree& tree, TreeNode parent = 0) {
+  std::vector<Shape> shapes;
+  for (TreeNode n = tree.FirstChild(parent); n != 0; n = tree.NextSibling(n))
+    shapes.push_back({tree.Text(n), ShapeOf(tree, n)});
+  return shapes;
+}
+
+std::wstring Describe(const std::vector<Shape>& shapes, int depth = 0) {
+  std::wstring text;
+  for (const Shape& s : shapes)
+    text += std::wstring(static_cast<std::size_t>(depth) * 2, L' ') + s.label + L"\n" + Describe(s.children, depth + 1);
+  return text;
+}
+
+// The windows on the way from the root to a node.
+std::vector<WindowHandle> PathOf(FakeTree& tree, TreeNode node) {
+  std::vector<WindowHandle> path;
+  for (; node != 0; node = tree.Parent(node))
+    path.insert(path.begin(), tree.Tag(node));
+  return path;
+}
+
+TreeNode NodeAt(FakeTree& tree, const std::vector<WindowHandle>& path) {
+  TreeNode node = 0;
+  for (WindowHandle window : path) {
+    TreeNode child = tree.FirstChild(node);
+    while (child != 0 && tree.Tag(child) != window)
+      child = tree.NextSibling(child);
+    if (child == 0) return 0;
+    node = child;
+  }
+  return node;
+}
+
+class TreeUpdateTest : public ::testing::Test {
+ protected:
+  TreeUpdateTest() {
+    tree.onExpanded = [this](TreeNode node) { windowTree.Expand(node); };
+    tree.onNotificationDone = [this] { windowTree.NotificationDone(); };
+    windowTree.onSelectedWindowChanged = [this] { ++reinspections; };
+    windowTree.onSelectionGone = [this] { ++selectionsGone; };
+  }
+  std::wstring Label(WindowHandle h) { return WindowLabel(desktop[h].text, desktop[h].className, h); }
+  void Apply(std::initializer_list<DesktopEvent> events) {
+    for (const DesktopEvent& e : events)
+      windowTree.Queue(e);
+    windowTree.ApplyEvents();
+  }
+  // Expands the node through the control, as the user does.
+  void Expand(TreeNode node) {
+    tree.UserExpand(node);
+    expanded.insert(node);
+  }
+  // What a fresh rebuild with the same expansions shows.
+  std::vector<Shape> Fresh() {
+    FakeTree fresh;
+    WindowTree freshTree(desktop, fresh, pump, nullptr);
+    freshTree.Rebuild();
+    std::vector<std::vector<WindowHandle>> paths;
+    for (TreeNode node : expanded)
+      paths.push_back(PathOf(tree, node));
+    std::sort(paths.begin(), paths.end(), [](const auto& a, const auto& b) { return a.size() < b.size(); });
+    for (const auto& path : paths) {
+      if (const TreeNode node = NodeAt(fresh, path)) freshTree.Expand(node);
+    }
+    return ShapeOf(fresh);
+  }
+
+  FakeDesktop desktop;
+  FakeTree tree;
+  NoPump pump;
+  Later later;
+  WindowTree windowTree{desktop, tree, pump, nullptr, &later};
+  std::set<TreeNode> expanded;  // nodes the user expanded that listed windows
+  int reinspections = 0;
+  int selectionsGone = 0;
+};
+
+TEST_F(TreeUpdateTest, NewTopLevelWindowsGoWhereTheOrderPutsThemWithoutHidingOrReorderingTheTree) {
+  const WindowHandle a = desktop.Add(L"A", L"Frame");
+  const WindowHandle u = desktop.Add(L"", L"Static");
+  windowTree.Rebuild();
+  const TreeNode aNode = tree.Find(Label(a));
+  tree.Select(aNode);
+  tree.events.clear();
+
+  const WindowHandle b = desktop.Add(L"B", L"Frame");  // reported last: first among the titled
+  const WindowHandle v = desktop.Add(L"", L"Static");  // last among the untitled
+  Apply({{Kind::Created, b}, {Kind::Created, v}});
+
+  EXPECT_EQ(tree.Texts(), (std::vector<std::wstring>{Label(b), Label(a), Label(u), Label(v)}));
+  EXPECT_EQ(tree.Selected(), aNode);
+  EXPECT_EQ(tree.Tag(tree.Find(Label(b))), b);
+  // No hiding, no clearing, no selection change; the first node only once.
+  EXPECT_EQ(std::count(tree.events.begin(), tree.events.end(), "Hide"), 0);
+  EXPECT_EQ(std::count(tree.events.begin(), tree.events.end(), "Clear"), 0);
+  EXPECT_EQ(std::count(tree.events.begin(), tree.events.end(), "Select"), 0);
+  EXPECT_EQ(tree.insertedFirst, 1);
+  EXPECT_EQ(reinspections, 0);
+  EXPECT_EQ(tree.updateDepth, 0);
+}
+
+TEST_F(TreeUpdateTest, TheUsersPlaceSurvivesAndTheSelectedWindowGoneSelectsNothing) {
+  const WindowHandle top = desktop.Add(L"Top", L"Frame");
+  const WindowHandle button = desktop.Add(L"Go", L"Button", top);
+  for (int i = 0; i < 5; ++i)
+    desktop.Add(L"Other " + std::to_wstring(i), L"Frame");
+  windowTree.Rebuild();
+  Expand(tree.Find(Label(top)));
+  const TreeNode buttonNode = tree.Find(Label(button), tree.Find(Label(top)));
+  tree.Select(buttonNode);
+  tree.SetFirstVisible(tree.Find(Label(top)));
+  const TreeNode firstVisible = tree.FirstVisible();
+
+  // A window opens above everything and another closes elsewhere.
+  const WindowHandle other = tree.Tag(tree.FirstChild(0));
+  const WindowHandle popup = desktop.Add(L"Popup", L"Frame");
+  Apply({{Kind::Created, popup}});
+  EXPECT_EQ(tree.Tag(tree.FirstChild(0)), popup);
+  EXPECT_EQ(tree.FirstVisible(), firstVisible);
+  desktop.Destroy(popup);
+  Apply({{Kind::Destroyed, popup}});
+  EXPECT_EQ(tree.Selected(), buttonNode);
+  EXPECT_EQ(tree.FirstVisible(), firstVisible);
+  EXPECT_EQ(tree.Tag(tree.FirstChild(0)), other);
+  EXPECT_EQ(reinspections, 0);
+
+  // The selected window is renamed: its label follows and the inspector runs again.
+  desktop[button].text = L"Stop";
+  Apply({{Kind::CaptionChanged, button}, {Kind::StateChanged, top}});
+  EXPECT_EQ(tree.Text(buttonNode), Label(button));
+  EXPECT_EQ(windowTree.SelectedCaption(), L"Stop");
+  EXPECT_EQ(reinspections, 1);
+  Apply({{Kind::StateChanged, button}});
+  EXPECT_EQ(reinspections, 2);
+
+  // The selected window closes: nothing is selected.
+  desktop.Destroy(button);
+  Apply({{Kind::Destroyed, button}});
+  EXPECT_EQ(tree.Selected(), 0u);
+  EXPECT_EQ(windowTree.SelectedHandle(), 0u);
+  EXPECT_EQ(selectionsGone, 1);
+  EXPECT_EQ(tree.itemsUsedAfterDeletion, 0);
+}
+
+TEST_F(TreeUpdateTest, AnUpdateAskedForInsideANotificationRunsAfterItAndARebuildCoversTheQueue) {
+  const WindowHandle top = desktop.Add(L"Top", L"Frame");
+  const WindowHandle gone = desktop.Add(L"Gone", L"Frame");
+  windowTree.Rebuild();
+  const std::wstring goneLabel = Label(gone);
+  desktop.Destroy(gone);
+  tree.onChange = [&] { Apply({{Kind::Destroyed, gone}}); };
+  tree.Select(tree.Find(Label(top)));
+  EXPECT_NE(tree.Find(goneLabel), 0u);  // not inside the notification
+  EXPECT_EQ(later.posted, 1);
+  tree.onChange = nullptr;
+  windowTree.RunPosted();
+  EXPECT_EQ(tree.Find(goneLabel), 0u);
+
+  // Queued changes that a rebuild lists anyway are dropped.
+  const WindowHandle late = desktop.Add(L"Late", L"Frame");
+  windowTree.Queue({Kind::Created, late});
+  windowTree.Rebuild();
+  EXPECT_FALSE(windowTree.HasQueued());
+  EXPECT_EQ(tree.Texts().size(), 2u);
+}
+
+TEST_F(TreeUpdateTest, SelectionMadeDuringARebuildWins) {
+  const WindowHandle first = desktop.Add(L"First", L"Frame");
+  const WindowHandle second = desktop.Add(L"Second", L"Frame");
+  const WindowHandle child = desktop.Add(L"Child", L"Button", second);
+  windowTree.Rebuild();
+  windowTree.SelectNodeByHandle(first);
+  // A message from another thread, handled while the rebuild reads, selects a window.
+  class ReadingPump : public MessagePump {
+   public:
+    std::function<void()> pending;
+    void ProcessPending() override { pending(); }
+  } reading;
+  WindowTree other(desktop, tree, reading, nullptr);
+  other.SelectNodeByHandle(first);
+  reading.pending = [&] { other.SelectNodeByHandle(child); };
+  other.Rebuild();
+  EXPECT_EQ(other.SelectedHandle(), second);  // the chosen window's top-level window
+}
+
+// Random changes, each applied in place, against a fresh rebuild with the same expansions.
+TEST_F(TreeUpdateTest, RandomChangesLeaveTheTreeAsAFreshRebuildWouldShowIt) {
+  for (unsigned seed = 1; seed <= 25; ++seed) {
+    SCOPED_TRACE(seed);
+    desktop = FakeDesktop();
+    expanded.clear();
+    std::mt19937 random(seed);
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    std::vector<WindowHandle> alive;
+    int names = 0;
+    auto caption = [&](bool titled) { return titled ? L"W" + std::to_wstring(++names) : std::wstring(); };
+    auto add = [&](WindowHandle parent) {
+      const bool titled = pick(3) != 0;
+      alive.push_back(desktop.Add(caption(titled), titled ? L"Frame" : L"Static", parent));
+      return alive.back();
+    };
+    for (int i = 0; i < 4; ++i) {
+      const WindowHandle top = add(0);
+      for (int j = 0; j < 3; ++j)
+        add(pick(2) ? top : alive[pick(alive.size())]);
+    }
+    windowTree.Rebuild();
+
+    for (int step = 0; step < 60; ++step) {
+      SCOPED_TRACE(step);
+      // The user expands a node now and then, and selects one.
+      std::vector<TreeNode> nodes = tree.InTreeOrder();
+      if (nodes.empty()) nodes.push_back(0);  // an empty desktop: nothing to expand or select
+      const TreeNode toExpand = nodes[pick(nodes.size())];
+      if (toExpand != 0 && tree.Tag(toExpand) != 0 && tree.FirstChild(toExpand) != 0 &&
+          tree.Text(tree.FirstChild(toExpand)) == kPlaceholderText) {
+        Expand(toExpand);
+      }
+      nodes = tree.InTreeOrder();
+      if (nodes.empty()) nodes.push_back(0);
+      TreeNode selected = nodes[pick(nodes.size())];
+      if (selected != 0 && tree.Tag(selected) == 0) selected = tree.Parent(selected);
+      tree.Select(selected);
+      const WindowHandle selectedWindow = selected == 0 ? 0 : tree.Tag(selected);
+
+      alive.erase(std::remove_if(alive.begin(), alive.end(), [&](WindowHandle h) { return !desktop.Exists(h); }),
+                  alive.end());
+      std::set<WindowHandle> moved;  // the window and what went with it
+      switch (pick(alive.empty() ? 1 : 5)) {
+        case 0: {  // created: top level or a child
+          const WindowHandle parent = alive.empty() || pick(2) ? 0 : alive[pick(alive.size())];
+          const WindowHandle made = add(parent);
+          Apply({parent == 0 ? DesktopEvent{Kind::Created, made} : DesktopEvent{Kind::Created, made, parent, true}});
+          break;
+        }
+        case 1:
+        case 2: {  // destroyed, with its descendants
+          const WindowHandle gone = alive[pick(alive.size())];
+          std::function<void(WindowHandle)> collect = [&](WindowHandle h) {
+            moved.insert(h);
+            for (WindowHandle c : desktop[h].children)
+              collect(c);
+          };
+          collect(gone);
+          const WindowHandle parent = desktop[gone].parent;
+          desktop.Destroy(gone);
+          Apply({{Kind::Destroyed, gone, parent}});
+          break;
+        }
+        case 3: {  // renamed, staying titled or untitled
+          const WindowHandle renamed = alive[pick(alive.size())];
+          if (!desktop[renamed].text.empty()) desktop[renamed].text = caption(true);
+          Apply({{Kind::CaptionChanged, renamed}});
+          break;
+        }
+        case 4: {  // moved under another window that is not its own descendant, or to the top
+          const WindowHandle window = alive[pick(alive.size())];
+          std::function<void(WindowHandle)> collect = [&](WindowHandle h) {
+            moved.insert(h);
+            for (WindowHandle c : desktop[h].children)
+              collect(c);
+          };
+          collect(window);
+          WindowHandle parent = pick(3) == 0 ? 0 : alive[pick(alive.size())];
+          if (moved.count(parent) != 0) parent = 0;
+          const WindowHandle oldParent = desktop[window].parent;
+          // The same parent would only change the z-order, which is not followed.
+          if (parent == oldParent) break;
+          desktop.SetParent(window, parent);
+          // Reported as gone from the old parent and made under the new one.
+          Apply({{Kind::Destroyed, window, oldParent}, {Kind::Created, window, parent, true}});
+          break;
+        }
+      }
+      const std::vector<TreeNode> order = tree.InTreeOrder();
+      const std::set<TreeNode> present(order.begin(), order.end());
+      std::erase_if(expanded, [&](TreeNode node) { return present.count(node) == 0; });
+      const std::vector<Shape> fresh = Fresh();
+      const std::vector<Shape> ours = ShapeOf(tree);
+      if (ours != fresh) {
+        const std::wstring a = Describe(ours), b = Describe(fresh);
+        FAIL() << "in place:\n" << std::string(a.begin(), a.end()) << "fresh:\n" << std::string(b.begin(), b.end());
+      }
+      // The selection stays unless its window went (or moved) with the change.
+      if (moved.count(selectedWindow) == 0) {
+        EXPECT_EQ(tree.Selected(), selected);
+      } else if (!desktop.Exists(selectedWindow)) {
+        EXPECT_EQ(tree.Selected(), 0u);
+      }
+      EXPECT_EQ(tree.itemsUsedAfterDeletion, 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orvane
