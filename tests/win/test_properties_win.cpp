@@ -699,11 +699,12 @@ TEST_F(PropsWin, CtrlShift3PicksTheWindowUnderThePointer) {
   GetWindowRect(button, &r);
   SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   form->inspection.PickUnderPointer();
+  // The frame flashes on a 250 ms timer: look before a loaded machine's pass of messages.
+  EXPECT_TRUE(form->inspection.Highlight().IsShown());
   Drain();
   EXPECT_EQ(form->tree.SelectedHandle(), FromHwnd(button));
   EXPECT_TRUE(Properties().IsOpen());
   EXPECT_EQ(Properties().Shown(), FromHwnd(button));
-  EXPECT_TRUE(form->inspection.Highlight().IsShown());
 }
 
 TEST_F(PropsWin, HighlightSurroundsTheWindowAndAClickPassesThrough) {

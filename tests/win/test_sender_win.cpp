@@ -211,15 +211,18 @@ TEST_F(ComboBoxWinTest, TypingCompletesToTheFirstItemAndBackspaceDoesNotFight) {
   Type(L"12");
   EXPECT_EQ(box.Text(), L"12");
 
-  // The sender reads the completed text: WM_SETTEXT (12) with LParam 0 empties the edit.
+  // The sender reads the completed text: it names WM_SETTEXT (12), which an edit of
+  // Orvane's own is not sent.
   SelectAll();
   Type(L"wm_sett");
   OwnWindow edit(L"EDIT", WS_OVERLAPPED);
   SetWindowTextW(edit.hwnd, L"abc");
   MessageSender comboSender{windows, box, wParam, lParam, dialogs, [&] { return FromHwnd(edit.hwnd); }, [] {}};
   comboSender.PostMClick();
-  EXPECT_EQ(dialogs.information, std::vector<std::wstring>{L"Message result is 1"});
-  EXPECT_EQ(TextOfWindow(edit.hwnd), L"");
+  EXPECT_TRUE(dialogs.information.empty());
+  ASSERT_EQ(dialogs.warnings.size(), 1u);
+  EXPECT_EQ(dialogs.warnings[0].rfind(L"WM_SETTEXT was not sent", 0), 0u) << ::testing::PrintToString(dialogs.warnings[0]);
+  EXPECT_EQ(TextOfWindow(edit.hwnd), L"abc");
 }
 
 // The real boxes: caption, text, and Esc closes the one-button box.
