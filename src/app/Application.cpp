@@ -7,7 +7,10 @@ namespace orvane {
 namespace {
 
 HACCEL Shortcuts() {
-  static ACCEL table[] = {{FVIRTKEY | FCONTROL, 'S', kShortcutSaveSnapshot}};
+  static ACCEL table[] = {{FVIRTKEY | FCONTROL, 'S', kShortcutSaveSnapshot},
+                          {FVIRTKEY | FCONTROL, 'F', kShortcutFind},
+                          {FVIRTKEY, VK_F3, kShortcutFindNext},
+                          {FVIRTKEY | FSHIFT, VK_F3, kShortcutFindPrevious}};
   static const HACCEL shortcuts = CreateAcceleratorTableW(table, static_cast<int>(std::size(table)));
   return shortcuts;
 }
@@ -15,9 +18,12 @@ HACCEL Shortcuts() {
 }  // namespace
 
 void DispatchOne(HWND mainWindow, MSG& msg) {
-  if (mainWindow != nullptr && (msg.hwnd == mainWindow || IsChild(mainWindow, msg.hwnd)) &&
-      TranslateAcceleratorW(mainWindow, Shortcuts(), &msg)) {
-    return;
+  if (mainWindow != nullptr && msg.hwnd != nullptr) {
+    const HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+    const bool keysWindow =
+        root != nullptr && root != mainWindow && GetWindow(root, GW_OWNER) == mainWindow && GetPropW(root, kDialogKeysProperty);
+    if ((root == mainWindow || keysWindow) && TranslateAcceleratorW(mainWindow, Shortcuts(), &msg)) return;
+    if (keysWindow && IsDialogMessageW(root, &msg)) return;
   }
   if (mainWindow != nullptr && IsDialogMessageW(mainWindow, &msg)) return;
   TranslateMessage(&msg);

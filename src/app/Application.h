@@ -17,6 +17,12 @@ inline constexpr UINT kPumpMarkerMessage = WM_APP + 0x100;
 
 // The main window's keyboard shortcuts: WM_COMMAND with HIWORD(wParam) 1 and these ids.
 inline constexpr WORD kShortcutSaveSnapshot = 0x7F01;  // Ctrl+S
+inline constexpr WORD kShortcutFind = 0x7F02;          // Ctrl+F
+inline constexpr WORD kShortcutFindNext = 0x7F03;      // F3
+inline constexpr WORD kShortcutFindPrevious = 0x7F04;  // Shift+F3
+// A window owned by the main window with this property gets dialog keys (Tab, Enter,
+// Esc) from the main window's loop, and the main window's shortcuts.
+inline constexpr wchar_t kDialogKeysProperty[] = L"Orvane.DialogKeys";
 
 // Dispatches one message, with the main window's shortcuts and keyboard navigation
 // between its controls.

@@ -20,7 +20,7 @@ void AutoRefresh::Watch(TVorlWatch& watcher) {
 }
 
 void AutoRefresh::OnEvent(const DesktopEvent& event) {
-  if (onDesktopEvent) onDesktopEvent();
+  if (onDesktopEvent) onDesktopEvent(event);
   tree_.Queue(event);
   // A lone event updates at once; a stream of them is gathered (see RefreshPacer).
   switch (pacer_.OnEvent(GetTickCount())) {

@@ -30,7 +30,7 @@ class AutoRefresh {
   // The tree was listed again or updated; `ms`: how long that took.
   void Ended(std::uint32_t ms);
   // Runs on every desktop event, before the tree takes it (the Properties window reads again).
-  std::function<void()> onDesktopEvent;
+  std::function<void(const DesktopEvent&)> onDesktopEvent;
   // Updates and rebuilds so far.
   std::uint64_t Refreshes() const { return refreshes_; }
   const RefreshPacer& Pacer() const { return pacer_; }

@@ -62,7 +62,10 @@ std::unique_ptr<TOrvane> TOrvane::Create(HINSTANCE instance, FormOptions options
       if (std::wstring_view(binding.control) == L"VorlWatch") binding.bind(*form);
     }
     form->autoRefresh.Watch(*form->VorlWatch);
-    form->autoRefresh.onDesktopEvent = [self] { self->inspection.DesktopChanged(); };
+    form->autoRefresh.onDesktopEvent = [self](const DesktopEvent& event) {
+      self->inspection.DesktopChanged();
+      self->findBar.DesktopChanged(event);
+    };
   }
 
   RunHandler(hwnd, [&] {
@@ -147,8 +150,15 @@ LRESULT TOrvane::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!routing_) return 0;
       if (lParam != 0) {
         if (ControlWrapper* control = Wrapper(LOWORD(wParam))) control->OnCommand(HIWORD(wParam));
-      } else if (HIWORD(wParam) == 1 && LOWORD(wParam) == kShortcutSaveSnapshot) {
-        inspection.SaveSnapshotOf(0);
+      } else if (HIWORD(wParam) == 1 && LOWORD(wParam) >= kShortcutSaveSnapshot &&
+                 LOWORD(wParam) <= kShortcutFindPrevious) {
+        switch (LOWORD(wParam)) {
+          case kShortcutSaveSnapshot: inspection.SaveSnapshotOf(0); break;
+          case kShortcutFind: findBar.Open(); break;
+          case kShortcutFindNext: findBar.Next(); break;
+          case kShortcutFindPrevious: findBar.Previous(); break;
+          default: break;
+        }
       } else if (LOWORD(wParam) == IDOK) {
         // Enter from the dialog manager: it presses the focused push button.
         HWND focus = GetFocus();
@@ -264,6 +274,9 @@ void TOrvane::CreateControls() {
   LayOutControls();
   inspection.Attach(hwnd_, Lst.Handle());
   inspection.onStateChanged = [this] { LstClick(); };
+  inspection.onFind = [this] { findBar.Open(); };
+  inspection.isHit = [this](WindowHandle window) { return findBar.IsHit(window); };
+  findBar.Attach(hwnd_, Lst.Handle());
 }
 
 void TOrvane::ApplyFont() {

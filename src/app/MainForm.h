@@ -12,6 +12,7 @@
 
 #include "app/Application.h"
 #include "app/AutoRefresh.h"
+#include "app/FindBar.h"
 #include "app/FormLayout.h"
 #include "app/WindowInspection.h"
 #include "commands/MessageSender.h"
@@ -130,6 +131,8 @@ class TOrvane : public BaseWindow<TOrvane>, private LaterQueue {
   HotKeys hotKeys;
   // The tree's context menu, the Properties window, the finder and the status marks.
   WindowInspection inspection{windows, tree};
+  // The find bar (Ctrl+F): any window of the desktop as the user types.
+  FindBar findBar{Lst, [this](WindowHandle window) { inspection.Reveal(window); }};
   // The tree follows the desktop's window events.
   AutoRefresh autoRefresh{nullptr, tree};
 

@@ -121,6 +121,7 @@ void WindowInspection::ShowTreeMenu(LPARAM where) {
   AppendMenuW(menu, MF_STRING, kCommandHighlight, kMenuHighlight);
   AppendMenuW(menu, MF_STRING, kCommandCopyLabel, kMenuCopyLabel);
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu, MF_STRING, kCommandFind, kMenuFind);
   AppendMenuW(menu, MF_STRING, kCommandSaveSnapshot, kMenuSaveSnapshot);
   AppendMenuW(menu, MF_STRING, kCommandSaveWindowSnapshot, kMenuSaveWindowSnapshot);
   SetMenuDefaultItem(menu, kCommandProperties, FALSE);
@@ -142,6 +143,9 @@ void WindowInspection::RunCommand(UINT command, HTREEITEM item) {
     case kCommandCopyLabel: CopyToClipboard(main_, ItemText(treeView_, item)); break;
     case kCommandSaveSnapshot: SaveSnapshotOf(0); break;
     case kCommandSaveWindowSnapshot: SaveSnapshotOf(window); break;
+    case kCommandFind:
+      if (onFind) onFind();
+      break;
     default: break;
   }
 }
@@ -177,8 +181,13 @@ LRESULT WindowInspection::CustomDraw(NMTVCUSTOMDRAW& draw) {
       const StatusMark mark = MarkOf(window);
       if (window != 0) painted_[window] = mark;
       // The selected row keeps the selection's colours, readable as they are.
-      if (mark == StatusMark::None || (draw.nmcd.uItemState & CDIS_SELECTED)) return CDRF_DODEFAULT;
-      draw.clrText = mark == StatusMark::Hidden ? GetSysColor(COLOR_GRAYTEXT) : kNotRespondingColour;
+      if (draw.nmcd.uItemState & CDIS_SELECTED) return CDRF_DODEFAULT;
+      const bool hit = isHit && window != 0 && isHit(window);
+      if (mark == StatusMark::None && !hit) return CDRF_DODEFAULT;
+      if (hit) draw.clrTextBk = kFindHitColour;
+      if (mark != StatusMark::None) {
+        draw.clrText = mark == StatusMark::Hidden ? GetSysColor(COLOR_GRAYTEXT) : kNotRespondingColour;
+      }
       return CDRF_NEWFONT;
     }
     default: return CDRF_DODEFAULT;

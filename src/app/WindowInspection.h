@@ -21,6 +21,7 @@ namespace orvane {
 inline constexpr wchar_t kMenuProperties[] = L"Properties\tAlt+Enter";
 inline constexpr wchar_t kMenuHighlight[] = L"Highlight";
 inline constexpr wchar_t kMenuCopyLabel[] = L"Copy label";
+inline constexpr wchar_t kMenuFind[] = L"Find...\tCtrl+F";
 inline constexpr wchar_t kMenuSaveSnapshot[] = L"Save snapshot...\tCtrl+S";
 inline constexpr wchar_t kMenuSaveWindowSnapshot[] = L"Save snapshot of this window...";
 enum MenuCommand : UINT {
@@ -28,8 +29,10 @@ enum MenuCommand : UINT {
   kCommandHighlight,
   kCommandCopyLabel,
   kCommandSaveSnapshot,
-  kCommandSaveWindowSnapshot
+  kCommandSaveWindowSnapshot,
+  kCommandFind
 };
+inline constexpr COLORREF kFindHitColour = RGB(255, 236, 139);
 
 inline constexpr COLORREF kNotRespondingColour = RGB(204, 0, 0);
 
@@ -65,6 +68,10 @@ class WindowInspection {
   void Reveal(WindowHandle window);
   // Runs the main window's inspector after a state the main window shows has changed.
   std::function<void()> onStateChanged;
+  // "Find..." in the menu: opens the find bar.
+  std::function<void()> onFind;
+  // Whether a window is a hit of the find bar: its row is painted marked.
+  std::function<bool(WindowHandle)> isHit;
 
   PropertiesWindow& Properties() { return properties_; }
   HighlightFrame& Highlight() { return highlight_; }

@@ -1,0 +1,364 @@
+#include "app/FindBar.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+#include "app/Application.h"
+#include "ui/ErrorReport.h"
+#include "winsys/Win32WindowSystem.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr UINT kBatchMessage = WM_APP + 1;     // lParam: a std::vector<IndexEntry>* to take over
+constexpr UINT kFillDoneMessage = WM_APP + 2;
+constexpr std::size_t kBatchSize = 256;
+enum : int { kEditId = 100, kCountId, kPreviousId, kNextId };  // apart from IDOK and IDCANCEL
+
+std::wstring ImageNameOf(DWORD processId, std::unordered_map<DWORD, std::wstring>& cache) {
+  const auto it = cache.find(processId);
+  if (it != cache.end()) return it->second;
+  std::wstring name;
+  if (HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId)) {
+    wchar_t path[MAX_PATH * 2];
+    DWORD size = static_cast<DWORD>(std::size(path));
+    if (QueryFullProcessImageNameW(process, 0, path, &size)) {
+      name.assign(path, size);
+      const std::size_t slash = name.find_last_of(L"\\/");
+      if (slash != std::wstring::npos) name.erase(0, slash + 1);
+    }
+    CloseHandle(process);
+  }
+  cache.emplace(processId, name);
+  return name;
+}
+
+// Reads what a query looks at without waiting for the window's program: the stored
+// caption (no WM_GETTEXT), the class, the process.
+IndexEntry ReadEntry(HWND window, HWND top, std::unordered_map<DWORD, std::wstring>& images) {
+  IndexEntry e;
+  e.window = FromHwnd(window);
+  e.top = FromHwnd(top);
+  wchar_t text[kMaxWindowText + 1] = L"";
+  InternalGetWindowText(window, text, static_cast<int>(std::size(text)));
+  e.caption = text;
+  wchar_t cls[kMaxWindowText + 1] = L"";
+  GetClassNameW(window, cls, static_cast<int>(std::size(cls)));
+  e.className = cls;
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  e.processId = process;
+  if (process != 0) e.imageName = ImageNameOf(process, images);
+  return e;
+}
+
+HWND TopOf(HWND window) {
+  const HWND root = GetAncestor(window, GA_ROOT);
+  return root != nullptr ? root : window;
+}
+
+}  // namespace
+
+FindBar::~FindBar() {
+  stop_ = true;
+  if (filler_ != nullptr) {
+    WaitForSingleObject(filler_, 5000);
+    CloseHandle(filler_);
+  }
+  if (hwnd_ != nullptr && IsWindow(hwnd_)) DestroyWindow(hwnd_);
+  if (font_ != nullptr) DeleteObject(font_);
+}
+
+bool FindBar::Make() {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = Procedure;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = kFindWindowClass;
+  WNDCLASSEXW existing{};
+  existing.cbSize = sizeof existing;
+  if (!GetClassInfoExW(instance, kFindWindowClass, &existing) && !RegisterClassExW(&wc)) return false;
+  const int dpi = main_ != nullptr ? static_cast<int>(GetDpiForWindow(main_)) : 96;
+  auto scale = [&](int v) { return MulDiv(v, dpi, 96); };
+  RECT frame{0, 0, scale(420), scale(34)};
+  AdjustWindowRectExForDpi(&frame, WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT,
+                           static_cast<UINT>(dpi));
+  RECT main{};
+  if (main_ != nullptr) GetWindowRect(main_, &main);
+  hwnd_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT, kFindWindowClass, kFindTitle,
+                          WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, main.left + scale(40), main.top + scale(40),
+                          frame.right - frame.left, frame.bottom - frame.top, main_, nullptr, instance, this);
+  if (hwnd_ == nullptr) return false;
+  // The main window's message loop gives it dialog keys (Tab, Enter, Esc) and the shortcuts.
+  SetPropW(hwnd_, kDialogKeysProperty, reinterpret_cast<HANDLE>(1));
+  edit_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0, 0,
+                          0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), instance, nullptr);
+  count_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_CENTERIMAGE | SS_LEFTNOWORDWRAP, 0, 0, 0, 0,
+                           hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCountId)), instance, nullptr);
+  previous_ = CreateWindowExW(0, L"BUTTON", kFindPrevious, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0,
+                              0, 0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPreviousId)), instance,
+                              nullptr);
+  next_ = CreateWindowExW(0, L"BUTTON", kFindNext, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0, 0, 0,
+                          hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kNextId)), instance, nullptr);
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(dpi))) {
+    font_ = CreateFontIndirectW(&metrics.lfMessageFont);
+  }
+  for (HWND control : {edit_, count_, previous_, next_}) {
+    if (font_ != nullptr) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  }
+  LayOut();
+  return true;
+}
+
+void FindBar::LayOut() {
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  const int dpi = static_cast<int>(GetDpiForWindow(hwnd_));
+  auto scale = [&](int v) { return MulDiv(v, dpi, 96); };
+  const int margin = scale(6), height = scale(22), button = scale(64), count = scale(96);
+  const int editWidth = client.right - 2 * margin - count - 2 * button - 3 * margin;
+  int x = margin;
+  MoveWindow(edit_, x, margin, editWidth, height, TRUE);
+  x += editWidth + margin;
+  MoveWindow(count_, x, margin, count, height, TRUE);
+  x += count + margin;
+  MoveWindow(previous_, x, margin, button, height, TRUE);
+  MoveWindow(next_, x + button + margin / 2, margin, button, height, TRUE);
+}
+
+void FindBar::Open() {
+  if (hwnd_ == nullptr && !Make()) return;
+  if (!filling_ && index_.Size() == 0) StartFilling();
+  ShowWindow(hwnd_, SW_SHOW);
+  SetActiveWindow(hwnd_);
+  SetFocus(edit_);
+  SendMessageW(edit_, EM_SETSEL, 0, -1);
+}
+
+void FindBar::Close() {
+  if (hwnd_ == nullptr) return;
+  ShowWindow(hwnd_, SW_HIDE);
+  hits_.clear();
+  hitSet_.clear();
+  haveCurrent_ = false;
+  RepaintTree();
+  if (main_ != nullptr) SetActiveWindow(main_);
+}
+
+void FindBar::StartFilling() {
+  filling_ = true;
+  stop_ = false;
+  filler_ = CreateThread(nullptr, 0, Fill, this, 0, nullptr);
+  if (filler_ == nullptr) filling_ = false;
+}
+
+DWORD WINAPI FindBar::Fill(LPVOID param) {
+  auto* self = static_cast<FindBar*>(param);
+  const HWND to = self->hwnd_;
+  std::vector<HWND> tops;
+  EnumWindows(
+      [](HWND window, LPARAM list) {
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&tops));
+  std::unordered_map<DWORD, std::wstring> images;
+  auto batch = std::make_unique<std::vector<IndexEntry>>();
+  auto flush = [&] {
+    if (batch->empty()) return;
+    if (PostMessageW(to, kBatchMessage, 0, reinterpret_cast<LPARAM>(batch.get()))) batch.release();
+    batch = std::make_unique<std::vector<IndexEntry>>();
+  };
+  struct Children {
+    std::vector<HWND> list;
+  };
+  for (HWND top : tops) {
+    if (self->stop_) return 0;
+    batch->push_back(ReadEntry(top, top, images));
+    Children children;
+    EnumChildWindows(
+        top,
+        [](HWND child, LPARAM list) {
+          reinterpret_cast<Children*>(list)->list.push_back(child);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&children));
+    for (HWND child : children.list)
+      batch->push_back(ReadEntry(child, top, images));
+    if (batch->size() >= kBatchSize) flush();
+  }
+  flush();
+  PostMessageW(to, kFillDoneMessage, 0, 0);
+  return 0;
+}
+
+void FindBar::DesktopChanged(const DesktopEvent& event) {
+  if (index_.Size() == 0 && !filling_) return;  // not read yet: nothing to keep current
+  const HWND window = ToHwnd(event.window);
+  switch (event.kind) {
+    case DesktopEvent::Kind::Created:
+      if (IsWindow(window)) {
+        std::unordered_map<DWORD, std::wstring> images;
+        index_.Put(ReadEntry(window, TopOf(window), images));
+      }
+      break;
+    case DesktopEvent::Kind::Destroyed: index_.Remove(event.window); break;
+    case DesktopEvent::Kind::CaptionChanged: {
+      wchar_t text[kMaxWindowText + 1] = L"";
+      InternalGetWindowText(window, text, static_cast<int>(std::size(text)));
+      index_.SetCaption(event.window, text);
+      break;
+    }
+    case DesktopEvent::Kind::StateChanged: return;
+  }
+  if (IsOpen() && !query_.Empty()) Search(false);
+}
+
+void FindBar::Search(bool select) {
+  wchar_t text[1024] = L"";
+  GetWindowTextW(edit_, text, static_cast<int>(std::size(text)));
+  query_ = ParseQuery(text);
+  // Tree order: the top-level nodes' order in the tree, then the order of reading.
+  std::unordered_map<WindowHandle, std::size_t> topPosition;
+  std::size_t position = 0;
+  for (TreeNode node = tree_.FirstChild(0); node != 0; node = tree_.NextSibling(node))
+    topPosition.emplace(tree_.Tag(node), position++);
+  auto positionOf = [&](WindowHandle top) {
+    const auto it = topPosition.find(top);
+    return it != topPosition.end() ? it->second : topPosition.size();
+  };
+  const WindowHandle wasCurrent = haveCurrent_ && current_ < hits_.size() ? hits_[current_] : 0;
+  hits_ = query_.Valid() && !query_.Empty() ? index_.Find(query_, positionOf) : std::vector<WindowHandle>{};
+  hitSet_ = std::unordered_set<WindowHandle>(hits_.begin(), hits_.end());
+  haveCurrent_ = false;
+  const auto kept = std::find(hits_.begin(), hits_.end(), wasCurrent);
+  if (wasCurrent != 0 && kept != hits_.end()) {
+    current_ = static_cast<std::size_t>(kept - hits_.begin());
+    haveCurrent_ = true;
+  }
+  if (select && !hits_.empty()) {
+    // The selection itself when it is a hit, else the first hit after it.
+    const WindowHandle selected = tree_.Tag(tree_.Selected());
+    const auto at = std::find(hits_.begin(), hits_.end(), selected);
+    if (selected != 0 && at != hits_.end()) {
+      current_ = static_cast<std::size_t>(at - hits_.begin());
+      haveCurrent_ = true;
+    } else {
+      Go(true);
+      return;
+    }
+  }
+  ShowCount();
+  RepaintTree();
+}
+
+void FindBar::Go(bool forward) {
+  if (hits_.empty()) {
+    ShowCount();
+    return;
+  }
+  // Positions in hit order; the selection's place among them from its own position.
+  std::vector<std::size_t> positions(hits_.size());
+  for (std::size_t i = 0; i < positions.size(); ++i) positions[i] = i * 2 + 1;
+  std::optional<std::size_t> here;
+  const WindowHandle selected = tree_.Tag(tree_.Selected());
+  const auto at = std::find(hits_.begin(), hits_.end(), selected);
+  if (at != hits_.end()) {
+    here = static_cast<std::size_t>(at - hits_.begin()) * 2 + 1;
+  } else if (haveCurrent_) {
+    // The selection moved off the hits: go on from the hit last gone to.
+    here = current_ * 2 + 1;
+  }
+  const std::optional<std::size_t> next = NextHit(positions, here, forward);
+  if (!next) return;
+  current_ = (*next - 1) / 2;
+  haveCurrent_ = true;
+  if (reveal_) reveal_(hits_[current_]);
+  ShowCount();
+  RepaintTree();
+}
+
+std::wstring FindBar::CountText() const {
+  if (!query_.Valid()) return L"cannot read: " + query_.error;
+  if (query_.Empty()) return {};
+  std::wstring text = hits_.empty()                   ? std::wstring(kNoMatch)
+                      : haveCurrent_                  ? std::to_wstring(current_ + 1) + L" of " + std::to_wstring(hits_.size())
+                                                      : std::to_wstring(hits_.size()) + L" found";
+  if (filling_) text += L" (reading)";
+  return text;
+}
+
+void FindBar::ShowCount() {
+  if (count_ != nullptr) SetWindowTextW(count_, CountText().c_str());
+}
+
+void FindBar::RepaintTree() {
+  if (treeView_ != nullptr) InvalidateRect(treeView_, nullptr, FALSE);
+}
+
+LRESULT CALLBACK FindBar::Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) {
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA,
+                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<FindBar*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (self == nullptr) return DefWindowProcW(hwnd, msg, wParam, lParam);
+  LRESULT result = 0;
+  bool handled = true;
+  RunHandler(GetWindow(hwnd, GW_OWNER), [&] {
+    switch (msg) {
+      case kBatchMessage: {
+        std::unique_ptr<std::vector<IndexEntry>> batch(reinterpret_cast<std::vector<IndexEntry>*>(lParam));
+        for (IndexEntry& e : *batch) {
+          // An event may already have put it (or taken it out): an event is newer.
+          // Orvane's own highlight frame is no window of the desktop.
+          if (!self->index_.Contains(e.window) && !IsOwnOverlay(ToHwnd(e.top))) self->index_.Put(std::move(e));
+        }
+        if (self->IsOpen() && !self->query_.Empty()) self->Search(!self->haveCurrent_);
+        break;
+      }
+      case kFillDoneMessage:
+        self->filling_ = false;
+        if (self->filler_ != nullptr) {
+          CloseHandle(self->filler_);
+          self->filler_ = nullptr;
+        }
+        if (self->IsOpen()) self->Search(!self->haveCurrent_);
+        break;
+      case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+          case kEditId:
+            if (HIWORD(wParam) == EN_CHANGE) {
+              self->haveCurrent_ = false;
+              self->Search(true);
+            }
+            break;
+          case IDOK:  // Enter, from the dialog keys
+          case kNextId: self->Next(); break;
+          case kPreviousId: self->Previous(); break;
+          case IDCANCEL: self->Close(); break;  // Esc
+          default: break;
+        }
+        break;
+      case WM_CLOSE: self->Close(); break;
+      case WM_DESTROY:
+        self->hwnd_ = nullptr;
+        handled = false;
+        break;
+      default: handled = false; break;
+    }
+  });
+  return handled ? result : DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace orvane

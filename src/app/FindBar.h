@@ -1,0 +1,91 @@
+#pragma once
+// The find bar (Ctrl+F): a small window owned by the main window that finds any window of
+// the desktop as the user types, child controls never listed in the tree included. The
+// desktop is read into an index off the user-interface thread, in batches, with calls
+// that never wait for another program; the index follows the desktop's events; a search
+// runs over the index only, so a hung program cannot stall typing.
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "model/DesktopIndex.h"
+#include "tree/TreeControl.h"
+#include "tree/WindowTree.h"
+
+namespace orvane {
+
+inline constexpr wchar_t kFindWindowClass[] = L"OrvaneFind";
+inline constexpr wchar_t kFindTitle[] = L"Find";
+inline constexpr wchar_t kFindPrevious[] = L"Previous";
+inline constexpr wchar_t kFindNext[] = L"Next";
+inline constexpr wchar_t kNoMatch[] = L"no match";
+
+class FindBar {
+ public:
+  FindBar(TreeControl& tree, std::function<void(WindowHandle)> reveal) : tree_(tree), reveal_(std::move(reveal)) {}
+  ~FindBar();
+  FindBar(const FindBar&) = delete;
+  FindBar& operator=(const FindBar&) = delete;
+
+  void Attach(HWND mainWindow, HWND treeView) {
+    main_ = mainWindow;
+    treeView_ = treeView;
+  }
+  // Shows the bar with its text selected and starts reading the desktop the first time.
+  void Open();
+  // Hides it; the selection stays where it is.
+  void Close();
+  bool IsOpen() const { return hwnd_ != nullptr && IsWindowVisible(hwnd_); }
+  // F3 and Shift+F3: the next or previous hit after the selection, wrapping.
+  void Next() { Go(true); }
+  void Previous() { Go(false); }
+
+  // Whether the window is one of the current hits (the tree paints its row marked).
+  bool IsHit(WindowHandle window) const { return hitSet_.count(window) != 0; }
+  // A change on the desktop: the index follows it.
+  void DesktopChanged(const DesktopEvent& event);
+
+  HWND Handle() const { return hwnd_; }
+  HWND Edit() const { return edit_; }
+  // "3 of 17", "no match", or why the query cannot be read.
+  std::wstring CountText() const;
+  // The desktop is still being read into the index.
+  bool Filling() const { return filling_; }
+  const std::vector<WindowHandle>& Hits() const { return hits_; }
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  static DWORD WINAPI Fill(LPVOID self);
+  bool Make();
+  void LayOut();
+  void StartFilling();
+  // The query changed or the index grew: hits again; `select` goes to the first hit after
+  // the selection.
+  void Search(bool select);
+  void Go(bool forward);
+  void ShowCount();
+  void RepaintTree();
+
+  TreeControl& tree_;
+  std::function<void(WindowHandle)> reveal_;
+  HWND main_ = nullptr;
+  HWND treeView_ = nullptr;
+  HWND hwnd_ = nullptr;
+  HWND edit_ = nullptr, count_ = nullptr, previous_ = nullptr, next_ = nullptr;
+  HFONT font_ = nullptr;
+  DesktopIndex index_;
+  WindowQuery query_;
+  std::vector<WindowHandle> hits_;
+  std::unordered_set<WindowHandle> hitSet_;
+  std::size_t current_ = 0;  // the hit last gone to, as an index into hits_
+  bool haveCurrent_ = false;
+  bool filling_ = false;
+  HANDLE filler_ = nullptr;
+  std::atomic<bool> stop_{false};
+};
+
+}  // namespace orvane

@@ -1,0 +1,58 @@
+#pragma once
+// What the find bar searches: every window of the desktop, child controls that were never
+// listed in the tree included, with the fields a query looks at. Filled in batches read
+// off the user-interface thread and kept current from the desktop's events; searched on
+// the user-interface thread. No <windows.h>.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "model/WindowQuery.h"
+#include "winsys/WindowSystem.h"
+
+namespace orvane {
+
+struct IndexEntry {
+  WindowHandle window = 0;
+  WindowHandle top = 0;  // its top-level window (itself for a top-level one)
+  std::wstring caption, className;
+  std::uint32_t processId = 0;
+  std::wstring imageName;  // the process's file name; empty when refused
+  std::uint64_t sequence = 0;  // order of reading: a top-level window before its descendants
+};
+
+class DesktopIndex {
+ public:
+  // Adds or replaces the window's entry; a new one reads after every entry so far.
+  void Put(IndexEntry entry);
+  // Removes the window and, for a top-level window, every entry under it.
+  void Remove(WindowHandle window);
+  void SetCaption(WindowHandle window, const std::wstring& caption);
+  bool Contains(WindowHandle window) const { return entries_.count(window) != 0; }
+  std::size_t Size() const { return entries_.size(); }
+
+  // The matching windows in tree order: by their top-level window's position (from
+  // `topPosition`, unknown ones last), then in reading order.
+  template <typename TopPosition>
+  std::vector<WindowHandle> Find(const WindowQuery& query, TopPosition&& topPosition) const {
+    std::vector<std::pair<std::pair<std::size_t, std::uint64_t>, WindowHandle>> hits;
+    for (const auto& [window, e] : entries_) {
+      if (Matches(query, {e.window, e.processId, e.caption, e.className, e.imageName})) {
+        hits.push_back({{topPosition(e.top), e.sequence}, window});
+      }
+    }
+    std::sort(hits.begin(), hits.end());
+    std::vector<WindowHandle> windows;
+    windows.reserve(hits.size());
+    for (const auto& hit : hits) windows.push_back(hit.second);
+    return windows;
+  }
+
+ private:
+  std::unordered_map<WindowHandle, IndexEntry> entries_;
+  std::uint64_t nextSequence_ = 0;
+};
+
+}  // namespace orvane

@@ -1,0 +1,40 @@
+// The find bar's index: what a search finds, in tree order, as windows come and go.
+#include <gtest/gtest.h>
+
+#include "model/DesktopIndex.h"
+
+namespace orvane {
+namespace {
+
+IndexEntry Entry(WindowHandle window, WindowHandle top, std::wstring caption, std::wstring cls,
+                 std::uint32_t pid = 7) {
+  return {window, top, std::move(caption), std::move(cls), pid, L"tool.exe", 0};
+}
+
+TEST(DesktopIndexTest, FindsInTreeOrderAndFollowsChanges) {
+  DesktopIndex index;
+  index.Put(Entry(10, 10, L"Editor", L"Frame"));
+  index.Put(Entry(11, 10, L"", L"Edit"));
+  index.Put(Entry(12, 10, L"", L"Edit"));
+  index.Put(Entry(20, 20, L"Other", L"Frame", 8));
+  index.Put(Entry(21, 20, L"", L"Edit", 8));
+  // The tree shows 20's top-level node before 10's; a window whose top is not listed comes last.
+  auto position = [](WindowHandle top) -> std::size_t { return top == 20 ? 0 : top == 10 ? 1 : 99; };
+  EXPECT_EQ(index.Find(ParseQuery(L"class:edit"), position), (std::vector<WindowHandle>{21, 11, 12}));
+  EXPECT_EQ(index.Find(ParseQuery(L"class:edit pid:7"), position), (std::vector<WindowHandle>{11, 12}));
+
+  index.SetCaption(12, L"Renamed");
+  EXPECT_EQ(index.Find(ParseQuery(L"renamed"), position), (std::vector<WindowHandle>{12}));
+  index.Put(Entry(11, 10, L"Renamed too", L"Edit"));  // read again: keeps its place
+  EXPECT_EQ(index.Find(ParseQuery(L"renamed"), position), (std::vector<WindowHandle>{11, 12}));
+
+  index.Remove(12);
+  EXPECT_EQ(index.Find(ParseQuery(L"class:edit"), position), (std::vector<WindowHandle>{21, 11}));
+  index.Remove(20);  // a top-level window takes its descendants with it
+  EXPECT_EQ(index.Size(), 2u);
+  EXPECT_FALSE(index.Contains(21));
+  EXPECT_TRUE(index.Find(ParseQuery(L"pid:"), position).empty());  // an unreadable query finds nothing
+}
+
+}  // namespace
+}  // namespace orvane

@@ -1,0 +1,176 @@
+// The find bar through the real main window, against the windows of another process:
+// typing finds windows never listed in the tree, numbers find handles and processes, F3
+// and Shift+F3 cycle, Esc closes, and a hung program does not stall typing.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "EchoWindow.h"
+#include "FormFixture.h"
+#include "TargetProcess.h"
+#include "TargetScene.h"
+
+namespace orvane::testing {
+namespace {
+
+class FindWin : public FormTest {
+ protected:
+  void SetUp() override {
+    FormTest::SetUp();
+    ShowActive();
+    form->RefBtnClick();
+    Drain();
+    form->findBar.Open();
+    ASSERT_TRUE(PumpUntil([&] { return !form->findBar.Filling(); }));
+  }
+  template <typename Condition>
+  bool PumpUntil(Condition condition, DWORD milliseconds = 15000) {
+    const ULONGLONG until = GetTickCount64() + milliseconds;
+    while (!condition()) {
+      if (GetTickCount64() > until) return false;
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+      Drain();
+    }
+    return true;
+  }
+  void Type(const std::wstring& query) {
+    SetWindowTextW(form->findBar.Edit(), query.c_str());  // EN_CHANGE, as typing gives
+    Drain();
+  }
+  // A key pressed in the find bar's edit, through the program's message loop.
+  void Key(WORD vk, bool shift = false) {
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    SetKeyboardState(keys);
+    PostMessageW(form->findBar.Edit(), WM_KEYDOWN, vk, 1);
+    PostMessageW(form->findBar.Edit(), WM_KEYUP, vk, 0xC0000001);
+    Drain();
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+  }
+  std::wstring Count() {
+    wchar_t text[128] = L"";
+    GetWindowTextW(GetDlgItem(form->findBar.Handle(), 101), text, 128);
+    return text;
+  }
+  WindowHandle Selected() { return form->tree.SelectedHandle(); }
+  std::wstring Pid() { return L" pid:" + std::to_wstring(target.Id()); }
+
+  TargetProcess target{L"--echo"};
+  HWND frame = target.Frame();
+  HWND panel = GetWindow(frame, GW_CHILD);
+  HWND go = GetWindow(panel, GW_CHILD);
+  HWND echo = target.TopLevel(kEchoClass);
+};
+
+TEST_F(FindWin, TypingTheCaptionOfAGrandchildNeverListedSelectsItUnderItsExpandedTopLevelNode) {
+  ASSERT_NE(go, nullptr);
+  Type(L"Go" + Pid());
+  EXPECT_EQ(Selected(), FromHwnd(go));
+  EXPECT_EQ(Count(), L"1 of 1");
+  // Its top-level window's node was expanded to reveal it, and the row is on screen.
+  const HTREEITEM item = TreeView_GetSelection(form->Lst.Handle());
+  const HTREEITEM parent = TreeView_GetParent(form->Lst.Handle(), item);
+  EXPECT_EQ(form->Lst.Tag(reinterpret_cast<TreeNode>(parent)), FromHwnd(frame));
+  EXPECT_TRUE(TreeView_GetItemState(form->Lst.Handle(), parent, TVIS_EXPANDED) & TVIS_EXPANDED);
+  RECT r{};
+  EXPECT_TRUE(TreeView_GetItemRect(form->Lst.Handle(), item, &r, TRUE));
+  // The hit's row is painted marked.
+  EXPECT_TRUE(form->findBar.IsHit(FromHwnd(go)));
+}
+
+TEST_F(FindWin, NumbersClassesAndProcessesFindExactlyTheirWindows) {
+  wchar_t hex[16];
+  swprintf(hex, 16, L"0x%X", static_cast<unsigned>(FromHwnd(echo) & 0xFFFFFFFFu));
+  Type(hex);
+  EXPECT_EQ(Selected(), FromHwnd(echo));
+  Type(L"$" + std::wstring(hex + 2));
+  EXPECT_EQ(Selected(), FromHwnd(echo));
+
+  // Every window of the target process, at every depth.
+  std::size_t windows = 0;
+  for (HWND top : TopLevelWindowsOf(target.Id(), nullptr)) {
+    ++windows;
+    EnumChildWindows(
+        top, [](HWND, LPARAM n) { return ++*reinterpret_cast<std::size_t*>(n), TRUE; },
+        reinterpret_cast<LPARAM>(&windows));
+  }
+  Type(Pid().substr(1));
+  EXPECT_EQ(form->findBar.Hits().size(), windows);
+
+  PostMessageW(frame, kBurstCreateMessage, 3, 0);
+  ASSERT_TRUE(PumpUntil([&] { return TopLevelWindowsOf(target.Id(), kBurstClass).size() == 3; }));
+  // The fixture's form has no watcher: the index learns of them as the hook application
+  // would report them.
+  for (HWND w : TopLevelWindowsOf(target.Id(), kBurstClass)) form->findBar.DesktopChanged({DesktopEvent::Kind::Created, FromHwnd(w)});
+  Type(L"class:OrvaneBurstWindow");
+  EXPECT_EQ(form->findBar.Hits().size(), 3u);
+  EXPECT_EQ(Count().substr(Count().size() - 4), L"of 3");
+
+  Type(L"pid:notanumber");
+  EXPECT_EQ(Count().rfind(L"cannot read: ", 0), 0u) << ::testing::PrintToString(Count());
+  EXPECT_TRUE(form->findBar.Hits().empty());
+  Type(L"zz-no-such-window-zz");
+  EXPECT_EQ(Count(), L"no match");
+}
+
+TEST_F(FindWin, F3AndShiftF3CycleAndWrapAndEscClosesKeepingTheSelection) {
+  PostMessageW(frame, kBurstCreateMessage, 3, 0);
+  ASSERT_TRUE(PumpUntil([&] { return TopLevelWindowsOf(target.Id(), kBurstClass).size() == 3; }));
+  for (HWND w : TopLevelWindowsOf(target.Id(), kBurstClass)) form->findBar.DesktopChanged({DesktopEvent::Kind::Created, FromHwnd(w)});
+  form->RefBtnClick();
+  Drain();
+  Type(L"class:OrvaneBurstWindow");
+  const std::vector<WindowHandle> hits = form->findBar.Hits();
+  ASSERT_EQ(hits.size(), 3u);
+  ASSERT_EQ(Selected(), hits[0]);
+  EXPECT_EQ(Count(), L"1 of 3");
+  Key(VK_F3);
+  EXPECT_EQ(Selected(), hits[1]);
+  EXPECT_EQ(Count(), L"2 of 3");
+  Key(VK_F3);
+  Key(VK_F3);
+  EXPECT_EQ(Selected(), hits[0]) << "F3 wraps to the first hit";
+  Key(VK_F3, true);
+  EXPECT_EQ(Selected(), hits[2]) << "Shift+F3 wraps to the last hit";
+  Key(VK_RETURN);  // Enter goes on too
+  EXPECT_EQ(Selected(), hits[0]);
+
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(form->findBar.IsOpen());
+  EXPECT_EQ(Selected(), hits[0]);
+  EXPECT_FALSE(form->findBar.IsHit(hits[0])) << "no row stays marked once the bar is closed";
+}
+
+TEST_F(FindWin, AHungProgramDoesNotStallTyping) {
+  // Its frame selected first: every prefix typed below matches it, so the selection stays
+  // and no command of the inspector waits on the hung program.
+  form->tree.SelectNodeByHandle(FromHwnd(frame));
+  Drain();
+  ASSERT_EQ(Selected(), FromHwnd(frame));
+  PostMessageW(frame, kHangMessage, 30000, 0);
+  bool hung = false;
+  for (int i = 0; i < 200 && !hung; ++i) {
+    DWORD_PTR result = 0;
+    hung = SendMessageTimeoutW(frame, WM_NULL, 0, 0, SMTO_NORMAL, 50, &result) == 0;
+  }
+  ASSERT_TRUE(hung);
+  // Typing each letter answers while the target does not: the search runs over the index.
+  const std::wstring query = L"Target Frame";
+  std::wstring typed;
+  for (wchar_t ch : query) {
+    typed += ch;
+    Type(typed);
+  }
+  EXPECT_EQ(Selected(), FromHwnd(frame));
+  EXPECT_EQ(Count(), L"1 of 1");
+  // A caption event is taken without the target's help too.
+  form->findBar.DesktopChanged({DesktopEvent::Kind::CaptionChanged, FromHwnd(frame)});
+  EXPECT_EQ(form->findBar.Hits().size(), 1u);
+}
+
+}  // namespace
+}  // namespace orvane::testing
