@@ -231,8 +231,7 @@ void FindBar::Search(bool select) {
   // Tree order: the top-level nodes' order in the tree, then the order of reading.
   std::unordered_map<WindowHandle, std::size_t> topPosition;
   std::size_t position = 0;
-  for (TreeNode node = tree_.FirstChild(0); node != 0; node = tree_.NextSibling(node))
-    topPosition.emplace(tree_.Tag(node), position++);
+  for (WindowHandle top : topLevels_()) topPosition.emplace(top, position++);
   auto positionOf = [&](WindowHandle top) {
     const auto it = topPosition.find(top);
     return it != topPosition.end() ? it->second : topPosition.size();

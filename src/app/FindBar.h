@@ -26,7 +26,11 @@ inline constexpr wchar_t kNoMatch[] = L"no match";
 
 class FindBar {
  public:
-  FindBar(TreeControl& tree, std::function<void(WindowHandle)> reveal) : tree_(tree), reveal_(std::move(reveal)) {}
+  // `topLevels` gives the tree's top-level windows in its order, `reveal` selects a window's
+  // node (listing its top-level window's descendants when needed).
+  FindBar(TreeControl& tree, std::function<std::vector<WindowHandle>()> topLevels,
+          std::function<void(WindowHandle)> reveal)
+      : tree_(tree), topLevels_(std::move(topLevels)), reveal_(std::move(reveal)) {}
   ~FindBar();
   FindBar(const FindBar&) = delete;
   FindBar& operator=(const FindBar&) = delete;
@@ -71,6 +75,7 @@ class FindBar {
   void RepaintTree();
 
   TreeControl& tree_;
+  std::function<std::vector<WindowHandle>()> topLevels_;
   std::function<void(WindowHandle)> reveal_;
   HWND main_ = nullptr;
   HWND treeView_ = nullptr;

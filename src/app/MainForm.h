@@ -132,7 +132,8 @@ class TOrvane : public BaseWindow<TOrvane>, private LaterQueue {
   // The tree's context menu, the Properties window, the finder and the status marks.
   WindowInspection inspection{windows, tree};
   // The find bar (Ctrl+F): any window of the desktop as the user types.
-  FindBar findBar{Lst, [this](WindowHandle window) { inspection.Reveal(window); }};
+  FindBar findBar{Lst, [this] { return tree.TopLevelWindows(); },
+                  [this](WindowHandle window) { inspection.Reveal(window); }};
   // The tree follows the desktop's window events.
   AutoRefresh autoRefresh{nullptr, tree};
 

@@ -439,6 +439,16 @@ void WindowTree::RunPosted() {
   }
 }
 
+std::vector<WindowHandle> WindowTree::TopLevelWindows() const {
+  std::vector<WindowHandle> windows;
+  windows.reserve(roots_.size());
+  for (TreeNode node : roots_) {
+    const auto it = nodes_.find(node);
+    if (it != nodes_.end()) windows.push_back(it->second.window);
+  }
+  return windows;
+}
+
 WindowHandle WindowTree::SelectedHandle() {
   const TreeNode node = tree_.Selected();
   return node == 0 ? 0 : tree_.Tag(node);

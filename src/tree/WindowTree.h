@@ -108,6 +108,9 @@ class WindowTree {
   void SelectNodeByHandle(WindowHandle window);
   // The selected window's caption as listed; empty when nothing is selected.
   std::wstring SelectedCaption();
+  // The windows of the top-level nodes, in the control's order, from the tree's own
+  // records (no call to the control).
+  std::vector<WindowHandle> TopLevelWindows() const;
   // What the tree knows of a listed window; nullptr when it lists none.
   const WindowRecord* Record(WindowHandle window) const;
 

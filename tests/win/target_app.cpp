@@ -6,7 +6,7 @@
 // Posting kHangMessage to any of its windows makes its thread stop answering for a while.
 // Posting kBurstCreateMessage / kBurstDestroyMessage to its frame makes or destroys a
 // burst of top-level windows.
-//   benchmark options (see MakeBenchWindows): --child-every K, --deep N
+//   benchmark options (see MakeBenchWindows): --child-every K, --children-each C, --deep N
 // It runs until it is ended; the frame is made last, so once it exists all windows do.
 #include <windows.h>
 #include <shellapi.h>
@@ -169,6 +169,15 @@ void MakeBenchWindows(int argc, wchar_t** argv) {
       EnumThreadWindows(GetCurrentThreadId(), CollectMany, reinterpret_cast<LPARAM>(&many));
       for (std::size_t k = 0; every > 0 && k < many.size(); k += static_cast<std::size_t>(every)) {
         Make(L"STATIC", L"Bench child", many[k]);
+      }
+    } else if (std::wcscmp(argv[i], L"--children-each") == 0) {
+      // Every window of --many gets this many child controls, each captioned uniquely.
+      const long each = std::wcstol(argv[i + 1], nullptr, 10);
+      std::vector<HWND> many;
+      EnumThreadWindows(GetCurrentThreadId(), CollectMany, reinterpret_cast<LPARAM>(&many));
+      long made = 0;
+      for (HWND window : many) {
+        for (long j = 0; j < each; ++j) Make(L"STATIC", L"Bench control " + std::to_wstring(made++), window);
       }
     } else if (std::wcscmp(argv[i], L"--deep") == 0) {
       const long descendants = std::wcstol(argv[i + 1], nullptr, 10);
