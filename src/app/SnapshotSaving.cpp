@@ -37,20 +37,27 @@ void SaveSnapshot(HWND owner, WindowSystem& windows, WindowFacts& facts, WindowH
   if (!GetSaveFileNameW(&dialog)) return;
 
   const HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  struct RestoreCursor {
+    HCURSOR cursor;
+    ~RestoreCursor() { SetCursor(cursor); }
+  } restore{previous};
+  WriteSnapshotFile(path, windows, facts, root);
+}
+
+void WriteSnapshotFile(const std::wstring& path, WindowSystem& windows, WindowFacts& facts, WindowHandle root) {
   DesktopDocument document;
   document.time = Now();
   document.dpi = GetDpiForSystem();
   document.windows = ReadWindows(windows, facts, {.root = root, .depth = 0});
-  const std::string json = ToJson(document);
-  SetCursor(previous);
   if (root != 0 && document.windows.empty()) throw AppError(L"The window has gone; nothing was saved.");
-
-  const HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) throw AppError(std::wstring(L"Cannot write ") + path);
+  const std::string json = ToJson(document);
+  const HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) throw AppError(L"Cannot write " + path);
   DWORD written = 0;
   const BOOL ok = WriteFile(file, json.data(), static_cast<DWORD>(json.size()), &written, nullptr);
   CloseHandle(file);
-  if (!ok || written != json.size()) throw AppError(std::wstring(L"Cannot write ") + path);
+  if (!ok || written != json.size()) throw AppError(L"Cannot write " + path);
 }
 
 }  // namespace orvane

@@ -3,6 +3,8 @@
 // document to a file the user picks in the standard save dialog.
 #include <windows.h>
 
+#include <string>
+
 #include "winsys/WindowFacts.h"
 #include "winsys/WindowSystem.h"
 
@@ -11,5 +13,9 @@ namespace orvane {
 // `root` 0: the whole desktop. Nothing is written when the user cancels; a file that
 // cannot be written is reported. Throws AppError for the application's error report.
 void SaveSnapshot(HWND owner, WindowSystem& windows, WindowFacts& facts, WindowHandle root);
+
+// The snapshot written to `path` without asking; throws AppError when the window has gone
+// or the file cannot be written.
+void WriteSnapshotFile(const std::wstring& path, WindowSystem& windows, WindowFacts& facts, WindowHandle root);
 
 }  // namespace orvane

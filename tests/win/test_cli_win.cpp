@@ -11,7 +11,11 @@
 #include "TargetProcess.h"
 #include "TargetScene.h"
 #include "TestSupport.h"
+#include "app/SnapshotSaving.h"
+#include "common/AppError.h"
 #include "model/DesktopDocument.h"
+#include "winsys/Win32WindowFacts.h"
+#include "winsys/Win32WindowSystem.h"
 
 namespace orvane::testing {
 namespace {
@@ -256,6 +260,34 @@ TEST_F(CliWin, ExitCodesForAGoneWindowAHungOneAndBadUsage) {
   EXPECT_EQ(alpha, 200);
   EXPECT_EQ(Cli(L"alpha 255 " + Dec(frame)).exitCode, 0u);
   EXPECT_EQ(GetWindowLongPtrW(frame, GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+}
+
+// What "Save snapshot of this window..." writes: the window and its whole subtree, read
+// back with the command line's reader; a window that has gone saves nothing.
+TEST_F(CliWin, TheGuiSavesAWindowsSubtreeAsTheCommandLineReadsIt) {
+  Win32WindowSystem windows;
+  Win32WindowFacts facts;
+  const std::wstring path = TempFile(L"sng");
+  WriteSnapshotFile(path, windows, facts, FromHwnd(frame));
+  const DesktopDocument document = FromJson(ReadAll(path));
+  ASSERT_EQ(document.windows.size(), 1u);
+  const DocumentWindow& top = document.windows[0];
+  EXPECT_EQ(top.handle, static_cast<std::uint32_t>(FromHwnd(frame)));
+  EXPECT_EQ(top.caption, L"Target Frame");
+  const HWND panel = GetWindow(frame, GW_CHILD);
+  ASSERT_EQ(top.children.size(), 1u);
+  EXPECT_EQ(top.children[0].handle, static_cast<std::uint32_t>(FromHwnd(panel)));
+  ASSERT_EQ(top.children[0].children.size(), 1u);
+  EXPECT_EQ(top.children[0].children[0].caption, L"Go");  // the grandchild, never expanded anywhere
+  const CliRun diff = Cli(L"diff \"" + path + L"\" \"" + path + L"\"");
+  EXPECT_EQ(diff.exitCode, 0u);
+  EXPECT_EQ(diff.out, "");
+
+  HWND gone = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+  DestroyWindow(gone);
+  EXPECT_THROW(WriteSnapshotFile(path, windows, facts, FromHwnd(gone)), AppError);
+  DeleteFileW(path.c_str());
 }
 
 }  // namespace
