@@ -2,26 +2,12 @@
 
 #include <commdlg.h>
 
-#include <cstdio>
 #include <string>
 
 #include "common/AppError.h"
 #include "model/DesktopReading.h"
 
 namespace orvane {
-
-namespace {
-
-std::string Now() {
-  SYSTEMTIME t;
-  GetSystemTime(&t);
-  char text[32];
-  std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02uZ", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
-                t.wSecond);
-  return text;
-}
-
-}  // namespace
 
 void SaveSnapshot(HWND owner, WindowSystem& windows, WindowFacts& facts, WindowHandle root) {
   wchar_t path[MAX_PATH] = L"snapshot.json";
@@ -46,7 +32,7 @@ void SaveSnapshot(HWND owner, WindowSystem& windows, WindowFacts& facts, WindowH
 
 void WriteSnapshotFile(const std::wstring& path, WindowSystem& windows, WindowFacts& facts, WindowHandle root) {
   DesktopDocument document;
-  document.time = Now();
+  document.time = CurrentUtcTime();
   document.dpi = GetDpiForSystem();
   document.windows = ReadWindows(windows, facts, {.root = root, .depth = 0});
   if (root != 0 && document.windows.empty()) throw AppError(L"The window has gone; nothing was saved.");

@@ -1,5 +1,7 @@
 #include "cli/CliCommand.h"
 
+#include "model/WindowQuery.h"
+
 #include <algorithm>
 
 namespace orvane::cli {
@@ -20,34 +22,6 @@ const wchar_t kUsageText[] =
 
 namespace {
 
-std::optional<std::uint64_t> Unsigned(const std::wstring& text, bool allowHex) {
-  std::wstring_view digits = text;
-  unsigned base = 10;
-  if (allowHex && digits.size() > 2 && digits[0] == L'0' && (digits[1] == L'x' || digits[1] == L'X')) {
-    digits.remove_prefix(2);
-    base = 16;
-  } else if (allowHex && digits.size() > 1 && digits[0] == L'$') {
-    digits.remove_prefix(1);
-    base = 16;
-  }
-  if (digits.empty() || digits.size() > 10) return std::nullopt;
-  std::uint64_t value = 0;
-  for (wchar_t ch : digits) {
-    unsigned digit;
-    if (ch >= L'0' && ch <= L'9') {
-      digit = static_cast<unsigned>(ch - L'0');
-    } else if (base == 16 && ch >= L'a' && ch <= L'f') {
-      digit = static_cast<unsigned>(ch - L'a' + 10);
-    } else if (base == 16 && ch >= L'A' && ch <= L'F') {
-      digit = static_cast<unsigned>(ch - L'A' + 10);
-    } else {
-      return std::nullopt;
-    }
-    value = value * base + digit;
-  }
-  return value;
-}
-
 struct Verbs {
   const wchar_t* name;
   Command::Verb verb;
@@ -63,8 +37,8 @@ constexpr Verbs kVerbs[] = {{L"list", Command::Verb::List},       {L"props", Com
 }  // namespace
 
 std::optional<WindowHandle> HandleFromCliText(const std::wstring& text) {
-  const std::optional<std::uint64_t> value = Unsigned(text, true);
-  if (!value || *value > 0xFFFFFFFFu) return std::nullopt;
+  const std::optional<std::uint32_t> value = NumberFromText(text);
+  if (!value) return std::nullopt;
   // Handles are 32-bit values that the system sign-extends to pointer width.
   return static_cast<WindowHandle>(static_cast<std::intptr_t>(static_cast<std::int32_t>(*value)));
 }
@@ -94,7 +68,7 @@ Parsed ParseCommandLine(const std::vector<std::wstring>& args) {
       command.json = true;
     } else if (a == L"--depth") {
       const auto text = value();
-      const auto n = text ? Unsigned(*text, false) : std::nullopt;
+      const auto n = text ? NumberFromText(*text) : std::nullopt;
       if (!n || *n > 100000) return fail(L"--depth needs a number of levels");
       command.depth = static_cast<int>(*n);
     } else if (a == L"--find") {
@@ -103,7 +77,7 @@ Parsed ParseCommandLine(const std::vector<std::wstring>& args) {
       command.find = *text;
     } else if (a == L"--timeout") {
       const auto text = value();
-      const auto n = text ? Unsigned(*text, false) : std::nullopt;
+      const auto n = text ? NumberFromText(*text) : std::nullopt;
       if (!n || *n == 0 || *n > 600000) return fail(L"--timeout needs milliseconds, 1 to 600000");
       command.timeoutMs = static_cast<std::uint32_t>(*n);
     } else if (a.size() > 2 && a.rfind(L"--", 0) == 0) {
@@ -148,7 +122,7 @@ Parsed ParseCommandLine(const std::vector<std::wstring>& args) {
       break;
     case V::Alpha: {
       if (!need(2, 2)) return fail(L"'alpha' needs N HANDLE");
-      const auto n = Unsigned(operands[0], false);
+      const auto n = NumberFromText(operands[0]);
       if (!n || *n > 255) return fail(L"'" + operands[0] + L"' is no alpha: 0 to 255");
       command.alpha = static_cast<int>(*n);
       if (!handle(operands[1])) return fail(L"'" + operands[1] + L"' is not a window handle");

@@ -3,7 +3,6 @@
 // as the GUI. Output is UTF-8 bytes when redirected; errors are one line on standard error.
 #include <windows.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -54,14 +53,6 @@ int Fail(int code, const std::wstring& message) {
   return code;
 }
 
-std::string Now() {
-  SYSTEMTIME t;
-  GetSystemTime(&t);
-  char text[32];
-  std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02uZ", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
-                t.wSecond);
-  return text;
-}
 
 bool ReadFileBytes(const std::wstring& path, std::string& bytes, std::wstring& error) {
   const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -109,7 +100,7 @@ bool WriteFileBytes(const std::wstring& path, const std::string& bytes, std::wst
 
 DesktopDocument Document(std::vector<DocumentWindow> windows) {
   DesktopDocument document;
-  document.time = Now();
+  document.time = CurrentUtcTime();
   document.dpi = GetDpiForSystem();
   document.windows = std::move(windows);
   return document;

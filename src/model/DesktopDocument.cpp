@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <ctime>
 #include <functional>
 #include <limits>
 #include <unordered_map>
@@ -200,6 +201,19 @@ void Walk(const std::vector<DocumentWindow>& windows, const DocumentWindow* pare
 }
 
 }  // namespace
+
+std::string CurrentUtcTime() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+#ifdef _WIN32
+  gmtime_s(&utc, &now);
+#else
+  gmtime_r(&now, &utc);
+#endif
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
 
 std::string ToUtf8(std::wstring_view text) {
   std::string out;

@@ -40,6 +40,9 @@ class SnapshotError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Now, UTC, ISO 8601 (the document's "time").
+std::string CurrentUtcTime();
+
 std::string ToJson(const DesktopDocument& document);
 // Throws SnapshotError for malformed, truncated, too deeply nested or mistyped input.
 DesktopDocument FromJson(std::string_view text);

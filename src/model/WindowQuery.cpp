@@ -46,8 +46,9 @@ std::optional<std::uint32_t> Digits(std::wstring_view text, unsigned base) {
   return static_cast<std::uint32_t>(value);
 }
 
-// Decimal, 0x1F or $1F; none when the word is no number or does not fit 32 bits.
-std::optional<std::uint32_t> Number(std::wstring_view word, bool* tooLarge) {
+}  // namespace
+
+std::optional<std::uint32_t> NumberFromText(std::wstring_view word, bool* tooLarge) {
   std::wstring_view digits = word;
   unsigned base = 10;
   if (digits.size() > 2 && digits[0] == L'0' && (digits[1] == L'x' || digits[1] == L'X')) {
@@ -64,6 +65,8 @@ std::optional<std::uint32_t> Number(std::wstring_view word, bool* tooLarge) {
   if (tooLarge != nullptr) *tooLarge = allDigits && !value;
   return value;
 }
+
+namespace {
 
 struct FieldName {
   std::wstring_view prefix;
@@ -113,7 +116,7 @@ WindowQuery ParseQuery(std::wstring_view text) {
       word = text.substr(start, i - start);
     }
     bool tooLarge = false;
-    term.number = Number(word, &tooLarge);
+    term.number = NumberFromText(word, &tooLarge);
     switch (term.field) {
       case QueryTerm::Field::Pid:
         if (!term.number) {

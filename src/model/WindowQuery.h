@@ -31,6 +31,10 @@ struct WindowQuery {
 
 WindowQuery ParseQuery(std::wstring_view text);
 
+// A number as queries and the command line take it: decimal, 0x1F or $1F; none when the
+// word is no number or does not fit 32 bits (then *tooLarge says whether it was a number).
+std::optional<std::uint32_t> NumberFromText(std::wstring_view word, bool* tooLarge = nullptr);
+
 // What a query looks at of one window.
 struct QueryFields {
   WindowHandle handle = 0;

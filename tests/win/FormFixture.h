@@ -48,6 +48,29 @@ class FormTest : public ::testing::Test {
       DispatchOne(form ? form->Handle() : nullptr, msg);
     }
   }
+  // Handles messages until the condition holds, for a few seconds at most: this machine
+  // is shared and slow.
+  template <typename Condition>
+  bool PumpUntil(Condition condition, DWORD milliseconds = 15000) {
+    const ULONGLONG until = GetTickCount64() + milliseconds;
+    while (!condition()) {
+      if (GetTickCount64() > until) return false;
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+      Drain();
+    }
+    return true;
+  }
+  // Makes the window's thread stop answering for a while (the target program's hang
+  // message) and waits until it has.
+  static void Hang(HWND window, DWORD milliseconds, UINT hangMessage) {
+    PostMessageW(window, hangMessage, milliseconds, 0);
+    bool hung = false;
+    for (int i = 0; i < 200 && !hung; ++i) {
+      DWORD_PTR result = 0;
+      hung = SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 50, &result) == 0;
+    }
+    ASSERT_TRUE(hung);
+  }
   void TearDown() override {
     form.reset();
     MSG msg;  // drop the WM_QUIT that closing the window posted

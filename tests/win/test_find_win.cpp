@@ -25,16 +25,6 @@ class FindWin : public FormTest {
     form->findBar.Open();
     ASSERT_TRUE(PumpUntil([&] { return !form->findBar.Filling(); }));
   }
-  template <typename Condition>
-  bool PumpUntil(Condition condition, DWORD milliseconds = 15000) {
-    const ULONGLONG until = GetTickCount64() + milliseconds;
-    while (!condition()) {
-      if (GetTickCount64() > until) return false;
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-      Drain();
-    }
-    return true;
-  }
   void Type(const std::wstring& query) {
     SetWindowTextW(form->findBar.Edit(), query.c_str());  // EN_CHANGE, as typing gives
     Drain();
@@ -151,13 +141,7 @@ TEST_F(FindWin, AHungProgramDoesNotStallTyping) {
   form->tree.SelectNodeByHandle(FromHwnd(frame));
   Drain();
   ASSERT_EQ(Selected(), FromHwnd(frame));
-  PostMessageW(frame, kHangMessage, 30000, 0);
-  bool hung = false;
-  for (int i = 0; i < 200 && !hung; ++i) {
-    DWORD_PTR result = 0;
-    hung = SendMessageTimeoutW(frame, WM_NULL, 0, 0, SMTO_NORMAL, 50, &result) == 0;
-  }
-  ASSERT_TRUE(hung);
+  Hang(frame, 30000, kHangMessage);
   // Typing each letter answers while the target does not: the search runs over the index.
   const std::wstring query = L"Target Frame";
   std::wstring typed;

@@ -29,26 +29,6 @@ class ProbeFaults : public FormTest {
     ShowActive();
     Drain();
   }
-  template <typename Condition>
-  bool PumpUntil(Condition condition, DWORD milliseconds = 15000) {
-    const ULONGLONG until = GetTickCount64() + milliseconds;
-    while (!condition()) {
-      if (GetTickCount64() > until) return false;
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-      Drain();
-    }
-    return true;
-  }
-  // Makes the window's thread stop answering for a while and waits until it has.
-  static void Hang(HWND window, DWORD milliseconds) {
-    PostMessageW(window, kHangMessage, milliseconds, 0);
-    bool hung = false;
-    for (int i = 0; i < 200 && !hung; ++i) {
-      DWORD_PTR result = 0;
-      hung = SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 50, &result) == 0;
-    }
-    ASSERT_TRUE(hung);
-  }
   TreeNode NodeOf(HWND window) {
     form->tree.SelectNodeByHandle(FromHwnd(window));
     return form->Lst.Selected();
@@ -140,7 +120,7 @@ TEST_F(ProbeFaults, ARebuildAskedForWhileAReportFromTheTreeIsUpWaitsForTheContro
   Drain();
   ASSERT_TRUE(form->WEn.Checked());
   EnableWindow(frame, FALSE);
-  Hang(frame, 60000);
+  Hang(frame, 60000, kHangMessage);
 
   RECT item{};
   ASSERT_TRUE(TreeView_GetItemRect(form->Lst.Handle(), reinterpret_cast<HTREEITEM>(otherNode), &item, TRUE));
