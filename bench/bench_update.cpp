@@ -116,7 +116,16 @@ SizeResult MeasureSize(const Host& host, long n) {
       windowTree.Queue(e);
     windowTree.ApplyEvents();
   };
-  auto bursts = [&] { return orvane::testing::TopLevelWindowsOf(burster.Id(), orvane::testing::kBurstClass); };
+  // The burst's windows by class: the window system filters them, so that a look does not
+  // read every window of a large desktop.
+  auto bursts = [&] {
+    std::vector<HWND> found;
+    for (HWND w = FindWindowExW(nullptr, nullptr, orvane::testing::kBurstClass, nullptr); w != nullptr;
+         w = FindWindowExW(nullptr, w, orvane::testing::kBurstClass, nullptr)) {
+      found.push_back(w);
+    }
+    return found;
+  };
 
   windowTree.Rebuild();
   const int refreshRuns = n <= 1000 ? 7 : 3;
@@ -141,26 +150,32 @@ SizeResult MeasureSize(const Host& host, long n) {
                Summarize(r.created).median, Summarize(r.renamed).median, Summarize(r.destroyed).median,
                Summarize(r.paint).median);
 
-  for (int i = 0; i < 3; ++i) {
-    PostMessageW(burster.Frame(), orvane::testing::kBurstCreateMessage, kBurst, 0);
-    WaitUntil([&] { return bursts().size() == static_cast<std::size_t>(kBurst); });
-    const std::vector<HWND> made = bursts();
-    // Gathered by the pacer into one update, as a burst of events is.
-    timed(r.burstCreated, [&] {
-      for (HWND w : made)
-        windowTree.Queue({Kind::Created, FromHwnd(w)});
-      windowTree.ApplyEvents();
-    });
-    PostMessageW(burster.Frame(), orvane::testing::kBurstDestroyMessage, 0, 0);
-    WaitUntil([&] { return !IsWindow(made.back()); });
-    timed(r.burstDestroyed, [&] {
-      for (HWND w : made)
-        windowTree.Queue({Kind::Destroyed, FromHwnd(w)});
-      windowTree.ApplyEvents();
-    });
+  // A burst of windows is slow to make on a large desktop: without it the rest still counts.
+  try {
+    const int burstRuns = n <= 1000 ? 3 : 1;
+    for (int i = 0; i < burstRuns; ++i) {
+      PostMessageW(burster.Frame(), orvane::testing::kBurstCreateMessage, kBurst, 0);
+      WaitUntil([&] { return bursts().size() == static_cast<std::size_t>(kBurst); });
+      const std::vector<HWND> made = bursts();
+      // Gathered by the pacer into one update, as a burst of events is.
+      timed(r.burstCreated, [&] {
+        for (HWND w : made)
+          windowTree.Queue({Kind::Created, FromHwnd(w)});
+        windowTree.ApplyEvents();
+      });
+      PostMessageW(burster.Frame(), orvane::testing::kBurstDestroyMessage, 0, 0);
+      WaitUntil([&] { return !IsWindow(made.back()); });
+      timed(r.burstDestroyed, [&] {
+        for (HWND w : made)
+          windowTree.Queue({Kind::Destroyed, FromHwnd(w)});
+        windowTree.ApplyEvents();
+      });
+    }
+    std::fprintf(stderr, "progress: update N=%ld, burst of %ld %.1f / %.1f ms\n", n, kBurst,
+                 Summarize(r.burstCreated).median, Summarize(r.burstDestroyed).median);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "warning: N=%ld, no burst figures: %s\n", n, e.what());
   }
-  std::fprintf(stderr, "progress: update N=%ld, burst of %ld %.1f / %.1f ms\n", n, kBurst,
-               Summarize(r.burstCreated).median, Summarize(r.burstDestroyed).median);
   return r;
 }
 
@@ -172,6 +187,10 @@ void PrintReport(const std::vector<SizeResult>& results) {
   for (const auto& r : results) {
     const double full = Summarize(r.refresh).median;
     auto cell = [&](const std::vector<double>& s) {
+      if (s.empty()) {
+        std::printf(" not measured |");
+        return;
+      }
       const double m = Summarize(s).median;
       std::printf(" %.1f (%.3fx) |", m, m / full);
     };
@@ -184,6 +203,7 @@ void PrintReport(const std::vector<SizeResult>& results) {
     std::printf("\n");
   }
   for (const auto& r : results) {
+    if (r.burstCreated.empty()) continue;  // the plot shows complete rows only
     std::printf("DATA %ld %.1f %.1f %.1f %.1f %.1f %.1f\n", r.n, Summarize(r.refresh).median,
                 Summarize(r.created).median, Summarize(r.renamed).median, Summarize(r.destroyed).median,
                 Summarize(r.burstCreated).median, Summarize(r.burstDestroyed).median);

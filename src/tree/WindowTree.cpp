@@ -287,6 +287,36 @@ void WindowTree::InsertByOrder(TreeNode parent, const WindowRecord& record, cons
   AddNode(parent, after, record);
 }
 
+void WindowTree::InsertTopLevel(const WindowRecord& record) {
+  if (index_.count(record.handle) != 0) return;  // listed already
+  // Listing every top-level window to find the new one's place costs as much as the
+  // listing part of a refresh on a large desktop. The order needs only the nearest
+  // window above it in the z-order that has a node of the same kind (titled or not):
+  // a new window usually stands at the top, so the walk is short.
+  WindowHandle above = windows_.PreviousSibling(record.handle);
+  for (; above != 0; above = windows_.PreviousSibling(above)) {
+    const auto known = records_.find(above);
+    if (known != records_.end() && known->second.titled == record.titled && known->second.parent == 0 &&
+        index_.count(above) != 0) {
+      break;
+    }
+  }
+  const std::vector<TreeNode>& roots = roots_;
+  const auto firstUntitled = std::find_if(roots.begin(), roots.end(),
+                                          [&](TreeNode node) { return !records_.at(nodes_.at(node).window).titled; });
+  std::vector<TreeNode>::const_iterator before;  // the node it goes in front of
+  if (above != 0) {
+    // Titled: in front of the one above it (their order is reversed); untitled: after it.
+    const TreeNode anchor = index_.at(above).front();
+    before = std::find(roots.begin(), roots.end(), anchor) + (record.titled ? 0 : 1);
+  } else {
+    // The topmost of its kind: the last of the titled, or the first of the untitled.
+    before = firstUntitled;
+  }
+  const TreeNode after = before == roots.end() ? kLastNode : (before == roots.begin() ? 0 : *(before - 1));
+  AddNode(0, after, record);
+}
+
 void WindowTree::Created(WindowHandle window, WindowHandle parent, bool parentKnown) {
   if (!windows_.IsWindow(window)) return;  // gone again before the update
   if (!parentKnown) parent = windows_.ParentOf(window);
@@ -326,6 +356,10 @@ void WindowTree::Created(WindowHandle window, WindowHandle parent, bool parentKn
   if (listings.empty()) return;
 
   const WindowRecord record = ReadWindow(windows_, window, parent);
+  if (parent == 0) {
+    InsertTopLevel(record);  // its descendants wait for its node to be expanded
+    return;
+  }
   // A window moved here brings its descendants along.
   std::vector<WindowRecord> descendants;
   if (record.hasChildren) {

@@ -141,6 +141,7 @@ class WindowTree {
   void CaptionChanged(WindowHandle window);
   const Positions& ListingOrder(WindowHandle window);
   void InsertByOrder(TreeNode parent, const WindowRecord& record, const Positions& order);
+  void InsertTopLevel(const WindowRecord& record);
   bool SelectionWithin(const std::vector<TreeNode>& doomed);
 
   WindowSystem& windows_;

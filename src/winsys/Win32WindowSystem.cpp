@@ -147,6 +147,10 @@ void Win32WindowSystem::EnumDescendants(WindowHandle window, const WindowVisitor
   ::EnumChildWindows(ToHwnd(window), Visit, reinterpret_cast<LPARAM>(&visit));
 }
 
+WindowHandle Win32WindowSystem::PreviousSibling(WindowHandle window) {
+  return FromHwnd(::GetWindow(ToHwnd(window), GW_HWNDPREV));
+}
+
 WindowHandle Win32WindowSystem::ParentOf(WindowHandle window) {
   // GA_PARENT, unlike GetParent, never gives an owner; a top-level window's is the desktop.
   const HWND parent = GetAncestor(ToHwnd(window), GA_PARENT);

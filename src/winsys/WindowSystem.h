@@ -39,6 +39,9 @@ class WindowSystem {
   virtual void EnumTopLevel(const WindowVisitor& visit) = 0;
   // Every descendant of a window, at any depth, depth first; nothing for a window that has gone.
   virtual void EnumDescendants(WindowHandle window, const WindowVisitor& visit) = 0;
+  // The window just above it in the z-order among its siblings (the one reported before
+  // it when they are listed); 0 when it is the first, or has gone.
+  virtual WindowHandle PreviousSibling(WindowHandle window) = 0;
   // The window's parent; 0 for a top-level window or one that has gone.
   virtual WindowHandle ParentOf(WindowHandle window) = 0;
   // Whether the window has at least one child window, without listing them.

@@ -26,8 +26,7 @@ class FakeDesktop : public WindowSystem {
     next_ += 4;
     return AddAt(h, std::move(text), std::move(className), parent);
   }
-  WindowHandle AddAt(WindowHandle h, std::wstring text, std::wstring className,
-                     WindowHandle parent = 0) {
+  WindowHandle AddAt(WindowHandle h, std::wstring text, std::wstring className, WindowHandle parent = 0) {
     Window w;
     w.text = std::move(text);
     w.className = std::move(className);
@@ -39,7 +38,8 @@ class FakeDesktop : public WindowSystem {
   void Destroy(WindowHandle h) {
     auto it = windows_.find(h);
     if (it == windows_.end()) return;
-    for (WindowHandle child : std::vector<WindowHandle>(it->second.children)) Destroy(child);
+    for (WindowHandle child : std::vector<WindowHandle>(it->second.children))
+      Destroy(child);
     auto& siblings = it->second.parent ? windows_[it->second.parent].children : topLevel_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), h));
     windows_.erase(h);
@@ -69,6 +69,13 @@ class FakeDesktop : public WindowSystem {
     ++enumerationsOfAllDescendants;
     if (windows_.count(window)) Walk(window, visit);
   }
+  WindowHandle PreviousSibling(WindowHandle w) override {
+    Log("PreviousSibling", w);
+    if (!windows_.count(w)) return 0;
+    const auto& siblings = windows_[w].parent ? windows_[windows_[w].parent].children : topLevel_;
+    const auto it = std::find(siblings.begin(), siblings.end(), w);
+    return it == siblings.begin() ? 0 : *(it - 1);
+  }
   WindowHandle ParentOf(WindowHandle w) override {
     Log("ParentOf", w);
     return windows_.count(w) ? windows_[w].parent : 0;
@@ -85,7 +92,10 @@ class FakeDesktop : public WindowSystem {
     Log("ClassName", w);
     return windows_.count(w) ? windows_[w].className.substr(0, kMaxWindowText) : L"";
   }
-  bool IsWindow(WindowHandle w) override { Log("IsWindow", w); return windows_.count(w) > 0; }
+  bool IsWindow(WindowHandle w) override {
+    Log("IsWindow", w);
+    return windows_.count(w) > 0;
+  }
   bool IsWindowVisible(WindowHandle w) override {
     Log("IsWindowVisible", w);
     for (; w != 0; w = windows_[w].parent) {
@@ -188,9 +198,7 @@ class FakeDesktop : public WindowSystem {
   std::wstring KeyNameText(LParam) override { return L""; }
 
  private:
-  void Log(const char* name, WindowHandle w) {
-    calls.push_back(std::string(name) + "(" + std::to_string(w) + ")");
-  }
+  void Log(const char* name, WindowHandle w) { calls.push_back(std::string(name) + "(" + std::to_string(w) + ")"); }
   bool Walk(WindowHandle window, const WindowVisitor& visit) {
     for (WindowHandle child : std::vector<WindowHandle>(windows_[window].children)) {
       if (!visit(child) || !Walk(child, visit)) return false;
