@@ -21,7 +21,8 @@ std::wstring TargetPath() {
 
 TargetProcess::TargetProcess(const std::wstring& arguments) {
   if (!process_.Start(TargetPath(), arguments)) throw std::runtime_error("cannot start orvane_target.exe");
-  for (int i = 0; i < 600 && frame_ == nullptr; ++i) {
+  // The frame comes last: a benchmark's tens of thousands of windows take a while.
+  for (int i = 0; i < 3600 && frame_ == nullptr; ++i) {
     frame_ = TopLevel(kFrameClass);
     if (frame_ == nullptr) Sleep(50);
   }
