@@ -1,13 +1,13 @@
-// The find bar at 10,000 top-level windows with 30,000 child controls of another process
-// (orvane_target.exe --many 10000 --children-each 3), in the real main window of this
-// process:
+// The find bar at 10,000 top-level windows with 20,000 child controls of another process
+// (orvane_target.exe --many 10000 --children-each 2; Wine's desktop holds at most 32,712
+// windows), in the real main window of this process:
 // - filling the index, beside the floor: the same reads of the same windows (the window
 //   list, each top-level window's children, stored caption, class and process) made by a
 //   bare loop in the same run;
 // - a keystroke until the hit is selected and the tree painted, with the index filled.
 // Prints a Markdown table between REPORT-BEGIN and REPORT-END; it reports and never fails
 // on a missed goal.
-//   orvane_bench_find.exe [windows] [children-each]   defaults 10000 and 3
+//   orvane_bench_find.exe [windows] [children-each]   defaults 10000 and 2
 #include <windows.h>
 #include <commctrl.h>
 
@@ -84,7 +84,7 @@ std::size_t ReadLikeTheIndex() {
 int wmain(int argc, wchar_t** argv) {
   try {
     const long windows = argc > 1 ? std::wcstol(argv[1], nullptr, 10) : 10000;
-    const long each = argc > 2 ? std::wcstol(argv[2], nullptr, 10) : 3;
+    const long each = argc > 2 ? std::wcstol(argv[2], nullptr, 10) : 2;
     SetUpAsTheProgram();
     std::fprintf(stderr, "progress: making %ld windows with %ld children each\n", windows, each);
     TargetProcess target(L"--many " + std::to_wstring(windows) + L" --children-each " + std::to_wstring(each));
