@@ -8,10 +8,18 @@ namespace orvane {
 
 namespace {
 
+// Most captions and classes are ASCII: those letters are lowered here, without the C
+// runtime's locale look-up that a search over every window of the desktop would pay per
+// character.
+wchar_t LowerChar(wchar_t ch) {
+  if (ch < 0x80) return ch >= L'A' && ch <= L'Z' ? static_cast<wchar_t>(ch - L'A' + L'a') : ch;
+  return static_cast<wchar_t>(std::towlower(static_cast<std::wint_t>(ch)));
+}
+
 std::wstring Lower(std::wstring_view text) {
   std::wstring lower(text);
   for (wchar_t& ch : lower)
-    ch = static_cast<wchar_t>(std::towlower(static_cast<std::wint_t>(ch)));
+    ch = LowerChar(ch);
   return lower;
 }
 
@@ -19,9 +27,7 @@ bool Contains(std::wstring_view haystack, std::wstring_view lowerNeedle) {
   if (lowerNeedle.empty()) return true;
   if (haystack.size() < lowerNeedle.size()) return false;
   const auto it = std::search(haystack.begin(), haystack.end(), lowerNeedle.begin(), lowerNeedle.end(),
-                              [](wchar_t a, wchar_t b) {
-                                return static_cast<wchar_t>(std::towlower(static_cast<std::wint_t>(a))) == b;
-                              });
+                              [](wchar_t a, wchar_t b) { return LowerChar(a) == b; });
   return it != haystack.end();
 }
 
