@@ -46,11 +46,15 @@ void Pump() {
   }
 }
 
+BOOL CALLBACK CollectWindow(HWND window, LPARAM list) {
+  reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+  return TRUE;
+}
+
 // What the index reads, done by a bare loop: the floor of filling it.
 std::size_t ReadLikeTheIndex() {
   std::vector<HWND> tops;
-  EnumWindows([](HWND w, LPARAM list) { return reinterpret_cast<std::vector<HWND>*>(list)->push_back(w), TRUE; },
-              reinterpret_cast<LPARAM>(&tops));
+  EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&tops));
   std::unordered_map<DWORD, bool> processes;
   std::size_t read = 0;
   auto readOne = [&](HWND w) {
@@ -72,8 +76,7 @@ std::size_t ReadLikeTheIndex() {
   for (HWND top : tops) {
     readOne(top);
     std::vector<HWND> children;
-    EnumChildWindows(top, [](HWND w, LPARAM list) { return reinterpret_cast<std::vector<HWND>*>(list)->push_back(w), TRUE; },
-                     reinterpret_cast<LPARAM>(&children));
+    EnumChildWindows(top, CollectWindow, reinterpret_cast<LPARAM>(&children));
     for (HWND child : children) readOne(child);
   }
   return read;

@@ -57,6 +57,12 @@ IndexEntry ReadEntry(HWND window, HWND top, std::unordered_map<DWORD, std::wstri
   return e;
 }
 
+// Enumeration callbacks are stdcall on 32-bit Windows: named functions, not lambdas.
+BOOL CALLBACK CollectWindow(HWND window, LPARAM list) {
+  reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+  return TRUE;
+}
+
 HWND TopOf(HWND window) {
   const HWND root = GetAncestor(window, GA_ROOT);
   return root != nullptr ? root : window;
@@ -166,12 +172,7 @@ DWORD WINAPI FindBar::Fill(LPVOID param) {
   auto* self = static_cast<FindBar*>(param);
   const HWND to = self->hwnd_;
   std::vector<HWND> tops;
-  EnumWindows(
-      [](HWND window, LPARAM list) {
-        reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&tops));
+  EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&tops));
   std::unordered_map<DWORD, std::wstring> images;
   auto batch = std::make_unique<std::vector<IndexEntry>>();
   auto flush = [&] {
@@ -179,21 +180,12 @@ DWORD WINAPI FindBar::Fill(LPVOID param) {
     if (PostMessageW(to, kBatchMessage, 0, reinterpret_cast<LPARAM>(batch.get()))) batch.release();
     batch = std::make_unique<std::vector<IndexEntry>>();
   };
-  struct Children {
-    std::vector<HWND> list;
-  };
   for (HWND top : tops) {
     if (self->stop_) return 0;
     batch->push_back(ReadEntry(top, top, images));
-    Children children;
-    EnumChildWindows(
-        top,
-        [](HWND child, LPARAM list) {
-          reinterpret_cast<Children*>(list)->list.push_back(child);
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&children));
-    for (HWND child : children.list)
+    std::vector<HWND> children;
+    EnumChildWindows(top, CollectWindow, reinterpret_cast<LPARAM>(&children));
+    for (HWND child : children)
       batch->push_back(ReadEntry(child, top, images));
     if (batch->size() >= kBatchSize) flush();
   }

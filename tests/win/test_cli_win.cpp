@@ -80,6 +80,12 @@ std::wstring Hex(HWND window) {
   swprintf(text, 16, L"0x%X", static_cast<unsigned>(reinterpret_cast<UINT_PTR>(window)));
   return text;
 }
+// Enumeration callbacks are stdcall on 32-bit Windows: named functions, not lambdas.
+BOOL CALLBACK InsertWindow(HWND window, LPARAM set) {
+  reinterpret_cast<std::set<unsigned>*>(set)->insert(static_cast<unsigned>(reinterpret_cast<UINT_PTR>(window)));
+  return TRUE;
+}
+
 std::wstring Dec(HWND window) { return std::to_wstring(static_cast<unsigned>(reinterpret_cast<UINT_PTR>(window))); }
 
 std::wstring TextOf(HWND window) {
@@ -135,13 +141,7 @@ TEST_F(CliWin, ListJsonOfTheTargetMatchesItsWindows) {
   std::set<unsigned> expected;
   for (HWND top : TopLevelWindowsOf(target.Id(), nullptr)) {
     expected.insert(static_cast<unsigned>(reinterpret_cast<UINT_PTR>(top)));
-    EnumChildWindows(
-        top,
-        [](HWND child, LPARAM set) {
-          reinterpret_cast<std::set<unsigned>*>(set)->insert(static_cast<unsigned>(reinterpret_cast<UINT_PTR>(child)));
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&expected));
+    EnumChildWindows(top, InsertWindow, reinterpret_cast<LPARAM>(&expected));
   }
   EXPECT_EQ(listed, expected);
   EXPECT_TRUE(listed.count(static_cast<unsigned>(reinterpret_cast<UINT_PTR>(

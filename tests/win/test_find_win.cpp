@@ -15,6 +15,12 @@
 namespace orvane::testing {
 namespace {
 
+// Enumeration callbacks are stdcall on 32-bit Windows: named functions, not lambdas.
+BOOL CALLBACK CountWindow(HWND, LPARAM count) {
+  ++*reinterpret_cast<std::size_t*>(count);
+  return TRUE;
+}
+
 class FindWin : public FormTest {
  protected:
   void SetUp() override {
@@ -84,9 +90,7 @@ TEST_F(FindWin, NumbersClassesAndProcessesFindExactlyTheirWindows) {
   std::size_t windows = 0;
   for (HWND top : TopLevelWindowsOf(target.Id(), nullptr)) {
     ++windows;
-    EnumChildWindows(
-        top, [](HWND, LPARAM n) { return ++*reinterpret_cast<std::size_t*>(n), TRUE; },
-        reinterpret_cast<LPARAM>(&windows));
+    EnumChildWindows(top, CountWindow, reinterpret_cast<LPARAM>(&windows));
   }
   Type(Pid().substr(1));
   EXPECT_EQ(form->findBar.Hits().size(), windows);
