@@ -97,11 +97,22 @@ bool FindBar::Make() {
   RECT frame{0, 0, scale(420), scale(34)};
   AdjustWindowRectExForDpi(&frame, WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT,
                            static_cast<UINT>(dpi));
+  // Below the main window, so that it covers none of the tree; above it, or inside its
+  // bottom edge, where the screen ends.
   RECT main{};
   if (main_ != nullptr) GetWindowRect(main_, &main);
+  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  RECT work{main.left, main.top, main.right, main.bottom + height * 2};
+  if (GetMonitorInfoW(MonitorFromWindow(main_, MONITOR_DEFAULTTONEAREST), &monitor)) work = monitor.rcWork;
+  int y = main.bottom + scale(2);
+  if (y + height > work.bottom) y = main.top - height - scale(2);
+  if (y < work.top) y = main.bottom - height;
+  const int x = std::max<int>(work.left, std::min<int>(main.left, work.right - width));
   hwnd_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT, kFindWindowClass, kFindTitle,
-                          WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, main.left + scale(40), main.top + scale(40),
-                          frame.right - frame.left, frame.bottom - frame.top, main_, nullptr, instance, this);
+                          WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, x, y, width, height, main_, nullptr, instance,
+                          this);
   if (hwnd_ == nullptr) return false;
   // The main window's message loop gives it dialog keys (Tab, Enter, Esc) and the shortcuts.
   SetPropW(hwnd_, kDialogKeysProperty, reinterpret_cast<HANDLE>(1));
