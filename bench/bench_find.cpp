@@ -107,7 +107,7 @@ int wmain(int argc, wchar_t** argv) {
       read = ReadLikeTheIndex();
       floor.push_back(NowMs() - start);
       FindBar bar(form->Lst, [&] { return form->tree.TopLevelWindows(); },
-                  [&](WindowHandle w) { form->inspection.Reveal(w); });
+                  [&](WindowHandle w) { form->tools.Reveal(w); });
       bar.Attach(form->Handle(), form->Lst.Handle());
       start = NowMs();
       bar.Open();

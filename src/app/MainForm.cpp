@@ -63,7 +63,7 @@ std::unique_ptr<TOrvane> TOrvane::Create(HINSTANCE instance, FormOptions options
     }
     form->autoRefresh.Watch(*form->VorlWatch);
     form->autoRefresh.onDesktopEvent = [self](const DesktopEvent& event) {
-      self->inspection.DesktopChanged();
+      self->tools.DesktopChanged();
       self->findBar.DesktopChanged(event);
     };
   }
@@ -153,7 +153,7 @@ LRESULT TOrvane::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       } else if (HIWORD(wParam) == 1 && LOWORD(wParam) >= kShortcutSaveSnapshot &&
                  LOWORD(wParam) <= kShortcutFindPrevious) {
         switch (LOWORD(wParam)) {
-          case kShortcutSaveSnapshot: inspection.SaveSnapshotOf(0); break;
+          case kShortcutSaveSnapshot: tools.SaveSnapshotOf(0); break;
           case kShortcutFind: findBar.Open(); break;
           case kShortcutFindNext: findBar.Next(); break;
           case kShortcutFindPrevious: findBar.Previous(); break;
@@ -172,10 +172,10 @@ LRESULT TOrvane::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
       if (!routing_ || header == nullptr) return 0;
       if (header->code == NM_CUSTOMDRAW && header->hwndFrom == Lst.Handle()) {
-        return inspection.CustomDraw(*reinterpret_cast<NMTVCUSTOMDRAW*>(lParam));
+        return tools.CustomDraw(*reinterpret_cast<NMTVCUSTOMDRAW*>(lParam));
       }
       if (header->code == NM_RCLICK && header->hwndFrom == Lst.Handle()) {
-        inspection.ShowTreeMenu(static_cast<LPARAM>(GetMessagePos()));
+        tools.ShowTreeMenu(static_cast<LPARAM>(GetMessagePos()));
         return TRUE;  // handled: no WM_CONTEXTMENU after it
       }
       if (ControlWrapper* control = Wrapper(static_cast<int>(header->idFrom))) {
@@ -272,10 +272,10 @@ void TOrvane::CreateControls() {
 
   ApplyFont();
   LayOutControls();
-  inspection.Attach(hwnd_, Lst.Handle());
-  inspection.onStateChanged = [this] { LstClick(); };
-  inspection.onFind = [this] { findBar.Open(); };
-  inspection.isHit = [this](WindowHandle window) { return findBar.IsHit(window); };
+  tools.Attach(hwnd_, Lst.Handle());
+  tools.onStateChanged = [this] { LstClick(); };
+  tools.onFind = [this] { findBar.Open(); };
+  tools.isHit = [this](WindowHandle window) { return findBar.IsHit(window); };
   findBar.Attach(hwnd_, Lst.Handle());
 }
 

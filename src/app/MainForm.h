@@ -14,7 +14,7 @@
 #include "app/AutoRefresh.h"
 #include "app/FindBar.h"
 #include "app/FormLayout.h"
-#include "app/WindowInspection.h"
+#include "app/WindowTools.h"
 #include "commands/MessageSender.h"
 #include "commands/WindowCommands.h"
 #include "common/Raii.h"
@@ -130,10 +130,10 @@ class TOrvane : public BaseWindow<TOrvane>, private LaterQueue {
                        [this] { RefBtnClick(); }};
   HotKeys hotKeys;
   // The tree's context menu, the Properties window, the finder and the status marks.
-  WindowInspection inspection{windows, tree};
+  WindowTools tools{windows, tree};
   // The find bar (Ctrl+F): any window of the desktop as the user types.
   FindBar findBar{Lst, [this] { return tree.TopLevelWindows(); },
-                  [this](WindowHandle window) { inspection.Reveal(window); }};
+                  [this](WindowHandle window) { tools.Reveal(window); }};
   // The tree follows the desktop's window events.
   AutoRefresh autoRefresh{nullptr, tree};
 

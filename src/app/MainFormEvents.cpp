@@ -51,12 +51,12 @@ void TOrvane::RefBtnClick() { tree.Rebuild(); }
 
 void TOrvane::LstClick() {
   commands.LstClick();
-  inspection.SelectionChanged(tree.SelectedHandle());
+  tools.SelectionChanged(tree.SelectedHandle());
 }
 
 void TOrvane::LstChange() {
   commands.LstChange();
-  inspection.SelectionChanged(tree.SelectedHandle());
+  tools.SelectionChanged(tree.SelectedHandle());
 }
 
 void TOrvane::LstExpanded(TreeNode node) { tree.Expand(node); }
@@ -94,7 +94,7 @@ void TOrvane::VorlWatchKeyNative(TVorlWatch& /*sender*/, std::int32_t keyCode, c
     // Other programs' windows asynchronously: a hung window cannot hold Orvane.
     case HotKeyAction::Kind::HideWindow: windows.ShowWindow(action.window, false); break;
     case HotKeyAction::Kind::ShowWindow: windows.ShowWindow(action.window, true); break;
-    case HotKeyAction::Kind::PickWindow: inspection.PickUnderPointer(); break;
+    case HotKeyAction::Kind::PickWindow: tools.PickUnderPointer(); break;
     case HotKeyAction::Kind::None: break;
   }
 }

@@ -40,7 +40,7 @@ class SnapshotError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Now, UTC, ISO 8601 (the document's "time").
+// The current time in UTC, ISO 8601, as a snapshot records it.
 std::string CurrentUtcTime();
 
 std::string ToJson(const DesktopDocument& document);

@@ -133,18 +133,7 @@ class FormCommands : public FormTest {
     Drain();
   }
 
-  // Handles messages (ticks of the pin timer among them) until the condition holds, for
-  // a few seconds at most: this machine is shared and slow.
-  template <typename Condition>
-  bool PumpUntil(Condition condition, DWORD milliseconds = 8000) {
-    const ULONGLONG until = GetTickCount64() + milliseconds;
-    while (!condition()) {
-      if (GetTickCount64() > until) return false;
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-      Drain();
-    }
-    return true;
-  }
+  // Handles messages (ticks of the pin timer among them) for a while.
   void PumpFor(DWORD milliseconds) {
     PumpUntil([] { return false; }, milliseconds);
   }
@@ -206,15 +195,7 @@ class FormCommands : public FormTest {
   }
   static bool Layered(HWND window) { return (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYERED) != 0; }
   // Makes the window's thread stop answering for a while and waits until it has.
-  static void Hang(HWND window, DWORD milliseconds) {
-    PostMessageW(window, kHangMessage, milliseconds, 0);
-    bool hung = false;
-    for (int i = 0; i < 200 && !hung; ++i) {
-      DWORD_PTR result = 0;
-      hung = SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 50, &result) == 0;
-    }
-    ASSERT_TRUE(hung);
-  }
+  static void Hang(HWND window, DWORD milliseconds) { FormTest::Hang(window, milliseconds, kHangMessage); }
   // Makes a pin: the window selected, the caption typed, "Timer Start" clicked.
   void Pin(HWND window, const std::wstring& caption) {
     Select(window);

@@ -463,25 +463,15 @@ class PropsWin : public FormTest {
     FormTest::TearDown();
   }
 
-  template <typename Condition>
-  bool PumpUntil(Condition condition, DWORD milliseconds = 8000) {
-    const ULONGLONG until = GetTickCount64() + milliseconds;
-    while (!condition()) {
-      if (GetTickCount64() > until) return false;
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-      Drain();
-    }
-    return true;
-  }
   void PumpFor(DWORD milliseconds) {
     PumpUntil([] { return false; }, milliseconds);
   }
 
-  PropertiesWindow& Properties() { return form->inspection.Properties(); }
+  PropertiesWindow& Properties() { return form->tools.Properties(); }
 
   // Opens the Properties window on a window, out of the way of the target.
   void Open(HWND window) {
-    form->inspection.OpenProperties(FromHwnd(window));
+    form->tools.OpenProperties(FromHwnd(window));
     SetWindowPos(Properties().Handle(), nullptr, 600, 400, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     Drain();
   }
@@ -682,7 +672,7 @@ TEST_F(PropsWin, FinderDragOverAChildControlSelectsItAndEscCancels) {
   EXPECT_FALSE(Properties().Finding());
   EXPECT_EQ(Properties().Shown(), FromHwnd(props));  // Esc: back to where it was
   EXPECT_EQ(form->tree.SelectedHandle(), FromHwnd(props));
-  EXPECT_FALSE(form->inspection.Highlight().IsShown());
+  EXPECT_FALSE(form->tools.Highlight().IsShown());
 
   drag(false);
   EXPECT_EQ(form->tree.SelectedHandle(), FromHwnd(button));
@@ -698,9 +688,9 @@ TEST_F(PropsWin, CtrlShift3PicksTheWindowUnderThePointer) {
   RECT r{};
   GetWindowRect(button, &r);
   SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  form->inspection.PickUnderPointer();
+  form->tools.PickUnderPointer();
   // The frame flashes on a 250 ms timer: look before a loaded machine's pass of messages.
-  EXPECT_TRUE(form->inspection.Highlight().IsShown());
+  EXPECT_TRUE(form->tools.Highlight().IsShown());
   Drain();
   EXPECT_EQ(form->tree.SelectedHandle(), FromHwnd(button));
   EXPECT_TRUE(Properties().IsOpen());
@@ -708,7 +698,7 @@ TEST_F(PropsWin, CtrlShift3PicksTheWindowUnderThePointer) {
 }
 
 TEST_F(PropsWin, HighlightSurroundsTheWindowAndAClickPassesThrough) {
-  HighlightFrame& frame = form->inspection.Highlight();
+  HighlightFrame& frame = form->tools.Highlight();
   frame.Surround(button);
   Drain();
   RECT under{}, around{};

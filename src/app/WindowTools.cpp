@@ -1,4 +1,4 @@
-#include "app/WindowInspection.h"
+#include "app/WindowTools.h"
 
 #include "app/SnapshotSaving.h"
 
@@ -31,14 +31,14 @@ std::wstring ItemText(HWND tree, HTREEITEM item) {
 
 }  // namespace
 
-WindowInspection::~WindowInspection() {
+WindowTools::~WindowTools() {
   if (treeView_ != nullptr && IsWindow(treeView_)) {
     KillTimer(treeView_, kRecheckTimerId);
     RemoveWindowSubclass(treeView_, TreeProcedure, kSubclassId);
   }
 }
 
-void WindowInspection::Attach(HWND mainWindow, HWND treeView) {
+void WindowTools::Attach(HWND mainWindow, HWND treeView) {
   main_ = mainWindow;
   treeView_ = treeView;
   SetWindowSubclass(treeView_, TreeProcedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
@@ -49,7 +49,7 @@ void WindowInspection::Attach(HWND mainWindow, HWND treeView) {
   };
 }
 
-WindowHandle WindowInspection::NodeWindow(HTREEITEM item, LPARAM itemParam) {
+WindowHandle WindowTools::NodeWindow(HTREEITEM item, LPARAM itemParam) {
   if (itemParam != 0) return static_cast<WindowHandle>(itemParam);
   // Items made before they carried their window: the handle text of the label.
   const std::wstring handleText = HandleTextOfLabel(ItemText(treeView_, item));
@@ -61,12 +61,12 @@ WindowHandle WindowInspection::NodeWindow(HTREEITEM item, LPARAM itemParam) {
   }
 }
 
-void WindowInspection::OpenProperties(WindowHandle window, bool activate) {
+void WindowTools::OpenProperties(WindowHandle window, bool activate) {
   if (window == 0) return;
   properties_.Open(main_, window, activate);
 }
 
-void WindowInspection::Reveal(WindowHandle window) {
+void WindowTools::Reveal(WindowHandle window) {
   if (window == 0 || treeView_ == nullptr) return;
   const HWND root = GetAncestor(ToHwnd(window), GA_ROOT);
   const WindowHandle top = root != nullptr ? FromHwnd(root) : window;
@@ -83,7 +83,7 @@ void WindowInspection::Reveal(WindowHandle window) {
   TreeView_EnsureVisible(treeView_, Selection(treeView_));
 }
 
-void WindowInspection::PickUnderPointer() {
+void WindowTools::PickUnderPointer() {
   POINT point;
   if (!GetCursorPos(&point)) return;
   const HWND window = DeepestWindowAt(point);
@@ -94,7 +94,7 @@ void WindowInspection::PickUnderPointer() {
   highlight_.Flash(window);
 }
 
-void WindowInspection::ShowTreeMenu(LPARAM where) {
+void WindowTools::ShowTreeMenu(LPARAM where) {
   menuKeyDown_ = false;
 
   HTREEITEM item = nullptr;
@@ -131,7 +131,7 @@ void WindowInspection::ShowTreeMenu(LPARAM where) {
   if (command != 0) RunCommand(command, item);
 }
 
-void WindowInspection::RunCommand(UINT command, HTREEITEM item) {
+void WindowTools::RunCommand(UINT command, HTREEITEM item) {
   TVITEMW tv{};
   tv.mask = TVIF_PARAM;
   tv.hItem = item;
@@ -150,9 +150,9 @@ void WindowInspection::RunCommand(UINT command, HTREEITEM item) {
   }
 }
 
-void WindowInspection::SaveSnapshotOf(WindowHandle root) { SaveSnapshot(main_, windows_, facts_, root); }
+void WindowTools::SaveSnapshotOf(WindowHandle root) { SaveSnapshot(main_, windows_, facts_, root); }
 
-StatusMark WindowInspection::MarkOf(WindowHandle window) {
+StatusMark WindowTools::MarkOf(WindowHandle window) {
   if (window == 0) return StatusMark::None;
   const DWORD now = GetTickCount();
   auto found = marks_.find(window);
@@ -172,7 +172,7 @@ StatusMark WindowInspection::MarkOf(WindowHandle window) {
   return mark;
 }
 
-LRESULT WindowInspection::CustomDraw(NMTVCUSTOMDRAW& draw) {
+LRESULT WindowTools::CustomDraw(NMTVCUSTOMDRAW& draw) {
   switch (draw.nmcd.dwDrawStage) {
     case CDDS_PREPAINT: return CDRF_NOTIFYITEMDRAW;
     case CDDS_ITEMPREPAINT: {
@@ -194,7 +194,7 @@ LRESULT WindowInspection::CustomDraw(NMTVCUSTOMDRAW& draw) {
   }
 }
 
-void WindowInspection::RecheckVisibleRows() {
+void WindowTools::RecheckVisibleRows() {
   const auto count = static_cast<int>(SendMessageW(treeView_, TVM_GETVISIBLECOUNT, 0, 0)) + 1;
   HTREEITEM item = TreeView_GetFirstVisible(treeView_);
   for (int i = 0; i < count && item != nullptr; ++i, item = TreeView_GetNextVisible(treeView_, item)) {
@@ -212,30 +212,30 @@ void WindowInspection::RecheckVisibleRows() {
   if (painted_.size() > 4096) painted_.clear();
 }
 
-LRESULT CALLBACK WindowInspection::TreeProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+LRESULT CALLBACK WindowTools::TreeProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                                  DWORD_PTR self) {
-  auto* inspection = reinterpret_cast<WindowInspection*>(self);
+  auto* tools = reinterpret_cast<WindowTools*>(self);
   try {
     switch (msg) {
-      case WM_CONTEXTMENU: inspection->ShowTreeMenu(lParam); return 0;
+      case WM_CONTEXTMENU: tools->ShowTreeMenu(lParam); return 0;
       // The menu key: opened at its release unless the system has sent WM_CONTEXTMENU by then.
       case WM_KEYDOWN:
-        if (wParam == VK_APPS) inspection->menuKeyDown_ = true;
+        if (wParam == VK_APPS) tools->menuKeyDown_ = true;
         break;
       case WM_KEYUP:
-        if (wParam == VK_APPS && inspection->menuKeyDown_) {
-          inspection->ShowTreeMenu(-1);
+        if (wParam == VK_APPS && tools->menuKeyDown_) {
+          tools->ShowTreeMenu(-1);
           return 0;
         }
         break;
       case WM_SYSKEYDOWN:
         // Shift+F10 itself: Wine's tree view does not turn it into WM_CONTEXTMENU.
         if (wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000)) {
-          inspection->ShowTreeMenu(-1);
+          tools->ShowTreeMenu(-1);
           return 0;
         }
         if (wParam == VK_RETURN) {  // Alt+Enter
-          if (HTREEITEM item = Selection(hwnd)) inspection->RunCommand(kCommandProperties, item);
+          if (HTREEITEM item = Selection(hwnd)) tools->RunCommand(kCommandProperties, item);
           return 0;
         }
         break;
@@ -244,7 +244,7 @@ LRESULT CALLBACK WindowInspection::TreeProcedure(HWND hwnd, UINT msg, WPARAM wPa
         break;
       case WM_TIMER:
         if (wParam == kRecheckTimerId) {
-          inspection->RecheckVisibleRows();
+          tools->RecheckVisibleRows();
           return 0;
         }
         break;

@@ -39,12 +39,12 @@ inline constexpr COLORREF kNotRespondingColour = RGB(204, 0, 0);
 // A row's mark, by what its window is now.
 enum class StatusMark { None, Hidden, NotResponding };
 
-class WindowInspection {
+class WindowTools {
  public:
-  WindowInspection(WindowSystem& windows, WindowTree& tree) : windows_(windows), tree_(tree) {}
-  ~WindowInspection();
-  WindowInspection(const WindowInspection&) = delete;
-  WindowInspection& operator=(const WindowInspection&) = delete;
+  WindowTools(WindowSystem& windows, WindowTree& tree) : windows_(windows), tree_(tree) {}
+  ~WindowTools();
+  WindowTools(const WindowTools&) = delete;
+  WindowTools& operator=(const WindowTools&) = delete;
 
   // Once the main window's controls exist.
   void Attach(HWND mainWindow, HWND treeView);
