@@ -75,12 +75,12 @@ class Bench {
     }
   }
   void PumpUntilQuiet(DWORD quietMs = 3000) {
-    std::uint64_t generation = form_.Lst.Generation();
+    std::uint64_t generation = form_.treePanel.Lst.Generation();
     DWORD since = GetTickCount();
     Pump(
         [&] {
-          if (form_.Lst.Generation() != generation) {
-            generation = form_.Lst.Generation();
+          if (form_.treePanel.Lst.Generation() != generation) {
+            generation = form_.treePanel.Lst.Generation();
             since = GetTickCount();
           }
           return GetTickCount() - since >= quietMs;
@@ -91,8 +91,8 @@ class Bench {
   // The tree's top-level nodes are the desktop's top-level windows, no more, no fewer.
   bool Current() {
     std::set<std::wstring> listed;
-    for (TreeNode node = form_.Lst.FirstChild(0); node != 0; node = form_.Lst.NextSibling(node)) {
-      listed.insert(HandleTextOfLabel(form_.Lst.Text(node)));
+    for (TreeNode node = form_.treePanel.Lst.FirstChild(0); node != 0; node = form_.treePanel.Lst.NextSibling(node)) {
+      listed.insert(HandleTextOfLabel(form_.treePanel.Lst.Text(node)));
     }
     const std::vector<HWND> desktop = TopLevelWindows();
     if (listed.size() != desktop.size()) return false;
@@ -107,14 +107,14 @@ class Bench {
 
   // Posts the message to the target's frame and times the tree's catching up.
   Phase Run(HWND frame, UINT msg, WPARAM wParam, const std::function<bool()>& madeOrGone) {
-    const std::uint64_t before = form_.Lst.Generation();
+    const std::uint64_t before = form_.treePanel.Lst.Generation();
     const double start = NowMs();
     PostMessageW(frame, msg, wParam, 0);
     Phase phase;
     Pump([&] { return madeOrGone() && Current(); }, 120000);
     if (madeOrGone() && Current()) phase.currentMs = NowMs() - start;
     PumpUntilQuiet();  // late rebuilds count too
-    phase.rebuilds = form_.Lst.Generation() - before;
+    phase.rebuilds = form_.treePanel.Lst.Generation() - before;
     return phase;
   }
 
@@ -258,10 +258,7 @@ Idle MeasureIdle(TOrvane& form, Bench& bench, const std::wstring& hookAppPath, l
   idle.floorSeconds = (NowMs() - start) / 1000.0;
   if (!hookApp.empty()) idle.floorHookAppCpu = CpuSeconds(hookApp) - hookBefore;
   if (!server.empty()) idle.floorServerCpu = CpuSeconds(server) - serverBefore;
-  form.VorlWatch = std::make_unique<TVorlWatch>(hookAppPath);
-  for (const EventBinding& binding : kEventTable) {
-    if (std::wstring_view(binding.control) == L"VorlWatch") binding.bind(form);
-  }
+  form.Watch(std::make_unique<TVorlWatch>(hookAppPath));
   if (form.VorlWatch->RegisterWithHandler() != 1) std::fprintf(stderr, "progress: registering again failed\n");
   bench.PumpUntilQuiet(3000);
 

@@ -106,9 +106,9 @@ int wmain(int argc, wchar_t** argv) {
       double start = NowMs();
       read = ReadLikeTheIndex();
       floor.push_back(NowMs() - start);
-      FindBar bar(form->Lst, [&] { return form->tree.TopLevelWindows(); },
+      FindBar bar(form->treePanel.Lst, [&] { return form->treePanel.tree.TopLevelWindows(); },
                   [&](WindowHandle w) { form->tools.Reveal(w); });
-      bar.Attach(form->Handle(), form->Lst.Handle());
+      bar.Attach(form->Handle(), form->treePanel.Lst.Handle());
       start = NowMs();
       bar.Open();
       while (bar.Filling()) {
@@ -143,7 +143,7 @@ int wmain(int argc, wchar_t** argv) {
       for (Query& q : queries) {
         const double start = NowMs();
         SetWindowTextW(bar.Edit(), q.text.c_str());  // EN_CHANGE: the search and the selection
-        UpdateWindow(form->Lst.Handle());
+        UpdateWindow(form->treePanel.Lst.Handle());
         q.samples->push_back(NowMs() - start);
         Pump();
       }

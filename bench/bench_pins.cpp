@@ -65,7 +65,8 @@ int wmain(int argc, wchar_t** argv) {
       Win32WindowSystem windows;
       NoControl control;
       HandSelection selection;
-      WindowCommands commands(windows, selection, {control, control, control, control, control, control, control});
+      CommandTarget commandTarget(windows, selection);
+      WindowCommands commands(windows, commandTarget, {control, control, control, control, control, control, control});
       std::vector<std::wstring> captions;
       for (std::size_t i = 0; i < n; ++i) {
         selection.selected = FromHwnd(many[i]);

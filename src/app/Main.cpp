@@ -22,6 +22,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   }
   ShowWindow(form->Handle(), show);
   // Activation puts the focus on the first control in tab order; without it, put it there.
-  if (GetFocus() == nullptr || GetFocus() == form->Handle()) SetFocus(form->RefBtn.Handle());
+  if (GetFocus() == nullptr || GetFocus() == form->Handle()) SetFocus(form->treePanel.RefBtn.Handle());
   return RunMessageLoop(form->Handle());
 }

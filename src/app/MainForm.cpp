@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "app/FormControls.h"
-#include "commands/MessageTable.h"
 
 namespace orvane {
 
@@ -26,10 +25,11 @@ std::unique_ptr<TOrvane> TOrvane::Create(HINSTANCE instance, FormOptions options
 
   std::unique_ptr<TOrvane> form(new TOrvane);
   TOrvane* self = form.get();
-  form->tree.onRebuilt = [self](std::uint32_t listingMs) { self->autoRefresh.Ended(listingMs); };
-  form->tree.onUpdated = [self](std::uint32_t updateMs) { self->autoRefresh.Ended(updateMs); };
-  form->tree.onSelectedWindowChanged = [self] { self->commands.Reinspect(); };
-  form->tree.onSelectionGone = [self] { self->commands.ClearInspector(); };
+  WindowTree& tree = form->treePanel.tree;
+  tree.onRebuilt = [self](std::uint32_t listingMs) { self->autoRefresh.Ended(listingMs); };
+  tree.onUpdated = [self](std::uint32_t updateMs) { self->autoRefresh.Ended(updateMs); };
+  tree.onSelectedWindowChanged = [self] { self->commands.Reinspect(); };
+  tree.onSelectionGone = [self] { self->commands.ClearInspector(); };
   const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
   const DWORD exStyle = WS_EX_CONTROLPARENT;
   HWND hwnd = CreateWindowExW(exStyle, kMainWindowClass, kAppTitle, style, kDesignWindow.left, kDesignWindow.top,
@@ -48,30 +48,34 @@ std::unique_ptr<TOrvane> TOrvane::Create(HINSTANCE instance, FormOptions options
   // The event watcher is made last, after the controls and before FormCreate; it may
   // wait for the hook application's window before the main window is first shown.
   if (options.watchDesktop) {
-    form->VorlWatch = options.hookAppPath.empty() ? std::make_unique<TVorlWatch>()
-                                                  : std::make_unique<TVorlWatch>(options.hookAppPath);
-    form->VorlWatch->OnHandlerError = [hwnd](const std::exception& e) { ReportException(hwnd, e); };
-    // Without the hook application Orvane is a plain inspector; the title says so quietly.
-    // Back, it refreshes once for what happened meanwhile.
-    form->VorlWatch->OnConnectionChanged = [hwnd, self, lost = false](bool connected) mutable {
-      SetWindowTextW(hwnd, connected ? kAppTitle : (std::wstring(kAppTitle) + L" (no desktop events)").c_str());
-      if (connected && lost) self->RefBtnClick();
-      lost = !connected;
-    };
-    for (const EventBinding& binding : kEventTable) {
-      if (std::wstring_view(binding.control) == L"VorlWatch") binding.bind(*form);
-    }
-    form->autoRefresh.Watch(*form->VorlWatch);
-    form->autoRefresh.onDesktopEvent = [self](const DesktopEvent& event) {
-      self->tools.DesktopChanged();
-      self->findBar.DesktopChanged(event);
-    };
+    form->Watch(options.hookAppPath.empty() ? std::make_unique<TVorlWatch>()
+                                            : std::make_unique<TVorlWatch>(options.hookAppPath));
   }
 
-  RunHandler(hwnd, [&] {
-    if (form->onCreate) form->onCreate();
-  });
+  RunHandler(hwnd, [&] { form->FormCreate(); });
   return form;
+}
+
+void TOrvane::Watch(std::unique_ptr<TVorlWatch> watcher) {
+  VorlWatch = std::move(watcher);
+  HWND hwnd = hwnd_;
+  VorlWatch->OnHandlerError = [hwnd](const std::exception& e) { ReportException(hwnd, e); };
+  // Without the hook application Orvane is a plain inspector; the title says so quietly.
+  // Back, it refreshes once for what happened meanwhile.
+  VorlWatch->OnConnectionChanged = [this, lost = false](bool connected) mutable {
+    SetWindowTextW(hwnd_, connected ? kAppTitle : (std::wstring(kAppTitle) + L" (no desktop events)").c_str());
+    if (connected && lost) RefBtnClick();
+    lost = !connected;
+  };
+  VorlWatch->OnWindowActivated = [this](TVorlWatch& sender, HWND window) { VorlWatchWindowActivated(sender, window); };
+  VorlWatch->OnKeyNative = [this](TVorlWatch& sender, std::int32_t key, const TVorlKeyInfo& info) {
+    VorlWatchKeyNative(sender, key, info);
+  };
+  autoRefresh.Watch(*VorlWatch);
+  autoRefresh.onDesktopEvent = [this](const DesktopEvent& event) {
+    tools.DesktopChanged();
+    findBar.DesktopChanged(event);
+  };
 }
 
 TOrvane::~TOrvane() {
@@ -85,24 +89,10 @@ HWND TOrvane::Control(ControlId id) const {
 }
 
 ControlWrapper* TOrvane::Wrapper(int id) {
-  switch (static_cast<ControlId>(id)) {
-    case ControlId::RefBtn: return &RefBtn;
-    case ControlId::WVis: return &WVis;
-    case ControlId::WEn: return &WEn;
-    case ControlId::Cap: return &Cap;
-    case ControlId::Change: return &Change;
-    case ControlId::TimerB: return &TimerB;
-    case ControlId::TimerE: return &TimerE;
-    case ControlId::TimH: return &TimH;
-    case ControlId::TimT: return &TimT;
-    case ControlId::AlphaTrack: return &AlphaTrack;
-    case ControlId::Msg: return &Msg;
-    case ControlId::WParamE: return &WParamE;
-    case ControlId::LParamE: return &LParamE;
-    case ControlId::PostM: return &PostM;
-    case ControlId::Lst: return &Lst;
-    default: return nullptr;
+  for (FormPanel* panel : Panels()) {
+    if (ControlWrapper* wrapper = panel->Wrapper(static_cast<ControlId>(id))) return wrapper;
   }
+  return nullptr;
 }
 
 LRESULT TOrvane::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -114,15 +104,13 @@ LRESULT TOrvane::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 LRESULT TOrvane::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_NCCREATE:
-      pump.SetMainWindow(hwnd_);  // so that a rebuild's pump keeps dialog navigation
+      treePanel.pump.SetMainWindow(hwnd_);  // so that a rebuild's pass keeps dialog navigation
       autoRefresh.SetOwner(hwnd_);
       break;
     case WM_CREATE:
       try {
         dpi_ = static_cast<int>(GetDpiForWindow(hwnd_));
         CreateControls();
-        for (const EventBinding& binding : kEventTable)
-          binding.bind(*this);
       } catch (...) {
         // Creation fails; Create raises the error for the program to report.
         createError_ = std::current_exception();
@@ -171,10 +159,10 @@ LRESULT TOrvane::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
       if (!routing_ || header == nullptr) return 0;
-      if (header->code == NM_CUSTOMDRAW && header->hwndFrom == Lst.Handle()) {
+      if (header->code == NM_CUSTOMDRAW && header->hwndFrom == treePanel.Lst.Handle()) {
         return tools.CustomDraw(*reinterpret_cast<NMTVCUSTOMDRAW*>(lParam));
       }
-      if (header->code == NM_RCLICK && header->hwndFrom == Lst.Handle()) {
+      if (header->code == NM_RCLICK && header->hwndFrom == treePanel.Lst.Handle()) {
         tools.ShowTreeMenu(static_cast<LPARAM>(GetMessagePos()));
         return TRUE;  // handled: no WM_CONTEXTMENU after it
       }
@@ -190,10 +178,14 @@ LRESULT TOrvane::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_TIMER:
-      if (routing_ && wParam == Tim.Id()) Tim.OnTick();
+      if (routing_) {
+        for (FormPanel* panel : Panels()) {
+          if (panel->OnTimer(wParam)) return 0;
+        }
+      }
       if (wParam == kRebuildRetryTimerId) {
         KillTimer(hwnd_, kRebuildRetryTimerId);
-        if (routing_) tree.RunPosted();
+        if (routing_) treePanel.tree.RunPosted();
       }
       if (wParam == AutoRefresh::kHoldTimerId) {
         if (routing_) {
@@ -204,14 +196,15 @@ LRESULT TOrvane::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case kRebuildLaterMessage:
-      if (routing_) tree.RunPosted();
+      if (routing_) treePanel.tree.RunPosted();
       return 0;
     case kPumpMarkerMessage: Win32MessagePump::MarkerDispatched(wParam); return 0;
     case WM_CLOSE: DestroyWindow(hwnd_); return 0;
     case WM_DESTROY:
       // From here on the controls are being destroyed: their events reach no handler.
       routing_ = false;
-      Tim.SetEnabled(false);
+      for (FormPanel* panel : Panels())
+        panel->Closing();
       if (created_) PostQuitMessage(0);  // a failed creation leaves the report to show
       return 0;
     default: break;
@@ -230,7 +223,7 @@ void TOrvane::OnActivate(WPARAM wParam) {
   HWND focus = lastFocus_ != nullptr && IsWindow(lastFocus_) && IsChild(hwnd_, lastFocus_) &&
                        IsWindowVisible(lastFocus_) && IsWindowEnabled(lastFocus_)
                    ? lastFocus_
-                   : RefBtn.Handle();  // first in tab order
+                   : Control(ControlId::RefBtn);  // first in tab order
   SetFocus(focus != nullptr ? focus : hwnd_);
 }
 
@@ -246,7 +239,10 @@ void TOrvane::CreateControls() {
     for (const ControlRow& row : kFormControls) {
       if ((row.parent != ControlId::None) != inside) continue;
       HWND parent = inside ? Control(row.parent) : hwnd_;
-      void* param = row.kind == ControlKind::ScrollBox ? &ScrollBox1 : nullptr;
+      void* param = nullptr;
+      for (FormPanel* panel : Panels()) {
+        if (param == nullptr) param = panel->CreateParam(row.id);
+      }
       HWND hwnd = CreateFormControl(row, parent, instance, param);
       controls_[static_cast<std::size_t>(ControlIndex(row.id))] = hwnd;
       if (row.label != nullptr) {
@@ -255,28 +251,17 @@ void TOrvane::CreateControls() {
       if (ControlWrapper* wrapper = Wrapper(static_cast<int>(row.id))) wrapper->Attach(hwnd);
     }
   }
-
-  TreeView_SetExtendedStyle(Lst.Handle(), TVS_EX_DOUBLEBUFFER, TVS_EX_DOUBLEBUFFER);
-  Lst.onNotificationDone = [this] { tree.NotificationDone(); };
-
-  AlphaTrack.SetRange(kAlphaMin, kAlphaMax);
-  SendMessageW(AlphaTrack.Handle(), TBM_SETTICFREQ, 16, 0);
-  SendMessageW(AlphaTrack.Handle(), TBM_SETPAGESIZE, 0, 16);
-  SendMessageW(AlphaTrack.Handle(), TBM_SETPOS, TRUE, kAlphaMax);
-
-  Msg.SetItems(kMessageItems);  // the message table, item 0 selected
-  SendMessageW(Msg.Handle(), CB_SETMINVISIBLE, 8, 0);
-  senderDialogs = MessageBoxDialogs(hwnd_);
-
-  Tim.Attach(hwnd_, kTimTimerId, kTimIntervalMs);  // disabled until a pin starts it
+  for (FormPanel* panel : Panels())
+    panel->Created(hwnd_);
 
   ApplyFont();
   LayOutControls();
-  tools.Attach(hwnd_, Lst.Handle());
-  tools.onStateChanged = [this] { LstClick(); };
+  HWND treeControl = treePanel.Lst.Handle();
+  tools.Attach(hwnd_, treeControl);
+  tools.onStateChanged = [this] { Inspect(); };
   tools.onFind = [this] { findBar.Open(); };
   tools.isHit = [this](WindowHandle window) { return findBar.IsHit(window); };
-  findBar.Attach(hwnd_, Lst.Handle());
+  findBar.Attach(hwnd_, treeControl);
 }
 
 void TOrvane::ApplyFont() {
@@ -295,7 +280,8 @@ void TOrvane::ApplyFont() {
       textSizes_[static_cast<std::size_t>(ControlIndex(row.labelId))] = MeasureText(hwnd_, font.Get(), row.label);
     }
   }
-  SendMessageW(Lst.Handle(), TVM_SETINDENT, static_cast<WPARAM>(ScaleForDpi(kTreeIndent, dpi_)), 0);
+  for (FormPanel* panel : Panels())
+    panel->FontChanged(dpi_);
   font_ = std::move(font);  // the old font goes once no control uses it
 }
 

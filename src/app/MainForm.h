@@ -1,7 +1,8 @@
 #pragma once
-// TOrvane, the main window: its controls are made from the form table, their events
-// bound to its handlers by the event table, and the globals its handlers share. The
-// work behind the handlers lives in src/tree, src/commands and src/watcher.
+// TOrvane, the main window: its controls are made from the form table and grouped in
+// panels (the tree, the state controls, the pins, the sender), each owning its controls'
+// wrappers and binding their events. The form wires the panels to each other and to the
+// tools, the find bar, the automatic refresh and the hook application's watcher.
 #include <windows.h>
 
 #include <array>
@@ -14,22 +15,16 @@
 #include "app/AutoRefresh.h"
 #include "app/FindBar.h"
 #include "app/FormLayout.h"
+#include "app/FormPanel.h"
+#include "app/PinPanel.h"
+#include "app/SenderPanel.h"
+#include "app/StatePanel.h"
+#include "app/TreePanel.h"
 #include "app/WindowTools.h"
-#include "commands/MessageSender.h"
+#include "commands/CommandTarget.h"
 #include "commands/WindowCommands.h"
 #include "common/Raii.h"
-#include "tree/WindowTree.h"
 #include "ui/BaseWindow.h"
-#include "ui/Button.h"
-#include "ui/CheckBox.h"
-#include "ui/ComboBox.h"
-#include "ui/ControlWrapper.h"
-#include "ui/Edit.h"
-#include "ui/ScrollBox.h"
-#include "ui/SenderDialogs.h"
-#include "ui/Timer.h"
-#include "ui/TrackBar.h"
-#include "ui/TreeView.h"
 #include "watcher/HotKeys.h"
 #include "watcher/VorlWatch.h"
 #include "winsys/Win32WindowSystem.h"
@@ -39,8 +34,6 @@ namespace orvane {
 inline constexpr wchar_t kMainWindowClass[] = L"TOrvane";
 inline constexpr wchar_t kFontFace[] = L"MS Sans Serif";
 inline constexpr int kComboDropHeight = 200;  // at 96 ppi, below the edit field
-inline constexpr UINT_PTR kTimTimerId = 1;
-inline constexpr UINT kTimIntervalMs = 10;
 // Posted to itself: runs the tree rebuild that was put off during a tree notification.
 inline constexpr UINT kRebuildLaterMessage = WM_APP + 1;
 // Runs that rebuild when the message could not be posted (a full queue).
@@ -55,87 +48,52 @@ struct FormOptions {
   bool watchDesktop = true;
 };
 
-class TOrvane;
-
-// One row of the event table: which handler a control's event runs.
-struct EventBinding {
-  const wchar_t* control;
-  const wchar_t* event;
-  const wchar_t* handler;
-  void (*bind)(TOrvane& form);
-};
-extern const std::array<EventBinding, 16> kEventTable;
-
 class TOrvane : public BaseWindow<TOrvane>, private LaterQueue {
  public:
   // Creates the window (not yet shown) and its controls, then runs FormCreate. When a
   // control cannot be made, creation fails with that error (nothing is shown).
   static std::unique_ptr<TOrvane> Create(HINSTANCE instance, FormOptions options = {});
   ~TOrvane();
+  // Takes the watcher of the hook application's events and binds them: the hot keys,
+  // the automatic refresh and the title that says when there are no desktop events.
+  void Watch(std::unique_ptr<TVorlWatch> watcher);
 
   HWND Control(ControlId id) const;
   int Dpi() const { return dpi_; }
 
-  // The handlers of the event table.
-  void RefBtnClick();
-  void LstClick();
-  void WVisClick();
-  void WEnClick();
+  // The form's own handlers: its OnCreate, "Refresh List" and the watcher's events.
   void FormCreate();
-  void TimerBClick();
-  void ChangeClick();
-  void TimerEClick();
-  void TimTimer();
-  void CapKeyPress(wchar_t& key);
-  void AlphaTrackChange();
-  void PostMClick();
-  void LstChange();
+  void RefBtnClick();
   void VorlWatchWindowActivated(TVorlWatch& sender, HWND window);
   void VorlWatchKeyNative(TVorlWatch& sender, std::int32_t keyCode, const TVorlKeyInfo& info);
-  void LstExpanded(TreeNode node);
+  // The selection changed or was clicked: the inspector and the Properties window follow.
+  void Inspect();
 
-  // The components, in the form's order (the labels are plain windows: Control(id)).
-  Button RefBtn;
-  CheckBox WVis;
-  CheckBox WEn;
-  Edit Cap;
-  Button Change;
-  Button TimerB;
-  Timer Tim;
-  Button TimerE;
-  ControlWrapper TimH;  // hidden list boxes: the caption pins' store
-  ControlWrapper TimT;
-  TrackBar AlphaTrack;
-  ComboBox Msg;
-  Edit WParamE;
-  Edit LParamE;
-  Button PostM;
-  TreeView Lst;
-  ScrollBox ScrollBox1;
-  std::unique_ptr<TVorlWatch> VorlWatch;  // none when the form is made without it
-  std::function<void()> onCreate;  // the form's OnCreate
-
-  // The window tree and what it reads through.
   Win32WindowSystem windows;
-  Win32MessagePump pump;
-  WindowTree tree{windows, Lst, pump, [this] { LstClick(); }, this};
+  // The panels; the labels are plain windows (Control(id)).
+  TreePanel treePanel{windows, *this, [this] { Inspect(); }};
+  StatePanel statePanel{commands};
+  PinPanel pinPanel{commands};
+  // Every command acts on the window this finds: the selected one.
+  CommandTarget target{windows, treePanel.selection};
+  // The inspector, the state commands and the caption pins. The globals their handlers
+  // share live here (AlphaSyncing, PinJustStarted) and in the hot keys (CtrlDown,
+  // ShiftDown, LastActivatedWindow, LastHiddenWindow).
+  WindowCommands commands{windows,
+                          target,
+                          {statePanel.WVis, statePanel.WEn, pinPanel.TimerB, pinPanel.TimerE, statePanel.Cap,
+                           statePanel.AlphaTrack, pinPanel.Tim}};
+  SenderPanel senderPanel{windows, target};
 
-  // The work behind the handlers; the globals the handlers share live in these:
-  // commands.AlphaSyncing, commands.PinJustStarted and the hot keys' CtrlDown,
-  // ShiftDown, LastActivatedWindow and LastHiddenWindow.
-  TreeSelection selection{tree, Lst};
-  WindowCommands commands{windows, selection, {WVis, WEn, TimerB, TimerE, Cap, AlphaTrack, Tim}};
-  MessageBoxDialogs senderDialogs{nullptr};
-  MessageSender sender{windows,       Msg, WParamE, LParamE, senderDialogs, [this] { return tree.SelectedHandle(); },
-                       [this] { RefBtnClick(); }};
+  std::unique_ptr<TVorlWatch> VorlWatch;  // none when the form is made without it
   HotKeys hotKeys;
   // The tree's context menu, the Properties window, the finder and the status marks.
-  WindowTools tools{windows, tree};
+  WindowTools tools{windows, treePanel.tree};
   // The find bar (Ctrl+F): any window of the desktop as the user types.
-  FindBar findBar{Lst, [this] { return tree.TopLevelWindows(); },
+  FindBar findBar{treePanel.Lst, [this] { return treePanel.tree.TopLevelWindows(); },
                   [this](WindowHandle window) { tools.Reveal(window); }};
   // The tree follows the desktop's window events.
-  AutoRefresh autoRefresh{nullptr, tree};
+  AutoRefresh autoRefresh{nullptr, treePanel.tree};
 
   // Called by the window procedure; no error leaves it.
   LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
@@ -145,6 +103,8 @@ class TOrvane : public BaseWindow<TOrvane>, private LaterQueue {
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam);
   // The wrapper that control events of this id are routed to, or nullptr.
   ControlWrapper* Wrapper(int id);
+  // The form's panels, in the form's order.
+  std::array<FormPanel*, 4> Panels() { return {&treePanel, &statePanel, &pinPanel, &senderPanel}; }
   void CreateControls();
   void ApplyFont();
   void LayOutControls();

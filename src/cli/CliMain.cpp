@@ -124,7 +124,9 @@ int SendCommand(Win32WindowSystem& windows, const Command& c) {
   const std::optional<std::wstring_view> item = MessageItemNamed(c.message);
   TypedText msg(item ? std::wstring(*item) : c.message), wParam(c.wParam), lParam(c.lParam);
   ConsoleDialogs dialogs;
-  MessageSender sender(windows, msg, wParam, lParam, dialogs, [&] { return c.window; }, [] {});
+  NamedWindow named(c.window);
+  CommandTarget target(windows, named);
+  MessageSender sender(windows, msg, wParam, lParam, dialogs, target);
   sender.SetTimeout(c.timeoutMs);
   switch (sender.Send()) {
     case SendOutcome::Answered: return kDone;

@@ -14,9 +14,9 @@ void WindowCommands::RemovePinOf(const std::wstring& handleText) {
 }
 
 void WindowCommands::TimerBClick() {
-  const std::optional<WindowHandle> window = SelectedWindow();
+  const Target window = target_.Find();
   if (!window) return;
-  const WindowHandle h = *window;
+  const WindowHandle h = window.window;
   controls_.tim.SetEnabled(true);
   pins_.Add(HandleText(h), controls_.cap.Text());
   // The caption is set by the next tick, not here.
@@ -26,9 +26,9 @@ void WindowCommands::TimerBClick() {
 
 void WindowCommands::TimerEClick() {
   // A window that has gone keeps its pin until the next tick finds it gone.
-  const std::optional<WindowHandle> window = SelectedWindow();
+  const Target window = target_.Find();
   if (!window) return;
-  const WindowHandle h = *window;
+  const WindowHandle h = window.window;
   RemovePinOf(HandleText(h));
   UpdateTimer();
   LstClick();

@@ -22,26 +22,20 @@ std::wstring MessageName(MessageId msg) {
 }
 
 MessageSender::MessageSender(WindowSystem& windows, TextControl& msg, TextControl& wParam,
-                             TextControl& lParam, SenderDialogs& dialogs,
-                             std::function<WindowHandle()> selectedHandle,
-                             std::function<void()> rebuild)
+                             TextControl& lParam, SenderDialogs& dialogs, CommandTarget& target)
     : windows_(windows),
       msg_(msg),
       wParam_(wParam),
       lParam_(lParam),
       dialogs_(dialogs),
-      selectedHandle_(std::move(selectedHandle)),
-      rebuild_(std::move(rebuild)) {}
+      target_(target) {}
 
 void MessageSender::PostMClick() { Send(); }
 
 SendOutcome MessageSender::Send() {
-  const WindowHandle target = selectedHandle_();
-  if (target == 0) return SendOutcome::NothingSelected;
-  if (!windows_.IsWindow(target)) {
-    rebuild_();
-    return SendOutcome::WindowGone;
-  }
+  const Target found = target_.Find();
+  if (!found) return found.gone ? SendOutcome::WindowGone : SendOutcome::NothingSelected;
+  const WindowHandle target = found.window;
   const std::wstring msgText = msg_.Text();
   const auto msg = static_cast<MessageId>(IntegerTextValue(MessageNumberText(msgText)));
   const LParam lParam = LParamFromTyped(IntegerTextValue(lParam_.Text()));

@@ -2,10 +2,10 @@
 // The message sender: sends the message typed or picked in the message box, with the
 // typed WParam and LParam, to the selected window and shows what it returned.
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "commands/CommandControls.h"
+#include "commands/CommandTarget.h"
 #include "winsys/WindowSystem.h"
 
 namespace orvane {
@@ -38,11 +38,9 @@ enum class SendOutcome { NothingSelected, WindowGone, Refused, NotAnswered, Answ
 
 class MessageSender {
  public:
-  // `selectedHandle` gives the selected node's window, 0 when nothing is selected;
-  // `rebuild` lists the windows again (the selected one has gone).
+  // The message goes to `target`'s window.
   MessageSender(WindowSystem& windows, TextControl& msg, TextControl& wParam, TextControl& lParam,
-                SenderDialogs& dialogs, std::function<WindowHandle()> selectedHandle,
-                std::function<void()> rebuild);
+                SenderDialogs& dialogs, CommandTarget& target);
 
   // The click on "Send".
   void PostMClick();
@@ -59,8 +57,7 @@ class MessageSender {
   TextControl& wParam_;
   TextControl& lParam_;
   SenderDialogs& dialogs_;
-  std::function<WindowHandle()> selectedHandle_;
-  std::function<void()> rebuild_;
+  CommandTarget& target_;
 };
 
 }  // namespace orvane

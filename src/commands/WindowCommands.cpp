@@ -8,8 +8,8 @@
 
 namespace orvane {
 
-WindowCommands::WindowCommands(WindowSystem& windows, Selection& selection, CommandControlSet controls)
-    : windows_(windows), selection_(selection), controls_(controls) {}
+WindowCommands::WindowCommands(WindowSystem& windows, CommandTarget& target, CommandControlSet controls)
+    : windows_(windows), target_(target), selection_(target.selection()), controls_(controls) {}
 
 void WindowCommands::ReportNotAnswered() {
   // Setting a check box inside the inspector runs its command; an error there would cut
@@ -27,18 +27,10 @@ void WindowCommands::ReportNotAnswered() {
   throw AppError(kNotAnsweredMessage);
 }
 
-std::optional<WindowHandle> WindowCommands::SelectedWindow() {
-  if (!selection_.HasSelection()) return std::nullopt;
-  const WindowHandle h = selection_.SelectedHandle();
-  if (windows_.IsWindow(h)) return h;
-  selection_.Rebuild();
-  return std::nullopt;
-}
-
 void WindowCommands::LstClick() {
-  const std::optional<WindowHandle> window = SelectedWindow();
+  const Target window = target_.Find();
   if (!window) return;
-  const WindowHandle h = *window;
+  const WindowHandle h = window.window;
 
   bool notAnswered = false;
   {
@@ -115,27 +107,27 @@ void WindowCommands::ClearInspector() {
 }
 
 void WindowCommands::WVisClick() {
-  const std::optional<WindowHandle> window = SelectedWindow();
+  const Target window = target_.Find();
   if (!window) return;
-  const WindowHandle h = *window;
+  const WindowHandle h = window.window;
   if (windows_.ShowWindow(h, controls_.wVis.Checked()) == CallResult::NotAnswered) {
     ReportNotAnswered();
   }
 }
 
 void WindowCommands::WEnClick() {
-  const std::optional<WindowHandle> window = SelectedWindow();
+  const Target window = target_.Find();
   if (!window) return;
-  const WindowHandle h = *window;
+  const WindowHandle h = window.window;
   if (windows_.EnableWindow(h, controls_.wEn.Checked()) == CallResult::NotAnswered) {
     ReportNotAnswered();
   }
 }
 
 void WindowCommands::ChangeClick() {
-  const std::optional<WindowHandle> window = SelectedWindow();
+  const Target window = target_.Find();
   if (!window) return;
-  const CallResult result = windows_.SetWindowText(*window, controls_.cap.Text());
+  const CallResult result = windows_.SetWindowText(window.window, controls_.cap.Text());
   bool notAnsweredInRebuild = false;
   {
     struct Depth {
@@ -158,9 +150,9 @@ void WindowCommands::CapKeyPress(wchar_t key) {
 
 void WindowCommands::AlphaTrackChange() {
   if (!windows_.CanSetLayeredAlpha() || !selection_.HasSelection() || AlphaSyncing) return;
-  const std::optional<WindowHandle> window = SelectedWindow();
+  const Target window = target_.Find();
   if (!window) return;
-  const WindowHandle h = *window;
+  const WindowHandle h = window.window;
   const std::uint32_t ex = windows_.GetExStyle(h);
   const int position = std::clamp(controls_.alphaTrack.Position(), 0, 255);
   const std::uint32_t newEx = ExStyleForAlpha(ex, position);

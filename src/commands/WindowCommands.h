@@ -8,41 +8,13 @@
 #include <string>
 
 #include "commands/CommandControls.h"
+#include "commands/CommandTarget.h"
 #include "commands/LayeredRule.h"
 #include "commands/PinTable.h"
 #include "commands/TimerControl.h"
-#include "tree/TreeControl.h"
-#include "tree/WindowTree.h"
 #include "winsys/WindowSystem.h"
 
 namespace orvane {
-
-// The tree as the commands use it: the selection and the rebuild.
-class Selection {
- public:
-  virtual ~Selection() = default;
-  virtual bool HasSelection() = 0;
-  // The selected node's window; 0 when nothing is selected.
-  virtual WindowHandle SelectedHandle() = 0;
-  // The caption part of the selected node's label.
-  virtual std::wstring SelectedCaption() = 0;
-  // Returns at once while a rebuild is already running; ends by running the inspector.
-  virtual void Rebuild() = 0;
-};
-
-// The selection of a WindowTree shown in a tree control.
-class TreeSelection : public Selection {
- public:
-  TreeSelection(WindowTree& tree, TreeControl& control) : tree_(tree), control_(control) {}
-  bool HasSelection() override { return control_.Selected() != 0; }
-  WindowHandle SelectedHandle() override { return tree_.SelectedHandle(); }
-  std::wstring SelectedCaption() override { return tree_.SelectedCaption(); }
-  void Rebuild() override { tree_.Rebuild(); }
-
- private:
-  WindowTree& tree_;
-  TreeControl& control_;
-};
 
 // The main window's controls that the inspector reads and sets. WVis and WEn raise
 // their click handlers (WVisClick, WEnClick) when set from code and the state changes;
@@ -69,7 +41,7 @@ inline constexpr wchar_t kCarriageReturn = 13;
 
 class WindowCommands {
  public:
-  WindowCommands(WindowSystem& windows, Selection& selection, CommandControlSet controls);
+  WindowCommands(WindowSystem& windows, CommandTarget& target, CommandControlSet controls);
 
   // The inspector: brings the controls into line with the selected window.
   void LstClick();
@@ -106,13 +78,11 @@ class WindowCommands {
  private:
   // Raises the not-answered error, or keeps it for the end of the running inspector.
   void ReportNotAnswered();
-  // The rule every command starts with: the selected node's window; nothing when no
-  // node is selected, or when the window has gone (the tree is rebuilt instead).
-  std::optional<WindowHandle> SelectedWindow();
   void RemovePinOf(const std::wstring& handleText);
   void UpdateTimer();
 
   WindowSystem& windows_;
+  CommandTarget& target_;
   Selection& selection_;
   CommandControlSet controls_;
   PinTable pins_;

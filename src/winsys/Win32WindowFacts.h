@@ -17,7 +17,10 @@ class Win32WindowFacts : public WindowFacts {
   std::optional<std::uint32_t> Style(WindowHandle window, StyleKind kind) override;
   CallResult SetStyle(WindowHandle window, StyleKind kind, std::uint32_t style) override;
   CallResult SetTopmost(WindowHandle window, bool topmost) override;
-  bool IsResponding(WindowHandle window) override;
+
+ private:
+  // Whether the window's thread takes messages: cheap, never waits long.
+  bool IsResponding(WindowHandle window);
 };
 
 }  // namespace orvane

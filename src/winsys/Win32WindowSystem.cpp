@@ -268,15 +268,6 @@ bool Win32WindowSystem::BelongsToThisProcess(WindowHandle window) {
          process == ::GetCurrentProcessId();
 }
 
-bool Win32WindowSystem::PostMessage(WindowHandle window, MessageId msg, WParam wParam,
-                                    LParam lParam) {
-  return ::PostMessageW(ToHwnd(window), msg, wParam, lParam) != FALSE;
-}
-
-WindowHandle Win32WindowSystem::FindWindow(const std::wstring& className, const std::wstring& title) {
-  return FromHwnd(::FindWindowW(className.c_str(), title.c_str()));
-}
-
 UniqueHandle StartHidden(const std::wstring& path) {
   std::wstring commandLine = L"\"" + path + L"\"";
   STARTUPINFOW startup{};
@@ -292,18 +283,6 @@ UniqueHandle StartHidden(const std::wstring& path) {
   return UniqueHandle(process.hProcess);
 }
 
-bool Win32WindowSystem::StartProgramHidden(const std::wstring& path) {
-  return static_cast<bool>(StartHidden(path));
-}
-
 std::uint32_t Win32WindowSystem::TickCount() { return ::GetTickCount(); }
-
-std::wstring Win32WindowSystem::KeyNameText(LParam keyLParam) {
-  // Room for 78 characters and the NUL, as the watcher's key names have.
-  wchar_t name[80];
-  name[0] = L'\0';
-  const int length = ::GetKeyNameTextW(static_cast<LONG>(keyLParam), name, 79);
-  return std::wstring(name, length > 0 ? static_cast<std::size_t>(length) : 0);
-}
 
 }  // namespace orvane

@@ -71,11 +71,7 @@ class Win32WindowSystem : public WindowSystem {
   std::optional<LResult> SendMessage(WindowHandle window, MessageId msg, WParam wParam, LParam lParam,
                                      std::uint32_t timeoutMs) override;
   bool BelongsToThisProcess(WindowHandle window) override;
-  bool PostMessage(WindowHandle window, MessageId msg, WParam wParam, LParam lParam) override;
-  WindowHandle FindWindow(const std::wstring& className, const std::wstring& title) override;
-  bool StartProgramHidden(const std::wstring& path) override;
   std::uint32_t TickCount() override;
-  std::wstring KeyNameText(LParam keyLParam) override;
 };
 
 }  // namespace orvane

@@ -64,8 +64,6 @@ class WindowFacts {
   virtual CallResult SetStyle(WindowHandle window, StyleKind kind, std::uint32_t style) = 0;
   // Puts the window into or out of the topmost band; bounded.
   virtual CallResult SetTopmost(WindowHandle window, bool topmost) = 0;
-  // Whether the window's thread takes messages: cheap, never waits long.
-  virtual bool IsResponding(WindowHandle window) = 0;
 };
 
 }  // namespace orvane

@@ -80,12 +80,7 @@ class WindowSystem {
                                              std::uint32_t timeoutMs) = 0;
   // Whether the window belongs to this process: its procedure would run inside our send.
   virtual bool BelongsToThisProcess(WindowHandle window) = 0;
-  virtual bool PostMessage(WindowHandle window, MessageId msg, WParam wParam, LParam lParam) = 0;
-  virtual WindowHandle FindWindow(const std::wstring& className, const std::wstring& title) = 0;
-  // Starts a program without showing its window; false when it could not be started.
-  virtual bool StartProgramHidden(const std::wstring& path) = 0;
   virtual std::uint32_t TickCount() = 0;
-  virtual std::wstring KeyNameText(LParam keyLParam) = 0;
 };
 
 // Processes the application's pending messages (the rebuild lets the notice paint).

@@ -178,24 +178,8 @@ class FakeDesktop : public WindowSystem {
   bool BelongsToThisProcess(WindowHandle w) override {
     return std::find(ownWindows.begin(), ownWindows.end(), w) != ownWindows.end();
   }
-  bool PostMessage(WindowHandle w, MessageId, WParam, LParam) override {
-    Log("PostMessage", w);
-    return windows_.count(w) > 0;
-  }
-  WindowHandle FindWindow(const std::wstring& className, const std::wstring& title) override {
-    calls.push_back("FindWindow");
-    for (auto& [h, w] : windows_) {
-      if (w.parent == 0 && w.className == className && w.text == title) return h;
-    }
-    return 0;
-  }
-  bool StartProgramHidden(const std::wstring&) override {
-    calls.push_back("StartProgramHidden");
-    return false;
-  }
   std::uint32_t tickCount = 0;
   std::uint32_t TickCount() override { return tickCount; }
-  std::wstring KeyNameText(LParam) override { return L""; }
 
  private:
   void Log(const char* name, WindowHandle w) { calls.push_back(std::string(name) + "(" + std::to_string(w) + ")"); }

@@ -136,7 +136,8 @@ class CommandsTest : public ::testing::Test {
   FakeTimer tim;
   WindowTree windowTree{desktop, tree, pump, [this] { commands.LstClick(); }};
   TreeSelection selection{windowTree, tree};
-  WindowCommands commands{desktop, selection, {wVis, wEn, timerB, timerE, cap, alphaTrack, tim}};
+  CommandTarget target{desktop, selection};
+  WindowCommands commands{desktop, target, {wVis, wEn, timerB, timerE, cap, alphaTrack, tim}};
 };
 
 TEST(ListIndexOf, WholeTextIgnoringCaseFirstMatch) {

@@ -22,6 +22,13 @@ struct FakeDialogs : SenderDialogs {
   void ShowWarning(const std::wstring& text) override { warnings.push_back(text); }
 };
 
+// The window the test chose; counts the tree listings the sender asks for.
+struct ChosenWindow : NamedWindow {
+  using NamedWindow::NamedWindow;
+  void Rebuild() override { ++rebuilds; }
+  int rebuilds = 0;
+};
+
 class MessageSenderTest : public ::testing::Test {
  protected:
   // Sends with the texts as typed and returns what reached the window.
@@ -37,12 +44,11 @@ class MessageSenderTest : public ::testing::Test {
 
   FakeDesktop desktop;
   WindowHandle window = desktop.Add(L"Target", L"Cls");
-  WindowHandle selected = window;
-  int rebuilds = 0;
+  ChosenWindow chosen{window};
+  CommandTarget target{desktop, chosen};
   FakeText msg{L"WM_NULL=$0000"}, wParam{L"0"}, lParam{L"0"};
   FakeDialogs dialogs;
-  MessageSender sender{desktop, msg,    wParam, lParam, dialogs, [this] { return selected; },
-                       [this] { ++rebuilds; }};
+  MessageSender sender{desktop, msg, wParam, lParam, dialogs, target};
 };
 
 TEST_F(MessageSenderTest, AtStartSendsWmNullWithZerosAndShowsTheAnswer) {
@@ -93,18 +99,18 @@ TEST_F(MessageSenderTest, ResultIsItsLow32BitsUnsigned) {
 }
 
 TEST_F(MessageSenderTest, NothingSelectedDoesNothing) {
-  selected = 0;
+  chosen.Set(0);
   sender.PostMClick();
   EXPECT_TRUE(desktop.calls.empty());
   EXPECT_TRUE(desktop.sent.empty());
-  EXPECT_EQ(rebuilds, 0);
+  EXPECT_EQ(chosen.rebuilds, 0);
   EXPECT_TRUE(dialogs.information.empty() && dialogs.warnings.empty());
 }
 
 TEST_F(MessageSenderTest, AGoneWindowRebuildsInsteadOfSending) {
   desktop.Destroy(window);
   sender.PostMClick();
-  EXPECT_EQ(rebuilds, 1);
+  EXPECT_EQ(chosen.rebuilds, 1);
   EXPECT_TRUE(desktop.sent.empty());
   EXPECT_TRUE(dialogs.information.empty() && dialogs.warnings.empty());
 }

@@ -170,7 +170,8 @@ TEST_F(CommandsWin, PinsHoldCaptionsAndAHungPinnedWindowDoesNotStallTheOther) {
   TargetProcess other;
   NoControl box, timerB, timerE, cap, track, tim;
   HandSelection selection;
-  WindowCommands commands(windows, selection, {box, box, timerB, timerE, cap, track, tim});
+  CommandTarget commandTarget(windows, selection);
+  WindowCommands commands(windows, commandTarget, {box, box, timerB, timerE, cap, track, tim});
   for (HWND w : {frame, other.Frame()}) {
     selection.selected = FromHwnd(w);
     cap.text = L"Pinned \u00e9";

@@ -52,7 +52,7 @@ class FindWin : public FormTest {
     GetWindowTextW(GetDlgItem(form->findBar.Handle(), 101), text, 128);
     return text;
   }
-  WindowHandle Selected() { return form->tree.SelectedHandle(); }
+  WindowHandle Selected() { return form->treePanel.tree.SelectedHandle(); }
   std::wstring Pid() { return L" pid:" + std::to_wstring(target.Id()); }
 
   TargetProcess target{L"--echo"};
@@ -68,12 +68,12 @@ TEST_F(FindWin, TypingTheCaptionOfAGrandchildNeverListedSelectsItUnderItsExpande
   EXPECT_EQ(Selected(), FromHwnd(go));
   EXPECT_EQ(Count(), L"1 of 1");
   // Its top-level window's node was expanded to reveal it, and the row is on screen.
-  const HTREEITEM item = TreeView_GetSelection(form->Lst.Handle());
-  const HTREEITEM parent = TreeView_GetParent(form->Lst.Handle(), item);
-  EXPECT_EQ(form->Lst.Tag(reinterpret_cast<TreeNode>(parent)), FromHwnd(frame));
-  EXPECT_TRUE(TreeView_GetItemState(form->Lst.Handle(), parent, TVIS_EXPANDED) & TVIS_EXPANDED);
+  const HTREEITEM item = TreeView_GetSelection(form->treePanel.Lst.Handle());
+  const HTREEITEM parent = TreeView_GetParent(form->treePanel.Lst.Handle(), item);
+  EXPECT_EQ(form->treePanel.Lst.Tag(reinterpret_cast<TreeNode>(parent)), FromHwnd(frame));
+  EXPECT_TRUE(TreeView_GetItemState(form->treePanel.Lst.Handle(), parent, TVIS_EXPANDED) & TVIS_EXPANDED);
   RECT r{};
-  EXPECT_TRUE(TreeView_GetItemRect(form->Lst.Handle(), item, &r, TRUE));
+  EXPECT_TRUE(TreeView_GetItemRect(form->treePanel.Lst.Handle(), item, &r, TRUE));
   // The hit's row is painted marked.
   EXPECT_TRUE(form->findBar.IsHit(FromHwnd(go)));
 }
@@ -142,7 +142,7 @@ TEST_F(FindWin, F3AndShiftF3CycleAndWrapAndEscClosesKeepingTheSelection) {
 TEST_F(FindWin, AHungProgramDoesNotStallTyping) {
   // Its frame selected first: every prefix typed below matches it, so the selection stays
   // and no command of the inspector waits on the hung program.
-  form->tree.SelectNodeByHandle(FromHwnd(frame));
+  form->treePanel.tree.SelectNodeByHandle(FromHwnd(frame));
   Drain();
   ASSERT_EQ(Selected(), FromHwnd(frame));
   Hang(frame, 30000, kHangMessage);

@@ -141,9 +141,9 @@ class FormCommands : public FormTest {
   // Lists the windows again and selects one's node, as a click on it does.
   void Select(HWND window) {
     form->RefBtnClick();
-    form->tree.SelectNodeByHandle(FromHwnd(window));
+    form->treePanel.tree.SelectNodeByHandle(FromHwnd(window));
     Drain();
-    ASSERT_EQ(form->tree.SelectedHandle(), FromHwnd(window));
+    ASSERT_EQ(form->treePanel.tree.SelectedHandle(), FromHwnd(window));
   }
   static void Click(HWND button) { SendMessageW(button, BM_CLICK, 0, 0); }
   // Replaces an edit's text by typing, as the user does after selecting it all.
@@ -156,12 +156,12 @@ class FormCommands : public FormTest {
   HWND MsgEdit() {
     COMBOBOXINFO info{};
     info.cbSize = sizeof info;
-    GetComboBoxInfo(form->Msg.Handle(), &info);
+    GetComboBoxInfo(form->senderPanel.Msg.Handle(), &info);
     return info.hwndItem;
   }
   // The thumb dragged to a position and let go: the bar tells its parent as it does.
   void DragAlphaTo(int position) {
-    HWND bar = form->AlphaTrack.Handle();
+    HWND bar = form->statePanel.AlphaTrack.Handle();
     SendMessageW(bar, TBM_SETPOS, TRUE, position);
     SendMessageW(form->Handle(), WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, position), reinterpret_cast<LPARAM>(bar));
     SendMessageW(form->Handle(), WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, position), reinterpret_cast<LPARAM>(bar));
@@ -169,19 +169,19 @@ class FormCommands : public FormTest {
   }
   // A key on the focused bar; the bar moves itself and notifies.
   void PressOnAlpha(UINT key) {
-    SetFocus(form->AlphaTrack.Handle());
-    SendMessageW(form->AlphaTrack.Handle(), WM_KEYDOWN, key, 1);
-    SendMessageW(form->AlphaTrack.Handle(), WM_KEYUP, key, 0xC0000001);
+    SetFocus(form->statePanel.AlphaTrack.Handle());
+    SendMessageW(form->statePanel.AlphaTrack.Handle(), WM_KEYDOWN, key, 1);
+    SendMessageW(form->statePanel.AlphaTrack.Handle(), WM_KEYUP, key, 0xC0000001);
   }
   // Expands a node as the keyboard does, so the control raises its expansion event.
   void ExpandAsUser(TreeNode node) {
-    form->Lst.Select(node);
-    SendMessageW(form->Lst.Handle(), WM_KEYDOWN, VK_RIGHT, 0);
+    form->treePanel.Lst.Select(node);
+    SendMessageW(form->treePanel.Lst.Handle(), WM_KEYDOWN, VK_RIGHT, 0);
     Drain();
   }
   TreeNode Find(const std::wstring& label, TreeNode parent = 0) {
-    for (TreeNode n = form->Lst.FirstChild(parent); n != 0; n = form->Lst.NextSibling(n)) {
-      if (form->Lst.Text(n) == label) return n;
+    for (TreeNode n = form->treePanel.Lst.FirstChild(parent); n != 0; n = form->treePanel.Lst.NextSibling(n)) {
+      if (form->treePanel.Lst.Text(n) == label) return n;
     }
     return 0;
   }
@@ -199,9 +199,9 @@ class FormCommands : public FormTest {
   // Makes a pin: the window selected, the caption typed, "Timer Start" clicked.
   void Pin(HWND window, const std::wstring& caption) {
     Select(window);
-    Type(form->Cap.Handle(), caption);
-    ASSERT_TRUE(form->TimerB.Enabled());
-    Click(form->TimerB.Handle());
+    Type(form->statePanel.Cap.Handle(), caption);
+    ASSERT_TRUE(form->pinPanel.TimerB.Enabled());
+    Click(form->pinPanel.TimerB.Handle());
   }
 
   TargetProcess target{L"--echo"};
@@ -218,38 +218,38 @@ TEST_F(FormCommands, SelectingShowsTheWindowsStateAndTheBoxesActOnIt) {
   ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(frame) != FALSE; }));
   SetWindowLongPtrW(frame, GWL_EXSTYLE, GetWindowLongPtrW(frame, GWL_EXSTYLE) | WS_EX_LAYERED);
   ASSERT_TRUE(SetLayeredWindowAttributes(frame, 0, 120, LWA_ALPHA));
-  ASSERT_FALSE(form->WVis.Checked());
-  ASSERT_FALSE(form->WEn.Checked());
+  ASSERT_FALSE(form->statePanel.WVis.Checked());
+  ASSERT_FALSE(form->statePanel.WEn.Checked());
 
   Select(frame);
-  EXPECT_TRUE(form->WVis.Checked());
-  EXPECT_TRUE(form->WEn.Checked());
-  EXPECT_TRUE(form->TimerB.Enabled());
-  EXPECT_FALSE(form->TimerE.Enabled());
-  EXPECT_EQ(form->Cap.Text(), kFrameCaption);
-  EXPECT_EQ(form->AlphaTrack.Position(), 120);
+  EXPECT_TRUE(form->statePanel.WVis.Checked());
+  EXPECT_TRUE(form->statePanel.WEn.Checked());
+  EXPECT_TRUE(form->pinPanel.TimerB.Enabled());
+  EXPECT_FALSE(form->pinPanel.TimerE.Enabled());
+  EXPECT_EQ(form->statePanel.Cap.Text(), kFrameCaption);
+  EXPECT_EQ(form->statePanel.AlphaTrack.Position(), 120);
   // Showing the state changed nothing in the window.
   EXPECT_TRUE(Layered(frame));
   EXPECT_EQ(AlphaOf(frame), 120);
   EXPECT_TRUE(IsWindowVisible(frame) && IsWindowEnabled(frame));
 
-  Click(form->WVis.Handle());
+  Click(form->statePanel.WVis.Handle());
   EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(frame) == FALSE; }));
-  Click(form->WVis.Handle());
+  Click(form->statePanel.WVis.Handle());
   EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(frame) != FALSE; }));
-  Click(form->WEn.Handle());
+  Click(form->statePanel.WEn.Handle());
   EXPECT_FALSE(IsWindowEnabled(frame));
-  EXPECT_FALSE(form->WEn.Checked());
-  Click(form->WEn.Handle());
+  EXPECT_FALSE(form->statePanel.WEn.Checked());
+  Click(form->statePanel.WEn.Handle());
   EXPECT_TRUE(IsWindowEnabled(frame));
 
   // A hidden window that is not layered: the box and the bar follow it.
   const HWND unicode = target.TopLevel(kUnicodeClass);
   Select(unicode);
-  EXPECT_FALSE(form->WVis.Checked());
-  EXPECT_TRUE(form->WEn.Checked());
-  EXPECT_EQ(form->Cap.Text(), kUnicodeCaption);
-  EXPECT_EQ(form->AlphaTrack.Position(), 255);
+  EXPECT_FALSE(form->statePanel.WVis.Checked());
+  EXPECT_TRUE(form->statePanel.WEn.Checked());
+  EXPECT_EQ(form->statePanel.Cap.Text(), kUnicodeCaption);
+  EXPECT_EQ(form->statePanel.AlphaTrack.Position(), 255);
   EXPECT_FALSE(Layered(unicode));
   EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(frame) != FALSE; }));  // the other is left alone
 }
@@ -257,33 +257,33 @@ TEST_F(FormCommands, SelectingShowsTheWindowsStateAndTheBoxesActOnIt) {
 TEST_F(FormCommands, ChangeAndEnterRetitleTheWindowAndTheRebuiltLabelShowsIt) {
   Select(frame);
   const std::wstring byClick = L"Retitled \u65e5\u672c\u8a9e";
-  Type(form->Cap.Handle(), byClick);
-  Click(form->Change.Handle());
+  Type(form->statePanel.Cap.Handle(), byClick);
+  Click(form->statePanel.Change.Handle());
   EXPECT_EQ(TextOf(frame), byClick);
   EXPECT_TRUE(Listed(byClick, kFrameClass, frame));
   EXPECT_FALSE(Listed(kFrameCaption, kFrameClass, frame));
-  EXPECT_EQ(form->tree.SelectedHandle(), FromHwnd(frame));
-  EXPECT_EQ(form->Cap.Text(), byClick);
+  EXPECT_EQ(form->treePanel.tree.SelectedHandle(), FromHwnd(frame));
+  EXPECT_EQ(form->statePanel.Cap.Text(), byClick);
 
   // Enter in the caption edit, as typed: the same command, and the key goes no further.
   const std::wstring byEnter = L"By Enter \u00e9";
-  Type(form->Cap.Handle(), byEnter);
+  Type(form->statePanel.Cap.Handle(), byEnter);
   wchar_t keyLeft = L'?';
-  const auto bound = form->Cap.onKeyPress;
-  form->Cap.onKeyPress = [&](wchar_t& key) {
+  const auto bound = form->statePanel.Cap.onKeyPress;
+  form->statePanel.Cap.onKeyPress = [&](wchar_t& key) {
     bound(key);
     if (key == 0 || key == L'\r') keyLeft = key;
   };
-  SetFocus(form->Cap.Handle());
+  SetFocus(form->statePanel.Cap.Handle());
   const LPARAM enter = 1 | (static_cast<LPARAM>(MapVirtualKeyW(VK_RETURN, MAPVK_VK_TO_VSC)) << 16);
-  PostMessageW(form->Cap.Handle(), WM_KEYDOWN, VK_RETURN, enter);
-  PostMessageW(form->Cap.Handle(), WM_KEYUP, VK_RETURN, enter | 0xC0000000);
+  PostMessageW(form->statePanel.Cap.Handle(), WM_KEYDOWN, VK_RETURN, enter);
+  PostMessageW(form->statePanel.Cap.Handle(), WM_KEYUP, VK_RETURN, enter | 0xC0000000);
   ASSERT_TRUE(PumpUntil([&] { return TextOf(frame) == byEnter; }));
   Drain();
   EXPECT_EQ(keyLeft, L'\0') << "Enter was passed on to the edit";
   EXPECT_TRUE(Listed(byEnter, kFrameClass, frame));
-  EXPECT_EQ(form->Cap.Text(), byEnter);
-  EXPECT_EQ(GetFocus(), form->Cap.Handle());
+  EXPECT_EQ(form->statePanel.Cap.Text(), byEnter);
+  EXPECT_EQ(GetFocus(), form->statePanel.Cap.Handle());
 }
 
 TEST_F(FormCommands, ChangeRetitlesAChildControlOfAnotherProcess) {
@@ -292,27 +292,27 @@ TEST_F(FormCommands, ChangeRetitlesAChildControlOfAnotherProcess) {
   ASSERT_NE(frameNode, 0u);
   ExpandAsUser(frameNode);
   std::wstring children;
-  for (TreeNode n = form->Lst.FirstChild(frameNode); n != 0; n = form->Lst.NextSibling(n))
-    children += form->Lst.Text(n) + L"; ";
+  for (TreeNode n = form->treePanel.Lst.FirstChild(frameNode); n != 0; n = form->treePanel.Lst.NextSibling(n))
+    children += form->treePanel.Lst.Text(n) + L"; ";
   const TreeNode panelNode = Find(WindowLabel(L"", kPanelClass, FromHwnd(panel)), frameNode);
   ASSERT_NE(panelNode, 0u) << ::testing::PrintToString(children);
   ExpandAsUser(panelNode);
-  form->tree.SelectNodeByHandle(FromHwnd(go));
+  form->treePanel.tree.SelectNodeByHandle(FromHwnd(go));
   Drain();
-  ASSERT_EQ(form->tree.SelectedHandle(), FromHwnd(go));
-  EXPECT_EQ(form->Cap.Text(), kGoCaption);
+  ASSERT_EQ(form->treePanel.tree.SelectedHandle(), FromHwnd(go));
+  EXPECT_EQ(form->statePanel.Cap.Text(), kGoCaption);
 
-  Type(form->Cap.Handle(), L"Stop \u00e9");
-  Click(form->Change.Handle());
+  Type(form->statePanel.Cap.Handle(), L"Stop \u00e9");
+  Click(form->statePanel.Change.Handle());
   EXPECT_EQ(TextOf(go), L"Stop \u00e9");
   // The rebuild selected the top-level window under which the control lay.
-  EXPECT_EQ(form->tree.SelectedHandle(), FromHwnd(frame));
-  EXPECT_EQ(form->Cap.Text(), kFrameCaption);
+  EXPECT_EQ(form->treePanel.tree.SelectedHandle(), FromHwnd(frame));
+  EXPECT_EQ(form->statePanel.Cap.Text(), kFrameCaption);
 }
 
 TEST_F(FormCommands, AlphaBarMakesTheWindowLayeredAndFullOpacityClearsTheBit) {
   Select(frame);
-  ASSERT_TRUE(IsWindowEnabled(form->AlphaTrack.Handle()));
+  ASSERT_TRUE(IsWindowEnabled(form->statePanel.AlphaTrack.Handle()));
   ASSERT_FALSE(Layered(frame));
 
   DragAlphaTo(200);
@@ -320,7 +320,7 @@ TEST_F(FormCommands, AlphaBarMakesTheWindowLayeredAndFullOpacityClearsTheBit) {
   EXPECT_EQ(AlphaOf(frame), 200);
 
   PressOnAlpha(VK_END);
-  EXPECT_EQ(form->AlphaTrack.Position(), 255);
+  EXPECT_EQ(form->statePanel.AlphaTrack.Position(), 255);
   EXPECT_FALSE(Layered(frame));
 
   PressOnAlpha(VK_HOME);
@@ -329,9 +329,9 @@ TEST_F(FormCommands, AlphaBarMakesTheWindowLayeredAndFullOpacityClearsTheBit) {
 
   // Selected again, the bar shows what the window has.
   Select(target.TopLevel(kUnicodeClass));
-  EXPECT_EQ(form->AlphaTrack.Position(), 255);
+  EXPECT_EQ(form->statePanel.AlphaTrack.Position(), 255);
   Select(frame);
-  EXPECT_EQ(form->AlphaTrack.Position(), 0);
+  EXPECT_EQ(form->statePanel.AlphaTrack.Position(), 0);
 }
 
 // Every command on a window that closed after it was selected lists the windows again
@@ -342,35 +342,35 @@ TEST_F(FormCommands, AClickOnAWindowThatHasGoneRebuildsInsteadOfActing) {
     const wchar_t* windowClass;
     std::function<void()> act;
   } cases[] = {
-      {L"Visible", kFrameClass, [this] { Click(form->WVis.Handle()); }},
-      {L"Enabled", kUnicodeClass, [this] { Click(form->WEn.Handle()); }},
-      {L"Change", kBracketsClass, [this] { Click(form->Change.Handle()); }},
-      {L"Timer Start", kEmptyClass, [this] { Click(form->TimerB.Handle()); }},
+      {L"Visible", kFrameClass, [this] { Click(form->statePanel.WVis.Handle()); }},
+      {L"Enabled", kUnicodeClass, [this] { Click(form->statePanel.WEn.Handle()); }},
+      {L"Change", kBracketsClass, [this] { Click(form->statePanel.Change.Handle()); }},
+      {L"Timer Start", kEmptyClass, [this] { Click(form->pinPanel.TimerB.Handle()); }},
       {L"Alpha", kLongClass, [this] { DragAlphaTo(100); }},
-      {L"Send", kEchoClass, [this] { Click(form->PostM.Handle()); }},
+      {L"Send", kEchoClass, [this] { Click(form->senderPanel.PostM.Handle()); }},
   };
-  Type(form->WParamE.Handle(), L"-1");
+  Type(form->senderPanel.WParamE.Handle(), L"-1");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     const HWND window = target.TopLevel(c.windowClass);
     ASSERT_NE(window, nullptr);
     Select(window);
-    const std::wstring label = form->Lst.Text(form->Lst.Selected());
+    const std::wstring label = form->treePanel.Lst.Text(form->treePanel.Lst.Selected());
     SendMessageW(window, WM_CLOSE, 0, 0);
     ASSERT_FALSE(IsWindow(window));
-    const std::uint64_t generation = form->Lst.Generation();
+    const std::uint64_t generation = form->treePanel.Lst.Generation();
 
     BoxWatcher watcher(form->Handle());
     c.act();
     Drain();
     watcher.Stop();
 
-    EXPECT_EQ(form->Lst.Generation(), generation + 1);
+    EXPECT_EQ(form->treePanel.Lst.Generation(), generation + 1);
     EXPECT_EQ(Find(label), 0u);
-    EXPECT_EQ(form->Lst.Selected(), 0u);
-    EXPECT_TRUE(form->Lst.IsShown());
+    EXPECT_EQ(form->treePanel.Lst.Selected(), 0u);
+    EXPECT_TRUE(form->treePanel.Lst.IsShown());
     EXPECT_TRUE(form->commands.Pins().Empty());
-    EXPECT_FALSE(form->Tim.Enabled());
+    EXPECT_FALSE(form->pinPanel.Tim.Enabled());
     EXPECT_TRUE(watcher.Boxes().empty());
   }
 }
@@ -385,12 +385,12 @@ TEST_F(FormCommands, ACommandOnAWindowThatStoppedAnsweringLeavesOrvaneAnswering)
     bool reported;  // hiding is posted to the window, so nothing waits and nothing fails
     std::function<void()> act;
   } cases[] = {
-      {L"Enabled", true, [this] { Click(form->WEn.Handle()); }},
-      {L"Visible", false, [this] { Click(form->WVis.Handle()); }},
-      {L"Change", true, [this] { Click(form->Change.Handle()); }},
+      {L"Enabled", true, [this] { Click(form->statePanel.WEn.Handle()); }},
+      {L"Visible", false, [this] { Click(form->statePanel.WVis.Handle()); }},
+      {L"Change", true, [this] { Click(form->statePanel.Change.Handle()); }},
       {L"Alpha", true, [this] { DragAlphaTo(100); }},
   };
-  Type(form->Cap.Handle(), L"Never set");
+  Type(form->statePanel.Cap.Handle(), L"Never set");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     BoxWatcher watcher(form->Handle());
@@ -414,7 +414,7 @@ TEST_F(FormCommands, ACommandOnAWindowThatStoppedAnsweringLeavesOrvaneAnswering)
     }
   }
   EXPECT_NE(TextOf(frame), L"Never set");
-  EXPECT_TRUE(form->Lst.IsShown());
+  EXPECT_TRUE(form->treePanel.Lst.IsShown());
 }
 
 // --- The message sender ---------------------------------------------------------------
@@ -434,11 +434,11 @@ TEST_F(FormCommands, SendShowsTheSelectedWindowsAnswerInTheInformationBox) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.msg + L" " + c.wParam + L" " + c.lParam);
-    SetWindowTextW(form->Msg.Handle(), c.msg.c_str());
-    Type(form->WParamE.Handle(), c.wParam);
-    Type(form->LParamE.Handle(), c.lParam);
+    SetWindowTextW(form->senderPanel.Msg.Handle(), c.msg.c_str());
+    Type(form->senderPanel.WParamE.Handle(), c.wParam);
+    Type(form->senderPanel.LParamE.Handle(), c.lParam);
     BoxWatcher watcher(form->Handle());
-    Click(form->PostM.Handle());
+    Click(form->senderPanel.PostM.Handle());
     watcher.Stop();
     const auto boxes = watcher.Boxes();
     ASSERT_EQ(boxes.size(), 1u);
@@ -451,14 +451,14 @@ TEST_F(FormCommands, TypedMessageNamesCompleteAndTheCompletedMessageIsSent) {
   ASSERT_NE(echo, nullptr);
   Select(echo);
   ASSERT_EQ(TextOf(echo), L"Echo");
-  Type(form->WParamE.Handle(), L"0");
-  Type(form->LParamE.Handle(), L"0");
+  Type(form->senderPanel.WParamE.Handle(), L"0");
+  Type(form->senderPanel.LParamE.Handle(), L"0");
 
   Type(MsgEdit(), L"WM_SETT");
-  EXPECT_EQ(form->Msg.Text(), L"WM_SETTEXT=$000C");
+  EXPECT_EQ(form->senderPanel.Msg.Text(), L"WM_SETTEXT=$000C");
   {
     BoxWatcher watcher(form->Handle());
-    Click(form->PostM.Handle());
+    Click(form->senderPanel.PostM.Handle());
     watcher.Stop();
     const auto boxes = watcher.Boxes();
     ASSERT_EQ(boxes.size(), 1u);
@@ -470,11 +470,11 @@ TEST_F(FormCommands, TypedMessageNamesCompleteAndTheCompletedMessageIsSent) {
 
   // The number after the last "=" is the one sent.
   Type(MsgEdit(), L"wm_user=");
-  EXPECT_EQ(form->Msg.Text(), L"WM_USER=$0400=1024");
-  Type(form->WParamE.Handle(), L"-1");
+  EXPECT_EQ(form->senderPanel.Msg.Text(), L"WM_USER=$0400=1024");
+  Type(form->senderPanel.WParamE.Handle(), L"-1");
   {
     BoxWatcher watcher(form->Handle());
-    Click(form->PostM.Handle());
+    Click(form->senderPanel.PostM.Handle());
     watcher.Stop();
     const auto boxes = watcher.Boxes();
     ASSERT_EQ(boxes.size(), 1u);
@@ -485,27 +485,27 @@ TEST_F(FormCommands, TypedMessageNamesCompleteAndTheCompletedMessageIsSent) {
 
 TEST_F(FormCommands, SendWithNothingSelectedDoesNothing) {
   form->RefBtnClick();
-  ASSERT_EQ(form->Lst.Selected(), 0u);
-  SetWindowTextW(form->Msg.Handle(), std::to_wstring(kEchoWParam).c_str());
-  Type(form->WParamE.Handle(), L"-1");
-  const std::uint64_t generation = form->Lst.Generation();
+  ASSERT_EQ(form->treePanel.Lst.Selected(), 0u);
+  SetWindowTextW(form->senderPanel.Msg.Handle(), std::to_wstring(kEchoWParam).c_str());
+  Type(form->senderPanel.WParamE.Handle(), L"-1");
+  const std::uint64_t generation = form->treePanel.Lst.Generation();
   BoxWatcher watcher(form->Handle());
-  Click(form->PostM.Handle());
+  Click(form->senderPanel.PostM.Handle());
   Drain();
   watcher.Stop();
   EXPECT_TRUE(watcher.Boxes().empty());
-  EXPECT_EQ(form->Lst.Generation(), generation);
+  EXPECT_EQ(form->treePanel.Lst.Generation(), generation);
 }
 
 TEST_F(FormCommands, AHungTargetGivesTheTimeOutBoxAndOrvaneAnswersAgain) {
   ASSERT_NE(echo, nullptr);
   Select(echo);
   Hang(echo, 60000);
-  SetWindowTextW(form->Msg.Handle(), std::to_wstring(kEchoWParam).c_str());
-  Type(form->WParamE.Handle(), L"-1");
+  SetWindowTextW(form->senderPanel.Msg.Handle(), std::to_wstring(kEchoWParam).c_str());
+  Type(form->senderPanel.WParamE.Handle(), L"-1");
   BoxWatcher watcher(form->Handle());
   const ULONGLONG start = GetTickCount64();
-  Click(form->PostM.Handle());
+  Click(form->senderPanel.PostM.Handle());
   const ULONGLONG returnedAfter = GetTickCount64() - start;
   watcher.Stop();
 
@@ -521,7 +521,7 @@ TEST_F(FormCommands, AHungTargetGivesTheTimeOutBoxAndOrvaneAnswersAgain) {
   EXPECT_LT(watcher.SlowestAnswerMs(), 3000u);
   // And it goes on: the next command reaches a live window.
   Select(target.TopLevel(kUnicodeClass));
-  EXPECT_EQ(form->Cap.Text(), kUnicodeCaption);
+  EXPECT_EQ(form->statePanel.Cap.Text(), kUnicodeCaption);
 }
 
 // --- Caption pins ---------------------------------------------------------------------
@@ -531,24 +531,24 @@ TEST_F(FormCommands, TimerStartHoldsTheCaptionAndTimerStopLeavesIt) {
   Pin(frame, pinned);
   // The click makes the pin; the next tick sets the caption.
   EXPECT_EQ(TextOf(frame), kFrameCaption);
-  EXPECT_FALSE(form->TimerB.Enabled());
-  EXPECT_TRUE(form->TimerE.Enabled());
-  EXPECT_TRUE(form->Tim.Enabled());
+  EXPECT_FALSE(form->pinPanel.TimerB.Enabled());
+  EXPECT_TRUE(form->pinPanel.TimerE.Enabled());
+  EXPECT_TRUE(form->pinPanel.Tim.Enabled());
 
   EXPECT_TRUE(PumpUntil([&] { return TextOf(frame) == pinned; }));
   EXPECT_TRUE(PumpUntil([&] { return Listed(pinned, kFrameClass, frame); }));
-  EXPECT_EQ(form->tree.SelectedHandle(), FromHwnd(frame));
+  EXPECT_EQ(form->treePanel.tree.SelectedHandle(), FromHwnd(frame));
 
   // The program sets its own caption; the pin puts it back.
   SetWindowTextW(frame, L"own caption");
   ASSERT_EQ(TextOf(frame), L"own caption");
   EXPECT_TRUE(PumpUntil([&] { return TextOf(frame) == pinned; }));
 
-  ASSERT_EQ(form->tree.SelectedHandle(), FromHwnd(frame));
-  Click(form->TimerE.Handle());
-  EXPECT_TRUE(form->TimerB.Enabled());
-  EXPECT_FALSE(form->TimerE.Enabled());
-  EXPECT_FALSE(form->Tim.Enabled());
+  ASSERT_EQ(form->treePanel.tree.SelectedHandle(), FromHwnd(frame));
+  Click(form->pinPanel.TimerE.Handle());
+  EXPECT_TRUE(form->pinPanel.TimerB.Enabled());
+  EXPECT_FALSE(form->pinPanel.TimerE.Enabled());
+  EXPECT_FALSE(form->pinPanel.Tim.Enabled());
   EXPECT_TRUE(form->commands.Pins().Empty());
   EXPECT_EQ(TextOf(frame), pinned);
   SetWindowTextW(frame, L"own caption");
@@ -577,7 +577,7 @@ TEST_F(FormCommands, TwoPinsAndOneWindowClosedOnlyThatPinGoes) {
   EXPECT_TRUE(PumpUntil([&] { return form->commands.Pins().Size() == 1; }));
   ASSERT_EQ(form->commands.Pins().Size(), 1u);
   EXPECT_EQ(form->commands.Pins().HandleTextAt(0), HandleText(FromHwnd(frame)));
-  EXPECT_TRUE(form->Tim.Enabled());
+  EXPECT_TRUE(form->pinPanel.Tim.Enabled());
   EXPECT_TRUE(PumpUntil([&] { return TextOf(frame) == L"First"; }));
   EXPECT_FALSE(Listed(L"Second", kFrameClass, otherFrame));
   SetWindowTextW(frame, L"own caption");
@@ -603,7 +603,7 @@ TEST_F(FormCommands, APinnedWindowThatStoppedAnsweringLeavesOrvaneAndTheOtherPin
   EXPECT_LT(watcher.SlowestAnswerMs(), 3000u);
   EXPECT_TRUE(watcher.Boxes().empty());
   EXPECT_EQ(form->commands.Pins().Size(), 2u);
-  EXPECT_TRUE(form->Tim.Enabled());
+  EXPECT_TRUE(form->pinPanel.Tim.Enabled());
 }
 
 }  // namespace

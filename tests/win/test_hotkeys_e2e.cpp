@@ -321,8 +321,8 @@ class HotKeysInProcessE2E : public ::testing::Test {
 
   std::vector<std::wstring> RootLabels() {
     std::vector<std::wstring> labels;
-    for (TreeNode node = form->Lst.FirstChild(0); node != 0; node = form->Lst.NextSibling(node)) {
-      labels.push_back(form->Lst.Text(node));
+    for (TreeNode node = form->treePanel.Lst.FirstChild(0); node != 0; node = form->treePanel.Lst.NextSibling(node)) {
+      labels.push_back(form->treePanel.Lst.Text(node));
     }
     return labels;
   }
@@ -363,7 +363,7 @@ TEST_F(HotKeysInProcessE2E, ABurstOf200CreationsAndTheirDestructionCostAHandfulO
 
   constexpr std::size_t kBurst = 200;
   std::uint64_t before = form->autoRefresh.Refreshes();
-  const std::uint64_t listings = form->Lst.Generation();
+  const std::uint64_t listings = form->treePanel.Lst.Generation();
   PostMessageW(target.Frame(), testing::kBurstCreateMessage, kBurst, 0);
   ASSERT_TRUE(PumpUntil([&] { return BurstWindows(target).size() == kBurst; }));
   const std::vector<HWND> made = BurstWindows(target);
@@ -380,7 +380,7 @@ TEST_F(HotKeysInProcessE2E, ABurstOf200CreationsAndTheirDestructionCostAHandfulO
   PumpUntilQuiet();
   const std::uint64_t destroyRebuilds = form->autoRefresh.Refreshes() - before;
   // Updated in place: the tree was never listed again.
-  EXPECT_EQ(form->Lst.Generation(), listings);
+  EXPECT_EQ(form->treePanel.Lst.Generation(), listings);
   EXPECT_GE(destroyRebuilds, 1u);
   EXPECT_LE(destroyRebuilds, 5u);
   RecordProperty("createRebuilds", static_cast<int>(createRebuilds));
@@ -399,22 +399,22 @@ TEST_F(HotKeysInProcessE2E, TheUsersPlaceSurvivesWindowsComingAndGoingAndChangeA
   const HWND go = GetWindow(panel, GW_CHILD);
   ASSERT_NE(go, nullptr);
 
-  form->tree.SelectNodeByHandle(FromHwnd(target.Frame()));
-  const TreeNode frameNode = form->Lst.Selected();
+  form->treePanel.tree.SelectNodeByHandle(FromHwnd(target.Frame()));
+  const TreeNode frameNode = form->treePanel.Lst.Selected();
   ASSERT_NE(frameNode, 0u);
-  SendMessageW(form->Lst.Handle(), WM_KEYDOWN, VK_RIGHT, 0);  // expands as the keyboard does
+  SendMessageW(form->treePanel.Lst.Handle(), WM_KEYDOWN, VK_RIGHT, 0);  // expands as the keyboard does
   PumpUntil([] { return false; }, 200);
-  form->tree.SelectNodeByHandle(FromHwnd(go));
-  const TreeNode goNode = form->Lst.Selected();
-  ASSERT_EQ(form->Lst.Parent(goNode), frameNode);
-  ASSERT_EQ(form->Cap.Text(), testing::kGoCaption);
+  form->treePanel.tree.SelectNodeByHandle(FromHwnd(go));
+  const TreeNode goNode = form->treePanel.Lst.Selected();
+  ASSERT_EQ(form->treePanel.Lst.Parent(goNode), frameNode);
+  ASSERT_EQ(form->statePanel.Cap.Text(), testing::kGoCaption);
   SetForegroundWindow(form->Handle());
-  SetFocus(form->Cap.Handle());
-  SendMessageW(form->Cap.Handle(), EM_SETSEL, 0, -1);
+  SetFocus(form->statePanel.Cap.Handle());
+  SendMessageW(form->statePanel.Cap.Handle(), EM_SETSEL, 0, -1);
   for (wchar_t ch : std::wstring(L"Half typ"))
-    SendMessageW(form->Cap.Handle(), WM_CHAR, ch, 1);
-  const bool focused = GetFocus() == form->Cap.Handle();
-  const std::uint64_t listings = form->Lst.Generation();
+    SendMessageW(form->statePanel.Cap.Handle(), WM_CHAR, ch, 1);
+  const bool focused = GetFocus() == form->statePanel.Cap.Handle();
+  const std::uint64_t listings = form->treePanel.Lst.Generation();
 
   // A window opens elsewhere and closes again; the hook application reports both.
   PostMessageW(target.Frame(), testing::kBurstCreateMessage, 1, 0);
@@ -425,19 +425,19 @@ TEST_F(HotKeysInProcessE2E, TheUsersPlaceSurvivesWindowsComingAndGoingAndChangeA
   ASSERT_TRUE(PumpUntil([&] { return !Listed(RootLabels(), made); }));
   PumpUntilQuiet();
 
-  EXPECT_EQ(form->Lst.Generation(), listings);  // updated in place, never listed again
-  EXPECT_EQ(form->Lst.Selected(), goNode);
-  EXPECT_EQ(form->tree.SelectedHandle(), FromHwnd(go));
-  EXPECT_NE(TreeView_GetItemState(form->Lst.Handle(), reinterpret_cast<HTREEITEM>(frameNode), TVIS_EXPANDED) &
+  EXPECT_EQ(form->treePanel.Lst.Generation(), listings);  // updated in place, never listed again
+  EXPECT_EQ(form->treePanel.Lst.Selected(), goNode);
+  EXPECT_EQ(form->treePanel.tree.SelectedHandle(), FromHwnd(go));
+  EXPECT_NE(TreeView_GetItemState(form->treePanel.Lst.Handle(), reinterpret_cast<HTREEITEM>(frameNode), TVIS_EXPANDED) &
                 TVIS_EXPANDED,
             0u);
-  EXPECT_EQ(form->Cap.Text(), L"Half typ");
+  EXPECT_EQ(form->statePanel.Cap.Text(), L"Half typ");
   if (focused) {
-    EXPECT_EQ(GetFocus(), form->Cap.Handle());
+    EXPECT_EQ(GetFocus(), form->statePanel.Cap.Handle());
   }
 
   // "Change" renames the chosen child, not its top-level window.
-  SendMessageW(form->Change.Handle(), BM_CLICK, 0, 0);
+  SendMessageW(form->statePanel.Change.Handle(), BM_CLICK, 0, 0);
   wchar_t text[64] = L"";
   GetWindowTextW(go, text, 64);
   EXPECT_STREQ(text, L"Half typ");
@@ -453,19 +453,19 @@ TEST_F(HotKeysInProcessE2E, TheSelectedWindowClosingLeavesNothingSelectedAndTheI
   const HWND made = BurstWindows(target).front();
   ASSERT_TRUE(PumpUntil([&] { return Listed(RootLabels(), made); }));
   PumpUntilQuiet();
-  form->tree.SelectNodeByHandle(FromHwnd(made));
-  ASSERT_EQ(form->tree.SelectedHandle(), FromHwnd(made));
+  form->treePanel.tree.SelectNodeByHandle(FromHwnd(made));
+  ASSERT_EQ(form->treePanel.tree.SelectedHandle(), FromHwnd(made));
   wchar_t caption[64] = L"";
   GetWindowTextW(made, caption, 64);
-  ASSERT_EQ(form->Cap.Text(), caption);
+  ASSERT_EQ(form->statePanel.Cap.Text(), caption);
 
   PostMessageW(target.Frame(), testing::kBurstDestroyMessage, 0, 0);
   ASSERT_TRUE(PumpUntil([&] { return !Listed(RootLabels(), made); }));
-  EXPECT_EQ(form->Lst.Selected(), 0u);
-  EXPECT_EQ(form->Cap.Text(), L"");
-  EXPECT_FALSE(form->WVis.Checked());
+  EXPECT_EQ(form->treePanel.Lst.Selected(), 0u);
+  EXPECT_EQ(form->statePanel.Cap.Text(), L"");
+  EXPECT_FALSE(form->statePanel.WVis.Checked());
   // No command acts on another window: Change has no target.
-  SendMessageW(form->Change.Handle(), BM_CLICK, 0, 0);
+  SendMessageW(form->statePanel.Change.Handle(), BM_CLICK, 0, 0);
   wchar_t text[64] = L"";
   GetWindowTextW(target.Frame(), text, 64);
   EXPECT_STREQ(text, testing::kFrameCaption);

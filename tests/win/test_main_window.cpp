@@ -109,16 +109,16 @@ TEST_F(MainWindowTest, TabOrderFollowsTheTableAndTheTreeCoversTheNotice) {
 }
 
 TEST_F(MainWindowTest, StartsWithNothingSelectedAndTheControlsAtTheirStartValues) {
-  EXPECT_EQ(form->Lst.Selected(), 0u);
-  EXPECT_NE(form->Lst.FirstChild(0), 0u);  // the desktop has been listed
-  EXPECT_TRUE(form->Lst.IsShown());
-  EXPECT_FALSE(form->WVis.Checked());
-  EXPECT_FALSE(form->WEn.Checked());
+  EXPECT_EQ(form->treePanel.Lst.Selected(), 0u);
+  EXPECT_NE(form->treePanel.Lst.FirstChild(0), 0u);  // the desktop has been listed
+  EXPECT_TRUE(form->treePanel.Lst.IsShown());
+  EXPECT_FALSE(form->statePanel.WVis.Checked());
+  EXPECT_FALSE(form->statePanel.WEn.Checked());
   EXPECT_EQ(TextOf(form->Control(ControlId::Cap)), L"");
-  EXPECT_EQ(form->AlphaTrack.Position(), 255);
-  EXPECT_EQ(form->AlphaTrack.Min(), 0);
-  EXPECT_EQ(form->AlphaTrack.Max(), 255);
-  EXPECT_TRUE(IsWindowEnabled(form->AlphaTrack.Handle()));  // the system has GetLayeredWindowAttributes
+  EXPECT_EQ(form->statePanel.AlphaTrack.Position(), 255);
+  EXPECT_EQ(form->statePanel.AlphaTrack.Min(), 0);
+  EXPECT_EQ(form->statePanel.AlphaTrack.Max(), 255);
+  EXPECT_TRUE(IsWindowEnabled(form->statePanel.AlphaTrack.Handle()));  // the system has GetLayeredWindowAttributes
   EXPECT_TRUE(IsWindowEnabled(form->Control(ControlId::TimerB)));
   EXPECT_TRUE(IsWindowEnabled(form->Control(ControlId::TimerE)));
   EXPECT_EQ(SendMessageW(form->Control(ControlId::Msg), CB_GETCURSEL, 0, 0), 0);
@@ -160,7 +160,7 @@ TEST_F(MainWindowTest, MovingToADisplayOfAnotherDpiScalesFontAndLayout) {
   GetObjectW(reinterpret_cast<HFONT>(SendMessageW(form->Control(ControlId::RefBtn), WM_GETFONT, 0, 0)), sizeof font,
              &font);
   EXPECT_EQ(font.lfHeight, ScaleForDpi(kFontHeight, dpi));
-  EXPECT_EQ(SendMessageW(form->Lst.Handle(), TVM_GETINDENT, 0, 0), ScaleForDpi(kTreeIndent, dpi));
+  EXPECT_EQ(SendMessageW(form->treePanel.Lst.Handle(), TVM_GETINDENT, 0, 0), ScaleForDpi(kTreeIndent, dpi));
   ExpectLaidOut(*form);
 }
 
@@ -197,14 +197,14 @@ struct BoxSpy {
 
 void ClickWVis(TOrvane& form) {
   SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(static_cast<int>(ControlId::WVis), BN_CLICKED),
-               reinterpret_cast<LPARAM>(form.WVis.Handle()));
+               reinterpret_cast<LPARAM>(form.statePanel.WVis.Handle()));
 }
 
 TEST_F(MainWindowTest, AHandlerErrorEndsTheHandlerIsReportedInABoxAndTheWindowGoesOn) {
   BoxSpy::Install();
   ASSERT_NE(BoxSpy::hook, nullptr);
   bool restOfHandlerRan = false;
-  form->WVis.onClick = [&] {
+  form->statePanel.WVis.onClick = [&] {
     throw AppError(L"'x' is not a valid integer value");
     restOfHandlerRan = true;
   };
@@ -218,7 +218,7 @@ TEST_F(MainWindowTest, AHandlerErrorEndsTheHandlerIsReportedInABoxAndTheWindowGo
   EXPECT_TRUE(BoxSpy::hasIcon);
   // The window goes on: the next click runs its handler.
   int clicks = 0;
-  form->WVis.onClick = [&] { ++clicks; };
+  form->statePanel.WVis.onClick = [&] { ++clicks; };
   ClickWVis(*form);
   EXPECT_EQ(clicks, 1);
 }
@@ -260,36 +260,36 @@ TEST_F(MainWindowTest, AControlThatCannotBeMadeFailsTheCreationWithItsError) {
 
 TEST_F(MainWindowTest, ARebuildGivesTheFocusBackToTheTree) {
   ShowActive();
-  SetFocus(form->Lst.Handle());
-  ASSERT_EQ(GetFocus(), form->Lst.Handle());
+  SetFocus(form->treePanel.Lst.Handle());
+  ASSERT_EQ(GetFocus(), form->treePanel.Lst.Handle());
   form->RefBtnClick();
-  EXPECT_EQ(GetFocus(), form->Lst.Handle());
+  EXPECT_EQ(GetFocus(), form->treePanel.Lst.Handle());
 
   // Focus elsewhere stays where it is.
-  SetFocus(form->Cap.Handle());
+  SetFocus(form->statePanel.Cap.Handle());
   form->RefBtnClick();
-  EXPECT_EQ(GetFocus(), form->Cap.Handle());
+  EXPECT_EQ(GetFocus(), form->statePanel.Cap.Handle());
 }
 
 TEST_F(MainWindowTest, TheFocusComesBackToItsControlWhenTheWindowIsActivatedAgain) {
   ShowActive();
-  SetFocus(form->Cap.Handle());
+  SetFocus(form->statePanel.Cap.Handle());
   HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
                                nullptr, nullptr);
   SetActiveWindow(other);
-  ASSERT_NE(GetFocus(), form->Cap.Handle());
+  ASSERT_NE(GetFocus(), form->statePanel.Cap.Handle());
   SetActiveWindow(form->Handle());
-  EXPECT_EQ(GetFocus(), form->Cap.Handle());
+  EXPECT_EQ(GetFocus(), form->statePanel.Cap.Handle());
   DestroyWindow(other);
 }
 
 TEST_F(MainWindowTest, TabMovesTheFocusWhileARebuildProcessesMessages) {
   ShowActive();
-  SetFocus(form->RefBtn.Handle());
+  SetFocus(form->treePanel.RefBtn.Handle());
   // Waiting when the rebuild begins, dispatched by its pump through the dialog manager.
-  PostMessageW(form->RefBtn.Handle(), WM_KEYDOWN, VK_TAB, 1);
+  PostMessageW(form->treePanel.RefBtn.Handle(), WM_KEYDOWN, VK_TAB, 1);
   form->RefBtnClick();
-  EXPECT_EQ(GetFocus(), form->WVis.Handle());
+  EXPECT_EQ(GetFocus(), form->statePanel.WVis.Handle());
 }
 
 // A window that answers each of its messages by posting the next, as a stream of
@@ -329,11 +329,11 @@ TEST_F(MainWindowTest, ARebuildProcessesOnlyTheMessagesThatWereWaiting) {
   SetTimer(stream, 1, USER_TIMER_MINIMUM, nullptr);
   Sleep(30);  // the timer is due
   PostMessageW(stream, Stream::kEvent, 0, 0);
-  const std::uint64_t generation = form->Lst.Generation();
+  const std::uint64_t generation = form->treePanel.Lst.Generation();
 
   form->RefBtnClick();
 
-  EXPECT_EQ(form->Lst.Generation(), generation + 1);
+  EXPECT_EQ(form->treePanel.Lst.Generation(), generation + 1);
   EXPECT_EQ(Stream::events, 1);  // the one that was waiting; the next waits for the loop
   EXPECT_LE(Stream::ticks, 1);
   MSG msg;
@@ -350,7 +350,7 @@ TEST_F(MainWindowTest, AQuitMetWhileARebuildProcessesMessagesStillEndsTheProgram
   form->RefBtnClick();
   Stream::quitAtFirst = false;
 
-  EXPECT_TRUE(form->Lst.IsShown());
+  EXPECT_TRUE(form->treePanel.Lst.IsShown());
   MSG msg;
   ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
   EXPECT_EQ(msg.wParam, 7u);
@@ -359,21 +359,21 @@ TEST_F(MainWindowTest, AQuitMetWhileARebuildProcessesMessagesStillEndsTheProgram
 
 TEST_F(MainWindowTest, EnterInTheCaptionEditReachesItsKeyPressHandler) {
   ShowActive();
-  SetFocus(form->Cap.Handle());
+  SetFocus(form->statePanel.Cap.Handle());
   std::wstring keys;
-  form->Cap.onKeyPress = [&](wchar_t& key) {
+  form->statePanel.Cap.onKeyPress = [&](wchar_t& key) {
     keys += key;
     if (key == L'x') key = 0;  // a handler can drop a key
   };
   const LPARAM enter = 1 | (static_cast<LPARAM>(MapVirtualKeyW(VK_RETURN, MAPVK_VK_TO_VSC)) << 16);
-  PostMessageW(form->Cap.Handle(), WM_KEYDOWN, VK_RETURN, enter);
+  PostMessageW(form->statePanel.Cap.Handle(), WM_KEYDOWN, VK_RETURN, enter);
   Drain();
   EXPECT_EQ(keys, L"\r");
-  PostMessageW(form->Cap.Handle(), WM_CHAR, L'a', 1);
-  PostMessageW(form->Cap.Handle(), WM_CHAR, L'x', 1);
+  PostMessageW(form->statePanel.Cap.Handle(), WM_CHAR, L'a', 1);
+  PostMessageW(form->statePanel.Cap.Handle(), WM_CHAR, L'x', 1);
   Drain();
   EXPECT_EQ(keys, L"\rax");
-  EXPECT_EQ(form->Cap.Text(), L"a");
+  EXPECT_EQ(form->statePanel.Cap.Text(), L"a");
 }
 
 // On the tree's WM_DESTROY, before it has deleted its items: a selection change, as a
@@ -393,8 +393,8 @@ struct SelectWhileDestroyed {
 
 TEST_F(MainWindowTest, ClosingEndsTheLoopAndNoControlEventReachesAHandlerAfterwards) {
   int changes = 0;
-  form->Lst.onChange = [&] { ++changes; };
-  SelectWhileDestroyed::tree = form->Lst.Handle();
+  form->treePanel.Lst.onChange = [&] { ++changes; };
+  SelectWhileDestroyed::tree = form->treePanel.Lst.Handle();
   SelectWhileDestroyed::hook =
       SetWindowsHookExW(WH_CALLWNDPROC, SelectWhileDestroyed::Hook, nullptr, GetCurrentThreadId());
   HWND window = form->Handle();

@@ -30,8 +30,8 @@ class ProbeFaults : public FormTest {
     Drain();
   }
   TreeNode NodeOf(HWND window) {
-    form->tree.SelectNodeByHandle(FromHwnd(window));
-    return form->Lst.Selected();
+    form->treePanel.tree.SelectNodeByHandle(FromHwnd(window));
+    return form->treePanel.Lst.Selected();
   }
 
   TargetProcess target;
@@ -83,9 +83,9 @@ class RebuildWhileReportIsUp {
         text_ = text;
         DWORD_PTR result = 0;
         SendMessageTimeoutW(form_.Handle(), WM_COMMAND, MAKEWPARAM(static_cast<int>(ControlId::RefBtn), BN_CLICKED),
-                            reinterpret_cast<LPARAM>(form_.RefBtn.Handle()), SMTO_NORMAL, 10000, &result);
+                            reinterpret_cast<LPARAM>(form_.treePanel.RefBtn.Handle()), SMTO_NORMAL, 10000, &result);
         // The main thread sits in the box's message loop: nothing writes the count now.
-        generation_ = form_.Lst.Generation();
+        generation_ = form_.treePanel.Lst.Generation();
         saw_ = true;
       }
       // Any later box is closed too, so that the test ends and can count it.
@@ -116,30 +116,30 @@ TEST_F(ProbeFaults, ARebuildAskedForWhileAReportFromTheTreeIsUpWaitsForTheContro
   // Another thread's window than the hung one: Orvane's own.
   const TreeNode otherNode = NodeOf(form->Handle());
   ASSERT_NE(otherNode, 0u);
-  form->Lst.Select(frameNode);
+  form->treePanel.Lst.Select(frameNode);
   Drain();
-  ASSERT_TRUE(form->WEn.Checked());
+  ASSERT_TRUE(form->statePanel.WEn.Checked());
   EnableWindow(frame, FALSE);
   Hang(frame, 60000, kHangMessage);
 
   RECT item{};
-  ASSERT_TRUE(TreeView_GetItemRect(form->Lst.Handle(), reinterpret_cast<HTREEITEM>(otherNode), &item, TRUE));
+  ASSERT_TRUE(TreeView_GetItemRect(form->treePanel.Lst.Handle(), reinterpret_cast<HTREEITEM>(otherNode), &item, TRUE));
   const LPARAM at = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
-  const std::uint64_t generation = form->Lst.Generation();
+  const std::uint64_t generation = form->treePanel.Lst.Generation();
   {
     RebuildWhileReportIsUp user(*form);
-    PostMessageW(form->Lst.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
-    PostMessageW(form->Lst.Handle(), WM_LBUTTONUP, 0, at);
+    PostMessageW(form->treePanel.Lst.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(form->treePanel.Lst.Handle(), WM_LBUTTONUP, 0, at);
     ASSERT_TRUE(PumpUntil([&] { return user.Saw(); }));
     EXPECT_EQ(user.Text(), ErrorReportText(kNotAnsweredMessage));
     EXPECT_EQ(user.GenerationWhileUp(), generation) << "the tree was cleared under its own notification";
     // The rebuild that was put off runs once the control has returned.
-    EXPECT_TRUE(PumpUntil([&] { return form->Lst.Generation() == generation + 1; }));
+    EXPECT_TRUE(PumpUntil([&] { return form->treePanel.Lst.Generation() == generation + 1; }));
     PumpUntil([] { return false; }, 500);
     EXPECT_EQ(user.Boxes(), 1);
   }
-  EXPECT_TRUE(form->Lst.IsShown());
-  EXPECT_EQ(form->tree.SelectedHandle(), FromHwnd(form->Handle()));
+  EXPECT_TRUE(form->treePanel.Lst.IsShown());
+  EXPECT_EQ(form->treePanel.tree.SelectedHandle(), FromHwnd(form->Handle()));
 }
 
 // Probed sends to Orvane's own windows that ran into an access violation, unbound the
@@ -156,9 +156,10 @@ TEST_F(ProbeFaults, OrvanesOwnWindowsTakeOnlyMessagesThatCarryNoAddressAndStartN
     std::wstring Text() override { return text; }
     void SetText(const std::wstring& t) override { text = t; }
   } msg, wParam, lParam;
-  HWND selected = nullptr;
+  NamedWindow selected(0);
   Win32WindowSystem windows;
-  MessageSender sender(windows, msg, wParam, lParam, dialogs, [&] { return FromHwnd(selected); }, [] {});
+  CommandTarget selectedTarget(windows, selected);
+  MessageSender sender(windows, msg, wParam, lParam, dialogs, selectedTarget);
 
   const HWND main = form->Handle();
   const std::wstring postMId = std::to_wstring(static_cast<int>(ControlId::PostM));
@@ -172,17 +173,17 @@ TEST_F(ProbeFaults, OrvanesOwnWindowsTakeOnlyMessagesThatCarryNoAddressAndStartN
       {main, L"WM_NCCREATE=$0081", L"0", L"0"},
       {main, L"WM_NCDESTROY=$0082", L"0", L"0"},
       {main, L"WM_COMMAND=$0111", postMId.c_str(), L"0"},  // the Send button's id: a send within a send
-      {form->Lst.Handle(), L"TVM_INSERTITEMW=$1132", L"0", L"0"},
-      {form->Cap.Handle(), L"EM_GETLINE=$00C4", L"0", L"0"},
-      {form->Cap.Handle(), L"WM_CREATE=$0001", L"0", L"0"},
-      {form->Cap.Handle(), L"WM_STYLECHANGED=$007D", L"0", L"0"},
-      {form->PostM.Handle(), L"WM_WINDOWPOSCHANGING=$0046", L"0", L"0"},
+      {form->treePanel.Lst.Handle(), L"TVM_INSERTITEMW=$1132", L"0", L"0"},
+      {form->statePanel.Cap.Handle(), L"EM_GETLINE=$00C4", L"0", L"0"},
+      {form->statePanel.Cap.Handle(), L"WM_CREATE=$0001", L"0", L"0"},
+      {form->statePanel.Cap.Handle(), L"WM_STYLECHANGED=$007D", L"0", L"0"},
+      {form->senderPanel.PostM.Handle(), L"WM_WINDOWPOSCHANGING=$0046", L"0", L"0"},
   };
   for (const Case& c : refused) {
     SCOPED_TRACE(std::wstring(c.msg) + L" " + ClassOf(c.window));
     dialogs.warnings.clear();
     dialogs.information.clear();
-    selected = c.window;
+    selected.Set(FromHwnd(c.window));
     msg.text = c.msg, wParam.text = c.wParam, lParam.text = c.lParam;
     sender.PostMClick();
     EXPECT_TRUE(dialogs.information.empty()) << ::testing::PrintToString(dialogs.information);
@@ -191,8 +192,8 @@ TEST_F(ProbeFaults, OrvanesOwnWindowsTakeOnlyMessagesThatCarryNoAddressAndStartN
   }
 
   // Messages that only ask for a value still go out, and are answered.
-  selected = form->Cap.Handle();
-  SetWindowTextW(form->Cap.Handle(), L"four");
+  selected.Set(FromHwnd(form->statePanel.Cap.Handle()));
+  SetWindowTextW(form->statePanel.Cap.Handle(), L"four");
   dialogs.warnings.clear();
   msg.text = L"WM_GETTEXTLENGTH=$000E", wParam.text = L"0", lParam.text = L"0";
   sender.PostMClick();

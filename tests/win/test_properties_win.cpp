@@ -556,7 +556,7 @@ TEST_F(PropsWin, EveryValueShownMatchesWhatTheTargetSaysOfItself) {
   SetFocus(Properties().List());
   INPUT enter[2] = {Key(VK_RETURN, false), Key(VK_RETURN, true)};
   SendInput(2, enter, sizeof(INPUT));
-  EXPECT_TRUE(PumpUntil([&] { return form->tree.SelectedHandle() == FromHwnd(props); }));
+  EXPECT_TRUE(PumpUntil([&] { return form->treePanel.tree.SelectedHandle() == FromHwnd(props); }));
 }
 
 TEST_F(PropsWin, SwitchingTheCaptionOffReachesTheTargetAndItsClientGrows) {
@@ -592,19 +592,19 @@ TEST_F(PropsWin, TopmostOnAndOffThroughTheZOrder) {
 }
 
 TEST_F(PropsWin, VisibleAndEnabledGoThroughTheStateCommandsAndTheMainWindowFollows) {
-  form->tree.SelectNodeByHandle(FromHwnd(props));
+  form->treePanel.tree.SelectNodeByHandle(FromHwnd(props));
   Drain();
-  ASSERT_TRUE(form->WVis.Checked());
+  ASSERT_TRUE(form->statePanel.WVis.Checked());
   Open(props);
   ClickCheck(L"  WS_DISABLED");
   EXPECT_FALSE(IsWindowEnabled(props));
   EXPECT_TRUE(Row(L"  WS_DISABLED").on);
-  EXPECT_FALSE(form->WEn.Checked());
+  EXPECT_FALSE(form->statePanel.WEn.Checked());
   // Hiding is asynchronous: the list shows it once the target has done it.
   ClickCheck(L"  WS_VISIBLE");
   EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(props) && !Row(L"  WS_VISIBLE").on; }));
   EXPECT_TRUE(PumpUntil([&] { return Row(L"  WS_VISIBLE").note.empty(); }));
-  EXPECT_FALSE(form->WVis.Checked());
+  EXPECT_FALSE(form->statePanel.WVis.Checked());
   ClickCheck(L"  WS_VISIBLE");
   ClickCheck(L"  WS_DISABLED");
   EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(props) && IsWindowEnabled(props); }));
@@ -666,21 +666,21 @@ TEST_F(PropsWin, FinderDragOverAChildControlSelectsItAndEscCancels) {
   };
 
   // While dragging the frame surrounds the window and its properties show live.
-  form->tree.SelectNodeByHandle(FromHwnd(props));
+  form->treePanel.tree.SelectNodeByHandle(FromHwnd(props));
   Drain();
   drag(true);
   EXPECT_FALSE(Properties().Finding());
   EXPECT_EQ(Properties().Shown(), FromHwnd(props));  // Esc: back to where it was
-  EXPECT_EQ(form->tree.SelectedHandle(), FromHwnd(props));
+  EXPECT_EQ(form->treePanel.tree.SelectedHandle(), FromHwnd(props));
   EXPECT_FALSE(form->tools.Highlight().IsShown());
 
   drag(false);
-  EXPECT_EQ(form->tree.SelectedHandle(), FromHwnd(button));
+  EXPECT_EQ(form->treePanel.tree.SelectedHandle(), FromHwnd(button));
   EXPECT_EQ(Properties().Shown(), FromHwnd(button));
   EXPECT_EQ(Row(L"Class").value, L"Button");
   // The node was revealed under its top-level window's node.
-  const HTREEITEM item = TreeView_GetSelection(form->Lst.Handle());
-  EXPECT_EQ(HandleTextOfLabel(ItemLabel(form->Lst.Handle(), TreeView_GetParent(form->Lst.Handle(), item))),
+  const HTREEITEM item = TreeView_GetSelection(form->treePanel.Lst.Handle());
+  EXPECT_EQ(HandleTextOfLabel(ItemLabel(form->treePanel.Lst.Handle(), TreeView_GetParent(form->treePanel.Lst.Handle(), item))),
             HandleText(FromHwnd(props)));
 }
 
@@ -692,7 +692,7 @@ TEST_F(PropsWin, CtrlShift3PicksTheWindowUnderThePointer) {
   // The frame flashes on a 250 ms timer: look before a loaded machine's pass of messages.
   EXPECT_TRUE(form->tools.Highlight().IsShown());
   Drain();
-  EXPECT_EQ(form->tree.SelectedHandle(), FromHwnd(button));
+  EXPECT_EQ(form->treePanel.tree.SelectedHandle(), FromHwnd(button));
   EXPECT_TRUE(Properties().IsOpen());
   EXPECT_EQ(Properties().Shown(), FromHwnd(button));
 }
@@ -718,7 +718,7 @@ TEST_F(PropsWin, HighlightSurroundsTheWindowAndAClickPassesThrough) {
   // It is no window of the tree.
   form->RefBtnClick();
   Drain();
-  EXPECT_EQ(ItemOf(form->Lst.Handle(), frame.Handle()), nullptr);
+  EXPECT_EQ(ItemOf(form->treePanel.Lst.Handle(), frame.Handle()), nullptr);
   // A click goes to the button under it.
   const int clicks = std::stoi(Report(props).at(L"clicks"));
   SendClick(inside.x, inside.y, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
@@ -728,7 +728,7 @@ TEST_F(PropsWin, HighlightSurroundsTheWindowAndAClickPassesThrough) {
 }
 
 TEST_F(PropsWin, ContextMenuActsOnTheRowItWasOpenedOnAndAltEnterOpensProperties) {
-  const HWND tree = form->Lst.Handle();
+  const HWND tree = form->treePanel.Lst.Handle();
   const HTREEITEM item = ItemOf(tree, props);
   ASSERT_NE(item, nullptr);
   TreeView_EnsureVisible(tree, item);
@@ -745,7 +745,7 @@ TEST_F(PropsWin, ContextMenuActsOnTheRowItWasOpenedOnAndAltEnterOpensProperties)
     EXPECT_TRUE(PumpUntil([&] { return Properties().IsOpen(); }));
     EXPECT_TRUE(presser.Pressed());
   }
-  EXPECT_EQ(form->tree.SelectedHandle(), FromHwnd(props));
+  EXPECT_EQ(form->treePanel.tree.SelectedHandle(), FromHwnd(props));
   EXPECT_EQ(Properties().Shown(), FromHwnd(props));
 
   // Copy label, from the keyboard (Shift+F10) on the selected row.
@@ -781,7 +781,7 @@ TEST_F(PropsWin, ContextMenuActsOnTheRowItWasOpenedOnAndAltEnterOpensProperties)
 
   // Alt+Enter on another row: its properties.
   Properties().Follow(0);
-  form->tree.SelectNodeByHandle(FromHwnd(target->Frame()));
+  form->treePanel.tree.SelectNodeByHandle(FromHwnd(target->Frame()));
   Drain();
   ShowActive();
   SetFocus(tree);
@@ -805,7 +805,7 @@ std::set<COLORREF> RowColours(HWND tree, HTREEITEM item) {
 }
 
 TEST_F(PropsWin, HiddenRowsAreGreyHungRowsRedAndAHungTargetNeverStallsProperties) {
-  const HWND tree = form->Lst.Handle();
+  const HWND tree = form->treePanel.Lst.Handle();
   const HWND hidden = target->Frame();  // the scene's frame is never shown
   const HTREEITEM hiddenItem = ItemOf(tree, hidden), shownItem = ItemOf(tree, props);
   ASSERT_NE(hiddenItem, nullptr);

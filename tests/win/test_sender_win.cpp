@@ -48,6 +48,13 @@ std::wstring TextOfWindow(HWND hwnd) {
   return buffer;
 }
 
+// The window the test chose; counts the tree listings the sender asks for.
+struct ChosenWindow : NamedWindow {
+  using NamedWindow::NamedWindow;
+  void Rebuild() override { ++rebuilds; }
+  int rebuilds = 0;
+};
+
 class SenderWinTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -69,13 +76,12 @@ class SenderWinTest : public ::testing::Test {
 
   TargetProcess target{L"--echo"};
   HWND echo = target.TopLevel(kEchoClass);
-  HWND selected = echo;
-  int rebuilds = 0;
+  ChosenWindow chosen{FromHwnd(echo)};
   Win32WindowSystem windows;
   TypedText msg{L"WM_NULL=$0000"}, wParam{L"0"}, lParam{L"0"};
   RecordedDialogs dialogs;
-  MessageSender sender{windows, msg, wParam, lParam, dialogs, [this] { return FromHwnd(selected); },
-                       [this] { ++rebuilds; }};
+  CommandTarget chosenTarget{windows, chosen};
+  MessageSender sender{windows, msg, wParam, lParam, dialogs, chosenTarget};
 };
 
 const std::wstring kEchoW = std::to_wstring(kEchoWParam);
@@ -121,7 +127,7 @@ TEST_F(SenderWinTest, AHungTargetGivesTheTimeOutAndWeAnswerAgain) {
   EXPECT_NE(shown.find(L"did not answer within 5 seconds"), std::wstring::npos) << ::testing::PrintToString(shown);
   // Our own thread goes on: a send to one of our windows is answered.
   OwnWindow edit(L"EDIT", WS_OVERLAPPED);
-  selected = edit.hwnd;
+  chosen.Set(FromHwnd(edit.hwnd));
   EXPECT_EQ(Send(L"WM_GETTEXTLENGTH=$000E", L"0", L"0"), L"Message result is 0");
 }
 
@@ -142,7 +148,7 @@ TEST_F(SenderWinTest, AMadeUpAddressForAMarshalledMessageIsRefused) {
 
 TEST_F(SenderWinTest, OurOwnWindowsGetNoTypedAddresses) {
   OwnWindow edit(L"EDIT", WS_OVERLAPPED);
-  selected = edit.hwnd;
+  chosen.Set(FromHwnd(edit.hwnd));
   EXPECT_NE(Send(L"WM_SETTEXT=$000C", L"0", L"$12345678").find(L"was not sent"), std::wstring::npos);
   EXPECT_NE(Send(L"EM_SETWORDBREAKPROC=$00D0", L"0", L"16").find(L"was not sent"), std::wstring::npos);
   EXPECT_NE(Send(L"WM_USER=$0400=1024", L"1", L"0").find(L"was not sent"), std::wstring::npos);
@@ -152,15 +158,15 @@ TEST_F(SenderWinTest, OurOwnWindowsGetNoTypedAddresses) {
 }
 
 TEST_F(SenderWinTest, NothingSelectedOrAGoneWindow) {
-  selected = nullptr;
+  chosen.Set(0);
   sender.PostMClick();
-  EXPECT_EQ(rebuilds, 0);
+  EXPECT_EQ(chosen.rebuilds, 0);
   HWND gone = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
                               GetModuleHandleW(nullptr), nullptr);
   DestroyWindow(gone);
-  selected = gone;
+  chosen.Set(FromHwnd(gone));
   sender.PostMClick();
-  EXPECT_EQ(rebuilds, 1);
+  EXPECT_EQ(chosen.rebuilds, 1);
   EXPECT_TRUE(dialogs.information.empty() && dialogs.warnings.empty());
 }
 
@@ -217,7 +223,9 @@ TEST_F(ComboBoxWinTest, TypingCompletesToTheFirstItemAndBackspaceDoesNotFight) {
   Type(L"wm_sett");
   OwnWindow edit(L"EDIT", WS_OVERLAPPED);
   SetWindowTextW(edit.hwnd, L"abc");
-  MessageSender comboSender{windows, box, wParam, lParam, dialogs, [&] { return FromHwnd(edit.hwnd); }, [] {}};
+  NamedWindow named(FromHwnd(edit.hwnd));
+  CommandTarget editTarget(windows, named);
+  MessageSender comboSender{windows, box, wParam, lParam, dialogs, editTarget};
   comboSender.PostMClick();
   EXPECT_TRUE(dialogs.information.empty());
   ASSERT_EQ(dialogs.warnings.size(), 1u);

@@ -19,22 +19,22 @@ class WindowTreeWinTest : public FormTest {
   }
   // The node among `parent`'s children with this text, or 0.
   TreeNode Find(const std::wstring& text, TreeNode parent = 0) {
-    for (TreeNode n = form->Lst.FirstChild(parent); n != 0; n = form->Lst.NextSibling(n)) {
-      if (form->Lst.Text(n) == text) return n;
+    for (TreeNode n = form->treePanel.Lst.FirstChild(parent); n != 0; n = form->treePanel.Lst.NextSibling(n)) {
+      if (form->treePanel.Lst.Text(n) == text) return n;
     }
     return 0;
   }
   std::vector<std::wstring> Children(TreeNode parent) {
     std::vector<std::wstring> texts;
-    for (TreeNode n = form->Lst.FirstChild(parent); n != 0; n = form->Lst.NextSibling(n)) {
-      texts.push_back(form->Lst.Text(n));
+    for (TreeNode n = form->treePanel.Lst.FirstChild(parent); n != 0; n = form->treePanel.Lst.NextSibling(n)) {
+      texts.push_back(form->treePanel.Lst.Text(n));
     }
     return texts;
   }
   // Expands a node as the keyboard does, so the control raises its expansion event.
   void ExpandAsUser(TreeNode node) {
-    form->Lst.Select(node);
-    SendMessageW(form->Lst.Handle(), WM_KEYDOWN, VK_RIGHT, 0);
+    form->treePanel.Lst.Select(node);
+    SendMessageW(form->treePanel.Lst.Handle(), WM_KEYDOWN, VK_RIGHT, 0);
   }
   // Position among the root nodes.
   std::ptrdiff_t RootIndex(const std::wstring& label) {
@@ -102,12 +102,12 @@ TEST_F(WindowTreeWinTest, ListsEveryTopLevelWindowByItsLabelTitledFirst) {
 
   // Labels read back to their windows, whatever brackets the caption holds.
   for (HWND window : {unicode, brackets, longCaption}) {
-    form->tree.SelectNodeByHandle(FromHwnd(window));
-    EXPECT_EQ(form->tree.SelectedHandle(), FromHwnd(window));
+    form->treePanel.tree.SelectNodeByHandle(FromHwnd(window));
+    EXPECT_EQ(form->treePanel.tree.SelectedHandle(), FromHwnd(window));
   }
-  EXPECT_EQ(form->tree.SelectedCaption(), kLongCaption.substr(0, 259));
-  form->tree.SelectNodeByHandle(FromHwnd(brackets));
-  EXPECT_EQ(form->tree.SelectedCaption(), kBracketsCaption);
+  EXPECT_EQ(form->treePanel.tree.SelectedCaption(), kLongCaption.substr(0, 259));
+  form->treePanel.tree.SelectNodeByHandle(FromHwnd(brackets));
+  EXPECT_EQ(form->treePanel.tree.SelectedCaption(), kBracketsCaption);
 }
 
 TEST_F(WindowTreeWinTest, ExpandingListsChildAndGrandchildAndRefreshKeepsTheTopLevelWindow) {
@@ -124,34 +124,34 @@ TEST_F(WindowTreeWinTest, ExpandingListsChildAndGrandchildAndRefreshKeepsTheTopL
   ExpandAsUser(panelNode);
   EXPECT_EQ(Children(panelNode), std::vector<std::wstring>{goLabel});
   // Expanding the frame again lists nothing twice.
-  SendMessageW(form->Lst.Handle(), TVM_EXPAND, TVE_COLLAPSE, static_cast<LPARAM>(frameNode));
+  SendMessageW(form->treePanel.Lst.Handle(), TVM_EXPAND, TVE_COLLAPSE, static_cast<LPARAM>(frameNode));
   ExpandAsUser(frameNode);
   EXPECT_EQ(Children(frameNode), (std::vector<std::wstring>{goLabel, panelLabel}));
 
   // A node three levels deep: the refresh selects its top-level window.
-  form->Lst.Select(Find(goLabel, panelNode));
-  ASSERT_EQ(form->tree.SelectedHandle(), FromHwnd(go));
+  form->treePanel.Lst.Select(Find(goLabel, panelNode));
+  ASSERT_EQ(form->treePanel.tree.SelectedHandle(), FromHwnd(go));
   form->RefBtnClick();
-  EXPECT_EQ(form->tree.SelectedHandle(), FromHwnd(target.Frame()));
-  EXPECT_EQ(form->Lst.Parent(form->Lst.Selected()), 0u);
+  EXPECT_EQ(form->treePanel.tree.SelectedHandle(), FromHwnd(target.Frame()));
+  EXPECT_EQ(form->treePanel.Lst.Parent(form->treePanel.Lst.Selected()), 0u);
 
   // That window closes: nothing is selected after the next refresh.
   SendMessageW(target.Frame(), WM_CLOSE, 0, 0);
   ASSERT_FALSE(IsWindow(target.Frame()));
   form->RefBtnClick();
-  EXPECT_EQ(form->Lst.Selected(), 0u);
-  EXPECT_TRUE(form->Lst.IsShown());
+  EXPECT_EQ(form->treePanel.Lst.Selected(), 0u);
+  EXPECT_TRUE(form->treePanel.Lst.IsShown());
 }
 
 TEST_F(WindowTreeWinTest, ARefreshClickedDuringARefreshDoesNotStartAnother) {
-  const std::uint64_t before = form->Lst.Generation();
+  const std::uint64_t before = form->treePanel.Lst.Generation();
   HWND button = form->Control(ControlId::RefBtn);
   // Waiting in the queue, it is dispatched while the tree is hidden.
   PostMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(static_cast<int>(ControlId::RefBtn), BN_CLICKED),
                reinterpret_cast<LPARAM>(button));
   form->RefBtnClick();
-  EXPECT_EQ(form->Lst.Generation(), before + 1);
-  EXPECT_TRUE(form->Lst.IsShown());
+  EXPECT_EQ(form->treePanel.Lst.Generation(), before + 1);
+  EXPECT_TRUE(form->treePanel.Lst.IsShown());
   MSG msg;
   EXPECT_FALSE(PeekMessageW(&msg, form->Handle(), WM_COMMAND, WM_COMMAND, PM_NOREMOVE));
 }
@@ -159,8 +159,8 @@ TEST_F(WindowTreeWinTest, ARefreshClickedDuringARefreshDoesNotStartAnother) {
 TEST_F(WindowTreeWinTest, ExpandingAWindowThatHasGoneRebuildsOnceTheControlIsDone) {
   // As the inspector will: a selected window that has gone asks for a rebuild.
   int asked = 0;
-  form->Lst.onChange = [&] {
-    if (form->Lst.Selected() != 0 && !IsWindow(ToHwnd(form->tree.SelectedHandle()))) {
+  form->treePanel.Lst.onChange = [&] {
+    if (form->treePanel.Lst.Selected() != 0 && !IsWindow(ToHwnd(form->treePanel.tree.SelectedHandle()))) {
       ++asked;
       form->RefBtnClick();
     }
@@ -170,17 +170,17 @@ TEST_F(WindowTreeWinTest, ExpandingAWindowThatHasGoneRebuildsOnceTheControlIsDon
   const TreeNode frameNode = Find(frameLabel);
   ASSERT_NE(frameNode, 0u);
   SendMessageW(target.Frame(), WM_CLOSE, 0, 0);
-  const std::uint64_t generation = form->Lst.Generation();
+  const std::uint64_t generation = form->treePanel.Lst.Generation();
 
   ExpandAsUser(frameNode);  // selects it (the selection change asks), then expands it
 
   EXPECT_GE(asked, 1);
-  EXPECT_EQ(form->Lst.Generation(), generation);  // no item deleted inside the notifications
-  EXPECT_EQ(form->Lst.Text(frameNode), frameLabel);
+  EXPECT_EQ(form->treePanel.Lst.Generation(), generation);  // no item deleted inside the notifications
+  EXPECT_EQ(form->treePanel.Lst.Text(frameNode), frameLabel);
   Drain();
-  EXPECT_EQ(form->Lst.Generation(), generation + 1);  // one rebuild for every request
+  EXPECT_EQ(form->treePanel.Lst.Generation(), generation + 1);  // one rebuild for every request
   EXPECT_EQ(Find(frameLabel), 0u);
-  EXPECT_TRUE(form->Lst.IsShown());
+  EXPECT_TRUE(form->treePanel.Lst.IsShown());
 }
 
 // A window of this process whose WM_GETTEXT copies a short text and answers a larger
@@ -211,12 +211,12 @@ TEST_F(WindowTreeWinTest, ACaptionIsReadWithinTheBufferWhateverCountTheWindowAns
 
 TEST_F(WindowTreeWinTest, ABatchOfEditsLeavesAHiddenTreeHiddenAndAShownOneShown) {
   for (bool shown : {false, true}) {
-    form->Lst.SetShown(shown);
-    form->Lst.BeginUpdate();
-    form->Lst.Append(0, L"batch");
-    form->Lst.EndUpdate();  // turning redraw on again must not show a hidden tree
-    EXPECT_EQ(form->Lst.IsShown(), shown);
-    EXPECT_EQ(IsWindowVisible(form->Lst.Handle()) != FALSE, shown && IsWindowVisible(form->Handle()));
+    form->treePanel.Lst.SetShown(shown);
+    form->treePanel.Lst.BeginUpdate();
+    form->treePanel.Lst.Append(0, L"batch");
+    form->treePanel.Lst.EndUpdate();  // turning redraw on again must not show a hidden tree
+    EXPECT_EQ(form->treePanel.Lst.IsShown(), shown);
+    EXPECT_EQ(IsWindowVisible(form->treePanel.Lst.Handle()) != FALSE, shown && IsWindowVisible(form->Handle()));
   }
 }
 

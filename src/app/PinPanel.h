@@ -1,0 +1,34 @@
+#pragma once
+// The pin panel: "Timer Start" pins the selected window's caption to the typed text,
+// "Timer Stop" lets it go; the timer sets every pinned caption again and again. The two
+// hidden list boxes are the pins' store.
+#include "app/FormPanel.h"
+#include "commands/WindowCommands.h"
+#include "ui/Button.h"
+#include "ui/Timer.h"
+
+namespace orvane {
+
+inline constexpr UINT_PTR kTimTimerId = 1;
+inline constexpr UINT kTimIntervalMs = 10;
+
+class PinPanel : public FormPanel {
+ public:
+  explicit PinPanel(WindowCommands& commands) : commands_(commands) {}
+
+  ControlWrapper* Wrapper(ControlId id) override;
+  void Created(HWND form) override;
+  bool OnTimer(UINT_PTR id) override;
+  void Closing() override { Tim.SetEnabled(false); }
+
+  Button TimerB;
+  Timer Tim;
+  Button TimerE;
+  ControlWrapper TimH;
+  ControlWrapper TimT;
+
+ private:
+  WindowCommands& commands_;
+};
+
+}  // namespace orvane
