@@ -38,7 +38,7 @@
 #include "TestSupport.h"
 #include "app/Application.h"
 #include "app/MainForm.h"
-#include "tree/WindowLabel.h"
+#include "model/WindowLabel.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "app/SnapshotSaving.h"
 
-#include "tree/WindowLabel.h"
+#include "model/WindowLabel.h"
 #include "ui/ErrorReport.h"
 #include "winsys/Win32WindowSystem.h"
 

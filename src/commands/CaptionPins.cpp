@@ -1,6 +1,6 @@
 // The caption pins: making and removing a pin, and the tick that applies every pin.
 #include "commands/WindowCommands.h"
-#include "tree/WindowLabel.h"
+#include "model/WindowLabel.h"
 
 namespace orvane {
 

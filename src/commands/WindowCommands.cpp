@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "common/AppError.h"
-#include "tree/WindowLabel.h"
+#include "model/WindowLabel.h"
 
 namespace orvane {
 

@@ -7,7 +7,7 @@
 #include <limits>
 #include <unordered_map>
 
-#include "tree/WindowLabel.h"
+#include "model/WindowLabel.h"
 
 namespace orvane {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <unordered_map>
 
-#include "tree/WindowLabel.h"
+#include "model/WindowLabel.h"
 
 namespace orvane {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "tree/WindowLabel.h"
+#include "model/WindowLabel.h"
 
 namespace orvane {
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <unordered_set>
 
-#include "tree/WindowLabel.h"
+#include "model/WindowLabel.h"
 
 namespace orvane {
 

@@ -6,7 +6,7 @@
 #include "FakeTree.h"
 #include "commands/WindowCommands.h"
 #include "common/AppError.h"
-#include "tree/WindowLabel.h"
+#include "model/WindowLabel.h"
 #include "tree/WindowTree.h"
 
 namespace orvane {

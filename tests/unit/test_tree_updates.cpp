@@ -6,7 +6,7 @@
 
 #include "FakeDesktop.h"
 #include "FakeTree.h"
-#include "tree/WindowLabel.h"
+#include "model/WindowLabel.h"
 #include "tree/WindowTree.h"
 
 namespace orvane {

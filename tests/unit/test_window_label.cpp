@@ -3,7 +3,7 @@
 #include <string>
 
 #include "common/AppError.h"
-#include "tree/WindowLabel.h"
+#include "model/WindowLabel.h"
 
 namespace orvane {
 namespace {

@@ -5,7 +5,7 @@
 #include "common/AppError.h"
 #include "FakeDesktop.h"
 #include "FakeTree.h"
-#include "tree/WindowLabel.h"
+#include "model/WindowLabel.h"
 #include "tree/WindowTree.h"
 
 namespace orvane {

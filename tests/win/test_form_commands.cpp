@@ -18,7 +18,7 @@
 #include "TargetProcess.h"
 #include "TargetScene.h"
 #include "common/AppError.h"
-#include "tree/WindowLabel.h"
+#include "model/WindowLabel.h"
 
 namespace orvane::testing {
 namespace {

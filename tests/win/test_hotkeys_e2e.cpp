@@ -18,7 +18,7 @@
 #include "app/Application.h"
 #include "app/MainForm.h"
 #include "common/Raii.h"
-#include "tree/WindowLabel.h"
+#include "model/WindowLabel.h"
 
 namespace orvane {
 namespace {

@@ -15,7 +15,7 @@
 #include "TargetProcess.h"
 #include "TargetScene.h"
 #include "model/StyleBits.h"
-#include "tree/WindowLabel.h"
+#include "model/WindowLabel.h"
 #include "winsys/Win32WindowFacts.h"
 
 namespace orvane::testing {

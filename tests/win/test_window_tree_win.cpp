@@ -7,7 +7,7 @@
 #include "FormFixture.h"
 #include "TargetProcess.h"
 #include "TargetScene.h"
-#include "tree/WindowLabel.h"
+#include "model/WindowLabel.h"
 
 namespace orvane::testing {
 namespace {

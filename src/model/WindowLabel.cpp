@@ -1,4 +1,4 @@
-#include "tree/WindowLabel.h"
+#include "model/WindowLabel.h"
 
 #include <cstdint>
 
