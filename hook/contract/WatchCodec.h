@@ -29,7 +29,6 @@ class TShiftState {
     for (ShiftFlag f : flags)
       bits_ |= static_cast<std::uint8_t>(f);
   }
-  constexpr bool Has(ShiftFlag f) const { return (bits_ & static_cast<std::uint8_t>(f)) != 0; }
   constexpr bool Empty() const { return bits_ == 0; }
   constexpr void Add(ShiftFlag f) { bits_ = static_cast<std::uint8_t>(bits_ | static_cast<std::uint8_t>(f)); }
   constexpr std::uint8_t Bits() const { return bits_; }

@@ -35,7 +35,6 @@ class Win32MessagePump : public MessagePump {
  public:
   explicit Win32MessagePump(HWND mainWindow = nullptr) : mainWindow_(mainWindow) {}
   void SetMainWindow(HWND mainWindow) { mainWindow_ = mainWindow; }
-  HWND MainWindow() const { return mainWindow_; }
 
   // Dispatches the messages that were waiting when it was called, then paints the main
   // window: messages posted meanwhile and timers that fall due meanwhile wait for the

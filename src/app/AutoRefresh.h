@@ -33,7 +33,6 @@ class AutoRefresh {
   std::function<void(const DesktopEvent&)> onDesktopEvent;
   // Updates and rebuilds so far.
   std::uint64_t Refreshes() const { return refreshes_; }
-  const RefreshPacer& Pacer() const { return pacer_; }
 
  private:
   HWND owner_;

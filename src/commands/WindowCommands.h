@@ -45,7 +45,6 @@ class WindowCommands {
 
   // The inspector: brings the controls into line with the selected window.
   void LstClick();
-  void LstChange() { LstClick(); }
   // The inspector again after the selected window changed on the desktop (the tree
   // updated in place): a caption the user has typed since the inspector filled the edit
   // is kept.

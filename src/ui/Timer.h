@@ -21,7 +21,6 @@ class Timer : public EnableControl {
     intervalMs_ = intervalMs;
   }
   UINT_PTR Id() const { return id_; }
-  UINT Interval() const { return intervalMs_; }
 
   bool Enabled() override { return timer_.Running(); }
   void SetEnabled(bool enabled) override {

@@ -88,7 +88,7 @@ class Pump : public MessagePump {
 class CommandsTest : public ::testing::Test {
  protected:
   CommandsTest() {
-    tree.onChange = [this] { commands.LstChange(); };
+    tree.onChange = [this] { commands.LstClick(); };
     wVis.onClick = [this] { commands.WVisClick(); };
     wEn.onClick = [this] { commands.WEnClick(); };
     alphaTrack.onChange = [this] { commands.AlphaTrackChange(); };
