@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "app/Application.h"
 #include "winsys/Win32WindowFacts.h"
 #include "winsys/Win32WindowSystem.h"
 
@@ -91,10 +92,13 @@ void PropertiesWindow::Create(HWND owner) {
   } else if (RECT ownerRect; owner != nullptr && GetWindowRect(owner, &ownerRect)) {
     OffsetRect(&place, ownerRect.right, ownerRect.top);  // beside the main window
   }
-  CreateWindowExW(WS_EX_TOOLWINDOW, kPropertiesClass, kPropertiesTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+  // A control parent whose keys the message loop hands to the dialog manager: Tab moves
+  // between "Copy all" and the list, Esc closes the window (or cancels the finder).
+  CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT, kPropertiesClass, kPropertiesTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                   place.left, place.top, place.right - place.left, place.bottom - place.top, owner, nullptr, instance,
                   this);
   if (hwnd_ == nullptr) throw std::runtime_error("cannot create the Properties window");
+  SetPropW(hwnd_, kDialogKeysProperty, reinterpret_cast<HANDLE>(1));
 
   hint_ = CreateWindowExW(0, L"STATIC", kFinderHint, WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP, 0, 0, 0, 0, hwnd_,
                           nullptr, instance, nullptr);
@@ -391,7 +395,30 @@ LRESULT PropertiesWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_COMMAND:
       if (LOWORD(wParam) == kCopyAllId && HIWORD(wParam) == BN_CLICKED) CopyToClipboard(hwnd_, RowsAsText(rows_));
+      if (LOWORD(wParam) == IDOK && lParam == 0) {  // Enter, from the dialog manager
+        const HWND focus = GetFocus();
+        if (focus == list_) {
+          OpenLink(static_cast<int>(SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED)));
+        } else if (focus == copyAll_) {
+          CopyToClipboard(hwnd_, RowsAsText(rows_));
+        }
+      }
+      if (LOWORD(wParam) == IDCANCEL && lParam == 0) {  // Esc, from the dialog manager
+        if (finding_) {
+          EndFinding(false);
+        } else {
+          SendMessageW(hwnd_, WM_CLOSE, 0, 0);
+        }
+      }
       return 0;
+    case WM_ACTIVATE:
+      // Like a dialog: the keys have a control to go to.
+      if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) {
+        HWND focus = GetFocus();
+        if (focus == nullptr || !IsChild(hwnd_, focus)) SetFocus(list_);
+        return 0;
+      }
+      break;
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
       if (header != nullptr && header->hwndFrom == list_) return OnListNotify(*header);

@@ -684,6 +684,27 @@ TEST_F(PropsWin, FinderDragOverAChildControlSelectsItAndEscCancels) {
             HandleText(FromHwnd(props)));
 }
 
+TEST_F(PropsWin, TabMovesBetweenItsControlsAndEscClosesIt) {
+  Open(props);
+  const HWND window = Properties().Handle();
+  const HWND copyAll = FindWindowExW(window, nullptr, L"Button", nullptr);
+  ASSERT_NE(copyAll, nullptr);
+  SetForegroundWindow(window);
+  PumpUntil([&] { return GetForegroundWindow() == window; }, 3000);
+  EXPECT_EQ(GetFocus(), Properties().List());  // activated, the keys have somewhere to go
+  auto press = [](WORD key) {
+    INPUT keys[2] = {Key(key, false), Key(key, true)};
+    SendInput(2, keys, sizeof(INPUT));
+  };
+  press(VK_TAB);
+  EXPECT_TRUE(PumpUntil([&] { return GetFocus() == copyAll; }, 3000));
+  press(VK_TAB);
+  EXPECT_TRUE(PumpUntil([&] { return GetFocus() == Properties().List(); }, 3000));
+  press(VK_ESCAPE);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(window); }, 3000));
+  EXPECT_TRUE(IsWindow(window));  // closed is hidden: one window for the run
+}
+
 TEST_F(PropsWin, CtrlShift3PicksTheWindowUnderThePointer) {
   RECT r{};
   GetWindowRect(button, &r);
