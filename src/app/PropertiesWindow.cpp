@@ -357,8 +357,14 @@ LRESULT PropertiesWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) 
   switch (msg) {
     case WM_SIZE: LayOut(); return 0;
     case WM_DPICHANGED: {
+      const int before = dpi_;
       dpi_ = HIWORD(wParam);
       ApplyFont();
+      // The columns keep the widths the user gave them, in the new pixels.
+      for (int column = 0; column < 3; ++column) {
+        const auto width = static_cast<int>(SendMessageW(list_, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
+        SendMessageW(list_, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MulDiv(width, dpi_, before));
+      }
       const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
       SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                    suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);

@@ -705,6 +705,22 @@ TEST_F(PropsWin, TabMovesBetweenItsControlsAndEscClosesIt) {
   EXPECT_TRUE(IsWindow(window));  // closed is hidden: one window for the run
 }
 
+TEST_F(PropsWin, ColumnsKeepTheirWidthAcrossAChangeOfDpi) {
+  Open(props);
+  const HWND window = Properties().Handle();
+  const HWND list = Properties().List();
+  ListView_SetColumnWidth(list, 1, 150);  // as the user left it
+  const int dpi = static_cast<int>(GetDpiForWindow(window));
+  const int widths[2] = {ListView_GetColumnWidth(list, 0), ListView_GetColumnWidth(list, 1)};
+  RECT r{};
+  GetWindowRect(window, &r);
+  SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi * 2, dpi * 2), reinterpret_cast<LPARAM>(&r));
+  EXPECT_EQ(ListView_GetColumnWidth(list, 0), widths[0] * 2);
+  EXPECT_EQ(ListView_GetColumnWidth(list, 1), 300);
+  SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&r));
+  EXPECT_EQ(ListView_GetColumnWidth(list, 1), 150);
+}
+
 TEST_F(PropsWin, CtrlShift3PicksTheWindowUnderThePointer) {
   RECT r{};
   GetWindowRect(button, &r);
