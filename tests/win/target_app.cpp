@@ -1,6 +1,7 @@
 // A program with known windows, run as another process by the tests and benchmarks.
 //   orvane_target.exe            the test scene of TargetScene.h
 //   orvane_target.exe --many N   N top-level windows of class kManyClass, then the frame
+//   orvane_target.exe --many N --shown   the same as shown, titled application windows
 //   orvane_target.exe --echo     the test scene and the echo window of EchoWindow.h
 //   orvane_target.exe --props F  the test scene and a window that reports itself to file F
 // Posting kHangMessage to any of its windows makes its thread stop answering for a while.
@@ -25,8 +26,7 @@ namespace {
 
 HWND Make(const wchar_t* cls, const std::wstring& caption, HWND parent = nullptr, DWORD style = 0) {
   return CreateWindowExW(0, cls, caption.c_str(), style | (parent ? WS_CHILD | WS_VISIBLE : WS_OVERLAPPED), 0, 0,
-                         parent ? 50 : 200, parent ? 20 : 100, parent, nullptr, GetModuleHandleW(nullptr),
-                         nullptr);
+                         parent ? 50 : 200, parent ? 20 : 100, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
 void Register(const wchar_t* cls) {
@@ -51,9 +51,7 @@ LRESULT CALLBACK EchoProcedure(HWND window, UINT msg, WPARAM wParam, LPARAM lPar
       // The thread stops answering every message, as a hung program does.
       Sleep(static_cast<DWORD>(wParam));
       return 1;
-    default:
-      lastEchoMessage = msg;
-      return DefWindowProcW(window, msg, wParam, lParam);
+    default: lastEchoMessage = msg; return DefWindowProcW(window, msg, wParam, lParam);
   }
 }
 
@@ -63,8 +61,8 @@ void MakeEchoWindow() {
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.lpszClassName = kEchoClass;
   RegisterClassW(&wc);
-  CreateWindowExW(0, kEchoClass, L"Echo", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr,
-                  GetModuleHandleW(nullptr), nullptr);
+  CreateWindowExW(0, kEchoClass, L"Echo", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr, GetModuleHandleW(nullptr),
+                  nullptr);
 }
 
 // ---- end of the echo window ----
@@ -177,7 +175,8 @@ void MakeBenchWindows(int argc, wchar_t** argv) {
       EnumThreadWindows(GetCurrentThreadId(), CollectMany, reinterpret_cast<LPARAM>(&many));
       long made = 0;
       for (HWND window : many) {
-        for (long j = 0; j < each; ++j) Make(L"STATIC", L"Bench control " + std::to_wstring(made++), window);
+        for (long j = 0; j < each; ++j)
+          Make(L"STATIC", L"Bench control " + std::to_wstring(made++), window);
       }
     } else if (std::wcscmp(argv[i], L"--deep") == 0) {
       const long descendants = std::wcstol(argv[i + 1], nullptr, 10);
@@ -207,7 +206,8 @@ bool HandleBurst(const MSG& msg) {
     return true;
   }
   if (msg.message == kBurstDestroyMessage) {
-    for (HWND window : burst) DestroyWindow(window);
+    for (HWND window : burst)
+      DestroyWindow(window);
     burst.clear();
     return true;
   }
@@ -226,8 +226,19 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   }
   if (argc >= 3 && std::wcscmp(argv[1], L"--many") == 0) {
     const long count = std::wcstol(argv[2], nullptr, 10);
+    bool shown = false;
+    for (int i = 3; i < argc; ++i)
+      shown = shown || std::wcscmp(argv[i], L"--shown") == 0;
     for (long i = 0; i < count; ++i) {
-      Make(kManyClass, i % 3 == 2 ? std::wstring() : L"Bench window " + std::to_wstring(i));
+      if (shown) {
+        // Ordinary application windows, cascaded on the right of a 1280-pixel screen, clear
+        // of where the benchmarks put the program and their own windows.
+        CreateWindowExW(0, kManyClass, (L"Bench window " + std::to_wstring(i)).c_str(),
+                        WS_OVERLAPPEDWINDOW | WS_VISIBLE, 780 + (i % 20) * 10, (i % 40) * 10, 300, 200, nullptr,
+                        nullptr, GetModuleHandleW(nullptr), nullptr);
+      } else {
+        Make(kManyClass, i % 3 == 2 ? std::wstring() : L"Bench window " + std::to_wstring(i));
+      }
     }
   } else {
     Make(kUnicodeClass, kUnicodeCaption);
