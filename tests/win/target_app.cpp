@@ -26,7 +26,8 @@ namespace {
 
 HWND Make(const wchar_t* cls, const std::wstring& caption, HWND parent = nullptr, DWORD style = 0) {
   return CreateWindowExW(0, cls, caption.c_str(), style | (parent ? WS_CHILD | WS_VISIBLE : WS_OVERLAPPED), 0, 0,
-                         parent ? 50 : 200, parent ? 20 : 100, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+                         parent ? 50 : 200, parent ? 20 : 100, parent, nullptr, GetModuleHandleW(nullptr),
+                         nullptr);
 }
 
 void Register(const wchar_t* cls) {
@@ -51,7 +52,9 @@ LRESULT CALLBACK EchoProcedure(HWND window, UINT msg, WPARAM wParam, LPARAM lPar
       // The thread stops answering every message, as a hung program does.
       Sleep(static_cast<DWORD>(wParam));
       return 1;
-    default: lastEchoMessage = msg; return DefWindowProcW(window, msg, wParam, lParam);
+    default:
+      lastEchoMessage = msg;
+      return DefWindowProcW(window, msg, wParam, lParam);
   }
 }
 
@@ -61,8 +64,8 @@ void MakeEchoWindow() {
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.lpszClassName = kEchoClass;
   RegisterClassW(&wc);
-  CreateWindowExW(0, kEchoClass, L"Echo", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr, GetModuleHandleW(nullptr),
-                  nullptr);
+  CreateWindowExW(0, kEchoClass, L"Echo", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr,
+                  GetModuleHandleW(nullptr), nullptr);
 }
 
 // ---- end of the echo window ----
@@ -175,8 +178,7 @@ void MakeBenchWindows(int argc, wchar_t** argv) {
       EnumThreadWindows(GetCurrentThreadId(), CollectMany, reinterpret_cast<LPARAM>(&many));
       long made = 0;
       for (HWND window : many) {
-        for (long j = 0; j < each; ++j)
-          Make(L"STATIC", L"Bench control " + std::to_wstring(made++), window);
+        for (long j = 0; j < each; ++j) Make(L"STATIC", L"Bench control " + std::to_wstring(made++), window);
       }
     } else if (std::wcscmp(argv[i], L"--deep") == 0) {
       const long descendants = std::wcstol(argv[i + 1], nullptr, 10);
@@ -206,8 +208,7 @@ bool HandleBurst(const MSG& msg) {
     return true;
   }
   if (msg.message == kBurstDestroyMessage) {
-    for (HWND window : burst)
-      DestroyWindow(window);
+    for (HWND window : burst) DestroyWindow(window);
     burst.clear();
     return true;
   }
