@@ -138,9 +138,7 @@ void Win32WindowSystem::EnumTopLevel(const WindowVisitor& visit) {
   const WindowVisitor skipOverlays = [&visit](WindowHandle window) {
     return IsOwnOverlay(ToHwnd(window)) || visit(window);
   };
-  // Not EnumWindows: Wine checks every window it lists with a round trip to its server,
-  // which costs a refresh as much as reading a caption; EnumDesktopWindows lists them in one.
-  ::EnumDesktopWindows(nullptr, Visit, reinterpret_cast<LPARAM>(&skipOverlays));
+  ::EnumWindows(Visit, reinterpret_cast<LPARAM>(&skipOverlays));
 }
 
 void Win32WindowSystem::EnumDescendants(WindowHandle window, const WindowVisitor& visit) {
