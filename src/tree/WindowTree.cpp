@@ -220,7 +220,11 @@ void WindowTree::ApplyEvents() {
                                      [](const DesktopEvent& e) { return e.kind == DesktopEvent::Kind::Created; });
     std::optional<UpdateBatch> batch;
     if (large || (creates && nodes_.size() > kUnbatchedNodes)) batch.emplace(tree_);
-    listTopLevel_ = large;
+    // One listing costs a look-up per top-level window; it pays when it saves more (about
+    // three look-ups for each window it places).
+    const auto created = static_cast<std::size_t>(std::count_if(
+        events.begin(), events.end(), [](const DesktopEvent& e) { return e.kind == DesktopEvent::Kind::Created; }));
+    listTopLevel_ = large && 3 * created > roots_.size();
     for (const DesktopEvent& event : events) {
       switch (event.kind) {
         case DesktopEvent::Kind::Created: Created(event.window, event.parent, event.parentKnown); break;
