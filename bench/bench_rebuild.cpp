@@ -5,7 +5,8 @@
 // beyond the floor; bench_user.cpp times what the user waits for. It uses as little of
 // the program as it can: WindowTree, the TreeView wrapper, the Win32 window system and
 // message pump. Prints Markdown between REPORT-BEGIN and REPORT-END; progress to stderr.
-//   orvane_bench_rebuild [N ...]     default: 1000 10000
+//   orvane_bench_rebuild [--shown] [N ...]     default: 1000 10000; --shown: shown, titled
+//   application windows (orvane_target.exe --shown) instead of hidden ones
 #include <windows.h>
 #include <commctrl.h>
 
@@ -31,10 +32,22 @@ using orvane::TreeNode;
 using orvane::WindowHandle;
 using orvane::testing::TargetProcess;
 
-enum Part { kEnumerate, kCaptions, kClassNames, kHasChild, kClear, kInsert, kSelectAndFind, kShowHide, kPump, kParts };
-constexpr const char* kPartNames[kParts] = {"EnumWindows", "captions",          "class names",
-                                            "GW_CHILD",    "clear",             "insert",
-                                            "select, walk, find", "hide and show", "message pump"};
+enum Part {
+  kEnumerate,
+  kCaptions,
+  kClassNames,
+  kHasChild,
+  kClear,
+  kInsert,
+  kSelectAndFind,
+  kHide,
+  kShow,
+  kPump,
+  kParts
+};
+constexpr const char* kPartNames[kParts] = {"EnumWindows", "captions",    "class names",        "GW_CHILD",
+                                            "clear",       "insert",      "select, walk, find", "hide",
+                                            "show",        "message pump"};
 
 struct PartTimes {
   double ms[kParts] = {};
@@ -93,24 +106,42 @@ class TimedTree : public orvane::TreeView {
   }
 
  public:
-  bool IsShown() override { return Timed(kShowHide, [&] { return TreeView::IsShown(); }); }
-  void SetShown(bool shown) override { Timed(kShowHide, [&] { TreeView::SetShown(shown); }); }
-  TreeNode Selected() override { return Timed(kSelectAndFind, [&] { return TreeView::Selected(); }); }
-  void Select(TreeNode node) override { Timed(kSelectAndFind, [&] { TreeView::Select(node); }); }
-  TreeNode Parent(TreeNode node) override { return Timed(kSelectAndFind, [&] { return TreeView::Parent(node); }); }
+  bool IsShown() override {
+    return Timed(kHide, [&] { return TreeView::IsShown(); });
+  }
+  void SetShown(bool shown) override {
+    Timed(shown ? kShow : kHide, [&] { TreeView::SetShown(shown); });
+  }
+  TreeNode Selected() override {
+    return Timed(kSelectAndFind, [&] { return TreeView::Selected(); });
+  }
+  void Select(TreeNode node) override {
+    Timed(kSelectAndFind, [&] { TreeView::Select(node); });
+  }
+  TreeNode Parent(TreeNode node) override {
+    return Timed(kSelectAndFind, [&] { return TreeView::Parent(node); });
+  }
   TreeNode FirstChild(TreeNode node) override {
     return Timed(kSelectAndFind, [&] { return TreeView::FirstChild(node); });
   }
   TreeNode NextSibling(TreeNode node) override {
     return Timed(kSelectAndFind, [&] { return TreeView::NextSibling(node); });
   }
-  std::wstring Text(TreeNode node) override { return Timed(kSelectAndFind, [&] { return TreeView::Text(node); }); }
-  void Clear() override { Timed(kClear, [&] { TreeView::Clear(); }); }
+  std::wstring Text(TreeNode node) override {
+    return Timed(kSelectAndFind, [&] { return TreeView::Text(node); });
+  }
+  void Clear() override {
+    Timed(kClear, [&] { TreeView::Clear(); });
+  }
   TreeNode Insert(TreeNode parent, TreeNode after, const std::wstring& text, WindowHandle tag) override {
     return Timed(kInsert, [&] { return TreeView::Insert(parent, after, text, tag); });
   }
-  void BeginUpdate() override { Timed(kInsert, [&] { TreeView::BeginUpdate(); }); }
-  void EndUpdate() override { Timed(kInsert, [&] { TreeView::EndUpdate(); }); }
+  void BeginUpdate() override {
+    Timed(kInsert, [&] { TreeView::BeginUpdate(); });
+  }
+  void EndUpdate() override {
+    Timed(kInsert, [&] { TreeView::EndUpdate(); });
+  }
 
  private:
   PartTimes& times_;
@@ -138,12 +169,12 @@ class Host {
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = L"OrvaneBenchHost";
     RegisterClassW(&wc);
-    host_ = CreateWindowExW(0, wc.lpszClassName, L"Orvane bench", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 193, 114,
-                            565, 456, nullptr, nullptr, wc.hInstance, nullptr);
-    tree_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_TREEVIEWW, L"",
-                            WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TVS_HASBUTTONS | TVS_HASLINES |
-                                TVS_LINESATROOT | TVS_SHOWSELALWAYS,
-                            8, 8, 541, 249, host_, nullptr, wc.hInstance, nullptr);
+    host_ = CreateWindowExW(0, wc.lpszClassName, L"Orvane bench", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 193, 114, 565,
+                            456, nullptr, nullptr, wc.hInstance, nullptr);
+    tree_ = CreateWindowExW(
+        WS_EX_CLIENTEDGE, WC_TREEVIEWW, L"",
+        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
+        8, 8, 541, 249, host_, nullptr, wc.hInstance, nullptr);
     CreateWindowExW(WS_EX_CLIENTEDGE, L"STATIC", L"Updating list...",
                     WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SS_CENTER | SS_CENTERIMAGE, 8, 8, 541, 249, host_,
                     nullptr, wc.hInstance, nullptr);
@@ -177,7 +208,8 @@ void SampleRebuild(const Host& host, WindowHandle select, Samples& s) {
   TimedPump pump(host.Window(), times);
   orvane::WindowTree windowTree(windows, tree, pump, [] {});
   if (select != 0) windowTree.SelectNodeByHandle(select);
-  for (double& ms : times.ms) ms = 0;
+  for (double& ms : times.ms)
+    ms = 0;
   const double start = NowMs();
   windowTree.Rebuild();
   const double total = NowMs() - start;
@@ -243,7 +275,8 @@ void SampleFloor(const FloorTree& floor, std::vector<double> (&parts)[kFParts], 
   floor.Paint();
   lap(kFPaint);
   total.push_back(NowMs() - start);
-  for (int p = 0; p < kFParts; ++p) parts[p].push_back(ms[p]);
+  for (int p = 0; p < kFParts; ++p)
+    parts[p].push_back(ms[p]);
 }
 
 struct SizeResult {
@@ -253,7 +286,7 @@ struct SizeResult {
   std::vector<double> floorTotal;
 };
 
-SizeResult MeasureSize(const Host& host, const FloorTree& floor, long n) {
+SizeResult MeasureSize(const Host& host, const FloorTree& floor, long n, bool shown) {
   SizeResult r;
   r.n = n;
   std::fprintf(stderr, "progress: breakdown N=%ld, starting targets\n", n);
@@ -261,8 +294,8 @@ SizeResult MeasureSize(const Host& host, const FloorTree& floor, long n) {
   for (long left = n; left > 0;) {
     const long here = left > 5000 ? 5000 : left;
     left -= here;
-    targets.push_back(
-        std::make_unique<TargetProcess>(L"--many " + std::to_wstring(here) + L" --child-every 10"));
+    targets.push_back(std::make_unique<TargetProcess>(L"--many " + std::to_wstring(here) + (shown ? L" --shown" : L"") +
+                                                      L" --child-every 10"));
   }
   const WindowHandle frame = orvane::FromHwnd(targets.back()->Frame());
   Samples warm;
@@ -276,32 +309,38 @@ SizeResult MeasureSize(const Host& host, const FloorTree& floor, long n) {
     Sleep(100);
     SampleRebuild(host, frame, r.rebuild);
   }
-  std::fprintf(stderr, "progress: breakdown N=%ld, floor %.1f ms, rebuild %.1f ms\n", n,
-               Summarize(r.floorTotal).median, Summarize(r.rebuild.total).median);
+  std::fprintf(stderr, "progress: breakdown N=%ld, floor %.1f ms, rebuild %.1f ms\n", n, Summarize(r.floorTotal).median,
+               Summarize(r.rebuild.total).median);
   return r;
 }
 
 void PrintReport(const std::vector<SizeResult>& results) {
   std::printf("REPORT-BEGIN\n");
   std::printf("| N | runs |");
-  for (const char* name : kPartNames) std::printf(" %s |", name);
+  for (const char* name : kPartNames)
+    std::printf(" %s |", name);
   std::printf(" ours | rebuild total | paint after |\n|---:|---:|");
-  for (int p = 0; p < kParts + 3; ++p) std::printf("---:|");
+  for (int p = 0; p < kParts + 3; ++p)
+    std::printf("---:|");
   std::printf("\n");
   for (const auto& r : results) {
     std::printf("| %ld | %zu |", r.n, r.rebuild.total.size());
-    for (const auto& part : r.rebuild.parts) std::printf(" %.1f |", Summarize(part).median);
+    for (const auto& part : r.rebuild.parts)
+      std::printf(" %.1f |", Summarize(part).median);
     std::printf(" %.1f | %.1f | %.1f |\n", Summarize(r.rebuild.ours).median, Summarize(r.rebuild.total).median,
                 Summarize(r.rebuild.paint).median);
   }
   std::printf("\nThe floor's parts, timed the same way (medians, ms):\n\n| N |");
-  for (const char* name : kFloorPartNames) std::printf(" %s |", name);
+  for (const char* name : kFloorPartNames)
+    std::printf(" %s |", name);
   std::printf(" floor total |\n|---:|");
-  for (int p = 0; p < kFParts + 1; ++p) std::printf("---:|");
+  for (int p = 0; p < kFParts + 1; ++p)
+    std::printf("---:|");
   std::printf("\n");
   for (const auto& r : results) {
     std::printf("| %ld |", r.n);
-    for (const auto& part : r.floorParts) std::printf(" %.1f |", Summarize(part).median);
+    for (const auto& part : r.floorParts)
+      std::printf(" %.1f |", Summarize(part).median);
     std::printf(" %.1f |\n", Summarize(r.floorTotal).median);
   }
   std::printf("REPORT-END\n");
@@ -312,14 +351,22 @@ void PrintReport(const std::vector<SizeResult>& results) {
 int wmain(int argc, wchar_t** argv) {
   try {
     std::vector<long> sizes;
-    for (int i = 1; i < argc; ++i) sizes.push_back(std::wcstol(argv[i], nullptr, 10));
+    bool shown = false;
+    for (int i = 1; i < argc; ++i) {
+      if (std::wcscmp(argv[i], L"--shown") == 0) {
+        shown = true;
+      } else {
+        sizes.push_back(std::wcstol(argv[i], nullptr, 10));
+      }
+    }
     if (sizes.empty()) sizes = {1000, 10000};
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TREEVIEW_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     const Host host;
     const FloorTree floor;
     std::vector<SizeResult> results;
-    for (long n : sizes) results.push_back(MeasureSize(host, floor, n));
+    for (long n : sizes)
+      results.push_back(MeasureSize(host, floor, n, shown));
     PrintReport(results);
     std::fflush(stdout);
     return 0;

@@ -4,7 +4,9 @@
 // run (BenchCommon.h). Also the program's peak working set with the windows listed, beside
 // orvane_bench_bare.exe holding the same labels. Prints Markdown between REPORT-BEGIN and
 // REPORT-END, with DATA lines for the plot; progress goes to stderr.
-//   orvane_bench_user ORVANE.EXE [--rebuild N ...] [--expand N ...]
+//   orvane_bench_user ORVANE.EXE [--rebuild N ...] [--ordinary N ...] [--expand N ...]
+// --ordinary: a desktop of N shown, titled application windows of one process, with the
+// hook application running and the program registered with it, checked by an event.
 // The target (orvane_target.exe) comes from ORVANE_TARGET, else beside this program.
 #include <windows.h>
 #include <commctrl.h>
@@ -19,6 +21,8 @@
 #include <vector>
 
 #include "BenchCommon.h"
+#include "TargetScene.h"
+#include "contract/WatchProtocol.h"
 
 namespace {
 
@@ -30,7 +34,6 @@ void Warn(const std::string& text) {
   std::fprintf(stderr, "warning: %s\n", text.c_str());
   warnings.push_back(text);
 }
-
 
 std::wstring HandleText(HWND window) {
   return std::to_wstring(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(window)));
@@ -139,8 +142,7 @@ class RemoteTree {
   RemoteTree& operator=(const RemoteTree&) = delete;
 
   HTREEITEM Next(HTREEITEM item, UINT relation) const {
-    return reinterpret_cast<HTREEITEM>(
-        SendMessageW(tree_, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
+    return reinterpret_cast<HTREEITEM>(SendMessageW(tree_, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
   }
   std::wstring Text(HTREEITEM item) const {
     auto* base = static_cast<char*>(remote_);
@@ -168,7 +170,8 @@ class RemoteTree {
   }
   std::size_t CountChildren(HTREEITEM item) const {
     std::size_t count = 0;
-    for (HTREEITEM c = Next(item, TVGN_CHILD); c != nullptr; c = Next(c, TVGN_NEXT)) ++count;
+    for (HTREEITEM c = Next(item, TVGN_CHILD); c != nullptr; c = Next(c, TVGN_NEXT))
+      ++count;
     return count;
   }
 
@@ -224,6 +227,7 @@ struct Pair {
 
 struct RebuildResult {
   long n = 0;
+  bool ordinary = false;  // shown windows of one process, the hook application checked
   std::size_t desktop = 0;
   Pair spaced, backToBack;
   int backToBackRun = 0;
@@ -235,11 +239,30 @@ BOOL CALLBACK Count(HWND, LPARAM count) {
   return TRUE;
 }
 
+// Whether the program follows the desktop through its hook application: a window made by
+// the target shows up in the program's tree and goes again when destroyed.
+bool FollowsDesktop(const RemoteTree& remote, HWND frame) {
+  PostMessageW(frame, orvane::testing::kBurstCreateMessage, 1, 0);
+  HWND burst = nullptr;
+  for (int i = 0; burst == nullptr && i < 100; ++i, Sleep(50))
+    burst = FindWindowW(orvane::testing::kBurstClass, nullptr);
+  bool listed = false;
+  for (int i = 0; burst != nullptr && !listed && i < 100; ++i, Sleep(50))
+    listed = remote.Find(TVI_ROOT, burst) != nullptr;
+  PostMessageW(frame, orvane::testing::kBurstDestroyMessage, 0, 0);
+  bool gone = false;
+  for (int i = 0; listed && !gone && i < 100; ++i, Sleep(50))
+    gone = remote.Find(TVI_ROOT, burst) == nullptr;
+  return listed && gone;
+}
+
 RebuildResult MeasureRebuild(const std::wstring& orvanePath, const FloorTree& floor, HWND floorHost, long n,
-                             bool measureMemory) {
+                             bool ordinary, bool measureMemory) {
   RebuildResult r;
   r.n = n;
-  std::fprintf(stderr, "progress: rebuild N=%ld, starting targets\n", n);
+  r.ordinary = ordinary;
+  const std::string name = "N=" + std::to_string(n) + (ordinary ? " ordinary" : "");
+  std::fprintf(stderr, "progress: rebuild %s, starting targets\n", name.c_str());
   // At most 5,000 windows a process: a process's windows, their children included, stay
   // well inside Windows' default quota of 10,000 handles.
   std::vector<std::unique_ptr<Process>> targets;
@@ -248,12 +271,12 @@ RebuildResult MeasureRebuild(const std::wstring& orvanePath, const FloorTree& fl
     const long here = left > 5000 ? 5000 : left;
     left -= here;
     targets.push_back(std::make_unique<Process>(
-        TargetPath(), L"--many " + std::to_wstring(here) + L" --child-every 10"));
+        TargetPath(), L"--many " + std::to_wstring(here) + (ordinary ? L" --shown" : L"") + L" --child-every 10"));
     frame = targets.back()->WaitForWindow(L"OrvaneTestFrame", 300);
   }
   EnumWindows(Count, reinterpret_cast<LPARAM>(&r.desktop));
 
-  std::fprintf(stderr, "progress: rebuild N=%ld, starting Orvane over %zu windows\n", n, r.desktop);
+  std::fprintf(stderr, "progress: rebuild %s, starting Orvane over %zu windows\n", name.c_str(), r.desktop);
   Orvane orvane(orvanePath);
   if (measureMemory) r.peakAtStartMb = orvane.process->PeakWorkingSetMb();
   const RemoteTree remote(*orvane.process, orvane.tree);
@@ -268,7 +291,12 @@ RebuildResult MeasureRebuild(const std::wstring& orvanePath, const FloorTree& fl
   if (item != nullptr) {
     SendMessageW(orvane.tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
   } else {
-    Warn("N=" + std::to_string(n) + ": the target's frame is not in the program's tree");
+    Warn(name + ": the target's frame is not in the program's tree");
+  }
+  if (ordinary) {
+    const HWND handler = FindWindowW(orvane::watch::kHandlerClass, orvane::watch::kHandlerTitle);
+    if (handler == nullptr) Warn(name + ": the hook application is not running");
+    if (!FollowsDesktop(remote, frame)) Warn(name + ": the program does not follow the desktop's events");
   }
   for (int i = 0; i < 2; ++i) {
     TimeFloor(floor, floorHost);
@@ -305,10 +333,12 @@ RebuildResult MeasureRebuild(const std::wstring& orvanePath, const FloorTree& fl
   for (int i = 0; i < blocks; ++i) {
     Sleep(kPauseMs);
     double start = NowMs();
-    for (int k = 0; k < r.backToBackRun; ++k) TimeFloor(floor, floorHost);
+    for (int k = 0; k < r.backToBackRun; ++k)
+      TimeFloor(floor, floorHost);
     const double floorMean = (NowMs() - start) / r.backToBackRun;
     start = NowMs();
-    for (int k = 0; k < r.backToBackRun; ++k) orvane.Refresh();
+    for (int k = 0; k < r.backToBackRun; ++k)
+      orvane.Refresh();
     const double programMean = (NowMs() - start) / r.backToBackRun;
     f.push_back(floorMean);
     p.push_back(programMean);
@@ -324,7 +354,7 @@ RebuildResult MeasureRebuild(const std::wstring& orvanePath, const FloorTree& fl
   const std::wstring text = selected ? remote.Text(selected) : L"";
   const bool kept = text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
   if (nodes != floorNodes || !kept) {
-    Warn("N=" + std::to_string(n) + ": the program's tree has " + std::to_string(nodes) + " items, the floor's " +
+    Warn(name + ": the program's tree has " + std::to_string(nodes) + " items, the floor's " +
          std::to_string(floorNodes) + ", and the selection was " + (kept ? "kept" : "lost"));
   }
 
@@ -336,7 +366,7 @@ RebuildResult MeasureRebuild(const std::wstring& orvanePath, const FloorTree& fl
       (empty ? r.bareEmptyMb : r.bareMb) = bare.PeakWorkingSetMb();
     }
   }
-  std::fprintf(stderr, "progress: rebuild N=%ld, floor %.1f ms, refresh %.1f ms (spaced medians)\n", n,
+  std::fprintf(stderr, "progress: rebuild %s, floor %.1f ms, refresh %.1f ms (spaced medians)\n", name.c_str(),
                r.spaced.floor.median, r.spaced.program.median);
   return r;
 }
@@ -409,30 +439,35 @@ ExpandResult MeasureExpand(const std::wstring& orvanePath, const FloorTree& floo
 
 const char* Verdict(bool met) { return met ? "**met**" : "**missed**"; }
 
+std::string Desktop(const RebuildResult& r) {
+  return std::to_string(r.n) + (r.ordinary ? " shown, of one process" : "");
+}
+
 void PrintReport(const std::vector<RebuildResult>& rebuilds, const std::vector<ExpandResult>& expansions) {
   std::printf("REPORT-BEGIN\n");
   std::printf("### Refresh, as the user waits\n\n");
-  std::printf("| N extra windows | desktop windows | spaced runs | floor median ms | refresh median ms | "
-              "refresh / floor (medians) | paired ratio (median) | floor min ms | refresh min ms | "
-              "back-to-back runs | floor mean ms | refresh mean ms | refresh / floor | paired ratio |\n");
+  std::printf(
+      "| extra windows | desktop windows | spaced runs | floor median ms | refresh median ms | "
+      "refresh / floor (medians) | paired ratio (median) | floor min ms | refresh min ms | "
+      "back-to-back runs | floor mean ms | refresh mean ms | refresh / floor | paired ratio |\n");
   std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (const auto& r : rebuilds) {
-    std::printf("| %ld | %zu | %zu | %.1f | %.1f | %.2f | %.2f | %.1f | %.1f | %zux%d | %.1f | %.1f | %.2f | %.2f |\n",
-                r.n, r.desktop, r.spaced.floor.count, r.spaced.floor.median, r.spaced.program.median,
+    std::printf("| %s | %zu | %zu | %.1f | %.1f | %.2f | %.2f | %.1f | %.1f | %zux%d | %.1f | %.1f | %.2f | %.2f |\n",
+                Desktop(r).c_str(), r.desktop, r.spaced.floor.count, r.spaced.floor.median, r.spaced.program.median,
                 r.spaced.program.median / r.spaced.floor.median, r.spaced.pairedRatio, r.spaced.floor.min,
                 r.spaced.program.min, r.backToBack.floor.count, r.backToBackRun, r.backToBack.floor.median,
                 r.backToBack.program.median, r.backToBack.program.median / r.backToBack.floor.median,
                 r.backToBack.pairedRatio);
   }
   std::printf("\n### Expansion of a window with many descendants\n\n");
-  std::printf("| descendants | child nodes | runs | floor median ms | expansion median ms | expansion / floor | "
-              "paired ratio | floor min ms | expansion min ms |\n");
+  std::printf(
+      "| descendants | child nodes | runs | floor median ms | expansion median ms | expansion / floor | "
+      "paired ratio | floor min ms | expansion min ms |\n");
   std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (const auto& e : expansions) {
-    std::printf("| %ld | %ld | %zu | %.1f | %.1f | %.2f | %.2f | %.1f | %.1f |\n", e.n, e.n,
-                e.pair.floor.count, e.pair.floor.median, e.pair.program.median,
-                e.pair.program.median / e.pair.floor.median, e.pair.pairedRatio, e.pair.floor.min,
-                e.pair.program.min);
+    std::printf("| %ld | %ld | %zu | %.1f | %.1f | %.2f | %.2f | %.1f | %.1f |\n", e.n, e.n, e.pair.floor.count,
+                e.pair.floor.median, e.pair.program.median, e.pair.program.median / e.pair.floor.median,
+                e.pair.pairedRatio, e.pair.floor.min, e.pair.program.min);
   }
   const RebuildResult* memory = nullptr;
   for (const auto& r : rebuilds) {
@@ -440,8 +475,9 @@ void PrintReport(const std::vector<RebuildResult>& rebuilds, const std::vector<E
   }
   if (memory != nullptr) {
     std::printf("\n### Peak working set with %ld extra windows listed (MB)\n\n", memory->n);
-    std::printf("| Orvane after start | Orvane after the timed refreshes | bare program, labels in a tree view | "
-                "bare program, empty tree view |\n|---:|---:|---:|---:|\n");
+    std::printf(
+        "| Orvane after start | Orvane after the timed refreshes | bare program, labels in a tree view | "
+        "bare program, empty tree view |\n|---:|---:|---:|---:|\n");
     std::printf("| %.1f | %.1f | %.1f | %.1f |\n", memory->peakAtStartMb, memory->peakAfterMb, memory->bareMb,
                 memory->bareEmptyMb);
   }
@@ -449,25 +485,27 @@ void PrintReport(const std::vector<RebuildResult>& rebuilds, const std::vector<E
   std::printf("\n### Goals\n\n");
   for (const auto& r : rebuilds) {
     const double ratio = r.spaced.program.median / r.spaced.floor.median;
-    std::printf("- One refresh at N = %ld: %.2fx the floor (%.1f ms against %.1f ms; goal at most 1.1x): %s\n", r.n,
-                ratio, r.spaced.program.median, r.spaced.floor.median, Verdict(ratio <= 1.1));
+    std::printf("- One refresh at N = %s: %.2fx the floor (%.1f ms against %.1f ms; goal at most 1.1x): %s\n",
+                Desktop(r).c_str(), ratio, r.spaced.program.median, r.spaced.floor.median, Verdict(ratio <= 1.1));
   }
   for (const auto& r : rebuilds) {
     const double ratio = r.backToBack.program.median / r.backToBack.floor.median;
-    std::printf("- Back to back at N = %ld: %.2fx the floor (%.1f ms against %.1f ms; goal at most 1.15x): %s\n",
-                r.n, ratio, r.backToBack.program.median, r.backToBack.floor.median, Verdict(ratio <= 1.15));
+    std::printf("- Back to back at N = %s: %.2fx the floor (%.1f ms against %.1f ms; goal at most 1.15x): %s\n",
+                Desktop(r).c_str(), ratio, r.backToBack.program.median, r.backToBack.floor.median,
+                Verdict(ratio <= 1.15));
   }
   const RebuildResult* small = nullptr;
   const RebuildResult* large = nullptr;
   for (const auto& r : rebuilds) {
-    if (r.n == 1000) small = &r;
-    if (r.n == 10000) large = &r;
+    if (r.n == 1000 && !r.ordinary) small = &r;
+    if (r.n == 10000 && !r.ordinary) large = &r;
   }
   if (small != nullptr && large != nullptr) {
     const double scaling = large->spaced.program.median / small->spaced.program.median;
-    std::printf("- Linear: a refresh at 10,000 costs %.2fx one at 1,000 (goal at most 11x): %s; the floor's own "
-                "figure %.2fx\n",
-                scaling, Verdict(scaling <= 11), large->spaced.floor.median / small->spaced.floor.median);
+    std::printf(
+        "- Linear: a refresh at 10,000 costs %.2fx one at 1,000 (goal at most 11x): %s; the floor's own "
+        "figure %.2fx\n",
+        scaling, Verdict(scaling <= 11), large->spaced.floor.median / small->spaced.floor.median);
   }
   for (const auto& e : expansions) {
     const double ratio = e.pair.program.median / e.pair.floor.median;
@@ -476,16 +514,18 @@ void PrintReport(const std::vector<RebuildResult>& rebuilds, const std::vector<E
   }
   if (memory != nullptr) {
     const double ratio = memory->peakAfterMb / memory->bareMb;
-    std::printf("- Peak working set at N = %ld: %.2fx the bare program's (%.1f MB against %.1f MB; goal at most "
-                "1.5x): %s. Above the empty bare program's %.1f MB, Orvane grows by %.1f MB, the bare program by "
-                "%.1f MB.\n",
-                memory->n, ratio, memory->peakAfterMb, memory->bareMb, Verdict(ratio <= 1.5), memory->bareEmptyMb,
-                memory->peakAfterMb - memory->bareEmptyMb, memory->bareMb - memory->bareEmptyMb);
+    std::printf(
+        "- Peak working set at N = %ld: %.2fx the bare program's (%.1f MB against %.1f MB; goal at most "
+        "1.5x): %s. Above the empty bare program's %.1f MB, Orvane grows by %.1f MB, the bare program by "
+        "%.1f MB.\n",
+        memory->n, ratio, memory->peakAfterMb, memory->bareMb, Verdict(ratio <= 1.5), memory->bareEmptyMb,
+        memory->peakAfterMb - memory->bareEmptyMb, memory->bareMb - memory->bareEmptyMb);
   }
-  for (const std::string& w : warnings) std::printf("\n**Warning:** %s\n", w.c_str());
+  for (const std::string& w : warnings)
+    std::printf("\n**Warning:** %s\n", w.c_str());
   for (const auto& r : rebuilds) {
-    std::printf("DATA rebuild %ld %.3f %.3f %.3f %.3f\n", r.n, r.spaced.floor.median, r.spaced.program.median,
-                r.backToBack.floor.median, r.backToBack.program.median);
+    std::printf("DATA rebuild %ld%s %.3f %.3f %.3f %.3f\n", r.n, r.ordinary ? "-shown" : "", r.spaced.floor.median,
+                r.spaced.program.median, r.backToBack.floor.median, r.backToBack.program.median);
   }
   for (const auto& e : expansions) {
     std::printf("DATA expand %ld %.3f %.3f\n", e.n, e.pair.floor.median, e.pair.program.median);
@@ -497,13 +537,19 @@ void PrintReport(const std::vector<RebuildResult>& rebuilds, const std::vector<E
 
 int wmain(int argc, wchar_t** argv) {
   try {
-    if (argc < 2) throw std::runtime_error("usage: orvane_bench_user ORVANE.EXE [--rebuild N ...] [--expand N ...]");
+    if (argc < 2)
+      throw std::runtime_error(
+          "usage: orvane_bench_user ORVANE.EXE [--rebuild N ...] [--ordinary N ...] [--expand N ...]");
     const std::wstring orvanePath = argv[1];
-    std::vector<long> rebuildSizes, expandSizes;
+    std::vector<long> rebuildSizes, ordinarySizes, expandSizes;
+    bool ordinaryGiven = false;
     std::vector<long>* list = &rebuildSizes;
     for (int i = 2; i < argc; ++i) {
       if (std::wcscmp(argv[i], L"--rebuild") == 0) {
         list = &rebuildSizes;
+      } else if (std::wcscmp(argv[i], L"--ordinary") == 0) {
+        list = &ordinarySizes;
+        ordinaryGiven = true;
       } else if (std::wcscmp(argv[i], L"--expand") == 0) {
         list = &expandSizes;
       } else {
@@ -512,9 +558,11 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (rebuildSizes.empty()) rebuildSizes = {1000, 5000, 10000};
     if (expandSizes.empty()) expandSizes = {1000, 10000};
+    if (!ordinaryGiven) ordinarySizes = {1000};
     // 0 leaves a measurement out: --rebuild 0 --expand 1000 times only that expansion.
     std::erase(rebuildSizes, 0L);
     std::erase(expandSizes, 0L);
+    std::erase(ordinarySizes, 0L);
 
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TREEVIEW_CLASSES};
     InitCommonControlsEx(&controls);
@@ -522,12 +570,16 @@ int wmain(int argc, wchar_t** argv) {
     const HWND floorHost = GetParent(floor.Tree());
 
     std::vector<RebuildResult> rebuilds;
+    for (long n : ordinarySizes)
+      rebuilds.push_back(MeasureRebuild(orvanePath, floor, floorHost, n, true, false));
     for (std::size_t i = 0; i < rebuildSizes.size(); ++i) {
-      rebuilds.push_back(MeasureRebuild(orvanePath, floor, floorHost, rebuildSizes[i], i + 1 == rebuildSizes.size()));
+      rebuilds.push_back(
+          MeasureRebuild(orvanePath, floor, floorHost, rebuildSizes[i], false, i + 1 == rebuildSizes.size()));
     }
     floor.Clear();
     std::vector<ExpandResult> expansions;
-    for (long n : expandSizes) expansions.push_back(MeasureExpand(orvanePath, floor, floorHost, n));
+    for (long n : expandSizes)
+      expansions.push_back(MeasureExpand(orvanePath, floor, floorHost, n));
     PrintReport(rebuilds, expansions);
     std::fflush(stdout);
     return 0;

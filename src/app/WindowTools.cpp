@@ -10,7 +10,6 @@ namespace orvane {
 
 namespace {
 
-constexpr UINT_PTR kSubclassId = 0x4F52;
 // Rows on screen are checked again this often, and repainted only when a mark changed.
 constexpr UINT_PTR kRecheckTimerId = 0x4F52;
 constexpr UINT kRecheckMs = 2000;
@@ -34,14 +33,19 @@ std::wstring ItemText(HWND tree, HTREEITEM item) {
 WindowTools::~WindowTools() {
   if (treeView_ != nullptr && IsWindow(treeView_)) {
     KillTimer(treeView_, kRecheckTimerId);
-    RemoveWindowSubclass(treeView_, TreeProcedure, kSubclassId);
+    Unhook();
   }
 }
 
 void WindowTools::Attach(HWND mainWindow, HWND treeView) {
   main_ = mainWindow;
   treeView_ = treeView;
-  SetWindowSubclass(treeView_, TreeProcedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+  // The procedure is replaced directly, not through SetWindowSubclass: comctl32 finds a
+  // subclass chain with GetPropW on every message, and Wine answers each from its server
+  // (about 0.1 ms), which made the thousand insertions of a refresh cost a tenth of a second.
+  SetWindowLongPtrW(treeView_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  treeProcedure_ =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrW(treeView_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TreeProcedure)));
   SetTimer(treeView_, kRecheckTimerId, kRecheckMs, nullptr);
   properties_.onSelectWindow = [this](WindowHandle window) { Reveal(window); };
   properties_.onSwitched = [this](WindowHandle window) {
@@ -212,9 +216,23 @@ void WindowTools::RecheckVisibleRows() {
   if (painted_.size() > 4096) painted_.clear();
 }
 
-LRESULT CALLBACK WindowTools::TreeProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                                 DWORD_PTR self) {
-  auto* tools = reinterpret_cast<WindowTools*>(self);
+void WindowTools::Unhook() {
+  if (treeProcedure_ == nullptr) return;
+  // Only while ours is the procedure: one set on top of it later would be cut off.
+  if (GetWindowLongPtrW(treeView_, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(TreeProcedure)) {
+    SetWindowLongPtrW(treeView_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(treeProcedure_));
+    SetWindowLongPtrW(treeView_, GWLP_USERDATA, 0);
+    treeProcedure_ = nullptr;
+  }
+}
+
+LRESULT CALLBACK WindowTools::TreeProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* tools = reinterpret_cast<WindowTools*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  const WNDPROC next = tools->treeProcedure_;
+  if (msg == WM_NCDESTROY) {
+    tools->Unhook();
+    return CallWindowProcW(next, hwnd, msg, wParam, lParam);
+  }
   try {
     switch (msg) {
       case WM_CONTEXTMENU: tools->ShowTreeMenu(lParam); return 0;
@@ -254,7 +272,7 @@ LRESULT CALLBACK WindowTools::TreeProcedure(HWND hwnd, UINT msg, WPARAM wParam, 
     ReportException(GetAncestor(hwnd, GA_ROOT), e);
     return 0;
   }
-  return DefSubclassProc(hwnd, msg, wParam, lParam);
+  return CallWindowProcW(next, hwnd, msg, wParam, lParam);
 }
 
 }  // namespace orvane

@@ -79,7 +79,9 @@ class WindowTools {
   StatusMark MarkOf(WindowHandle window);
 
  private:
-  static LRESULT CALLBACK TreeProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR self);
+  static LRESULT CALLBACK TreeProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  // Puts the tree view's own procedure back (the tree view or this is going).
+  void Unhook();
   WindowHandle NodeWindow(HTREEITEM item, LPARAM itemParam);
   void RunCommand(UINT command, HTREEITEM item);
   void RecheckVisibleRows();
@@ -91,6 +93,7 @@ class WindowTools {
   PropertiesWindow properties_{facts_, windows_, highlight_};
   HWND main_ = nullptr;
   HWND treeView_ = nullptr;
+  WNDPROC treeProcedure_ = nullptr;  // the tree view's own, which ours passes messages on to
   struct Checked {
     StatusMark mark;
     DWORD at;

@@ -212,10 +212,19 @@ void WindowTree::ApplyEvents() {
   const TreeNode firstVisible = tree_.FirstVisible();
   {
     // Turning redrawing back on makes some tree views (Wine's) lay out every item again,
-    // which costs more than a few items inserted into the shown tree: only a large batch
-    // goes without redrawing.
+    // which costs more than a few items inserted into a small shown tree: a large batch
+    // goes without redrawing, and so does a new node in a large tree, where the shown
+    // tree invalidates every row after the new one, each a round trip to Wine's server.
+    const bool large = events.size() > kUnbatchedEvents;
+    const bool creates = std::any_of(events.begin(), events.end(),
+                                     [](const DesktopEvent& e) { return e.kind == DesktopEvent::Kind::Created; });
     std::optional<UpdateBatch> batch;
-    if (events.size() > kUnbatchedEvents) batch.emplace(tree_);
+    if (large || (creates && nodes_.size() > kUnbatchedNodes)) batch.emplace(tree_);
+    // One listing costs a look-up per top-level window; it pays when it saves more (about
+    // three look-ups for each window it places).
+    const auto created = static_cast<std::size_t>(std::count_if(
+        events.begin(), events.end(), [](const DesktopEvent& e) { return e.kind == DesktopEvent::Kind::Created; }));
+    listTopLevel_ = large && 3 * created > roots_.size();
     for (const DesktopEvent& event : events) {
       switch (event.kind) {
         case DesktopEvent::Kind::Created: Created(event.window, event.parent, event.parentKnown); break;
@@ -232,6 +241,7 @@ void WindowTree::ApplyEvents() {
     }
   }
   orders_.clear();
+  listTopLevel_ = false;
   if (onUpdated) onUpdated(windows_.TickCount() - start);
   if (selectionGone_ && tree_.Selected() == 0) {
     if (onSelectionGone) onSelectionGone();
@@ -318,6 +328,22 @@ void WindowTree::InsertTopLevel(const WindowRecord& record) {
 }
 
 void WindowTree::Created(WindowHandle window, WindowHandle parent, bool parentKnown) {
+  if (listTopLevel_ && (!parentKnown || parent == 0)) {
+    // In a large batch the top level is listed once: a window in that listing is there
+    // and top-level, and the listing gives its place, so it needs no look-ups of its own.
+    const Positions& order = ListingOrder(0);
+    if (order.count(window) != 0) {
+      if (const auto known = records_.find(window); known != records_.end()) {
+        if (known->second.parent == 0) {
+          CaptionChanged(window);  // reported twice
+          return;
+        }
+        RemoveWindow(window);
+      }
+      InsertByOrder(0, ReadWindow(windows_, window, 0), order);
+      return;
+    }
+  }
   if (!windows_.IsWindow(window)) return;  // gone again before the update
   if (!parentKnown) parent = windows_.ParentOf(window);
   if (const auto known = records_.find(window); known != records_.end()) {

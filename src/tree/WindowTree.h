@@ -51,6 +51,8 @@ class WindowTree {
  public:
   // Updates of up to this many changes are made on the shown tree without a batch.
   static constexpr std::size_t kUnbatchedEvents = 16;
+  // ... and new nodes go into a tree of up to this many nodes without a batch.
+  static constexpr std::size_t kUnbatchedNodes = 3000;
 
   // `inspect` is run after every selection change the tree makes, at the end of a
   // rebuild, and after an update that changed the selected window; the tree control
@@ -165,6 +167,7 @@ class WindowTree {
   // During ApplyEvents: listings read once per batch, and whether the selected window changed.
   std::unordered_map<WindowHandle, Positions> orders_;
   bool selectedChanged_ = false;
+  bool listTopLevel_ = false;  // a large batch places new top-level windows by one listing
   bool selectionGone_ = false;
 };
 

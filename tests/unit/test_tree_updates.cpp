@@ -140,6 +140,40 @@ TEST_F(TreeUpdateTest, NewTopLevelWindowsGoWhereTheOrderPutsThemWithoutHidingOrR
   EXPECT_EQ(tree.updateDepth, 0);
 }
 
+TEST_F(TreeUpdateTest, ABurstPlacesItsNewTopLevelWindowsByOneListingAsAFreshRebuildWould) {
+  const WindowHandle a = desktop.Add(L"A", L"Frame");
+  const WindowHandle child = desktop.Add(L"Go", L"Button", a);
+  desktop.Add(L"", L"Static");
+  windowTree.Rebuild();
+  const TreeNode aNode = tree.Find(Label(a));
+  Expand(aNode);
+  const TreeNode childNode = tree.Find(Label(child));
+  tree.Select(childNode);
+  tree.events.clear();
+
+  // More events than an update makes without a batch: titled and untitled windows, one
+  // gone again before the update, one reported twice, one made under a listed window.
+  std::vector<DesktopEvent> burst;
+  for (int i = 0; i < static_cast<int>(WindowTree::kUnbatchedEvents); ++i)
+    burst.push_back({Kind::Created, desktop.Add(i % 3 == 2 ? L"" : L"N" + std::to_wstring(i), L"Frame")});
+  const WindowHandle gone = desktop.Add(L"Gone", L"Frame");
+  burst.push_back({Kind::Created, gone});
+  desktop.Destroy(gone);
+  burst.push_back(burst.front());
+  const WindowHandle button = desktop.Add(L"New", L"Button", a);
+  burst.push_back({Kind::Created, button, a, true});
+  for (const DesktopEvent& e : burst)
+    windowTree.Queue(e);
+  windowTree.ApplyEvents();
+
+  const std::vector<Shape> fresh = Fresh();
+  const std::vector<Shape> ours = ShapeOf(tree);
+  EXPECT_EQ(ours, fresh) << "in place:\n" << std::string(Describe(ours).begin(), Describe(ours).end());
+  EXPECT_EQ(tree.Selected(), childNode);
+  EXPECT_EQ(tree.updateDepth, 0);
+  EXPECT_EQ(std::count(tree.events.begin(), tree.events.end(), "Hide"), 0);
+}
+
 TEST_F(TreeUpdateTest, TheUsersPlaceSurvivesAndTheSelectedWindowGoneSelectsNothing) {
   const WindowHandle top = desktop.Add(L"Top", L"Frame");
   const WindowHandle button = desktop.Add(L"Go", L"Button", top);

@@ -1,6 +1,7 @@
 // A program with known windows, run as another process by the tests and benchmarks.
 //   orvane_target.exe            the test scene of TargetScene.h
 //   orvane_target.exe --many N   N top-level windows of class kManyClass, then the frame
+//   orvane_target.exe --many N --shown   the same as shown, titled application windows
 //   orvane_target.exe --echo     the test scene and the echo window of EchoWindow.h
 //   orvane_target.exe --props F  the test scene and a window that reports itself to file F
 // Posting kHangMessage to any of its windows makes its thread stop answering for a while.
@@ -226,8 +227,19 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   }
   if (argc >= 3 && std::wcscmp(argv[1], L"--many") == 0) {
     const long count = std::wcstol(argv[2], nullptr, 10);
+    bool shown = false;
+    for (int i = 3; i < argc; ++i)
+      shown = shown || std::wcscmp(argv[i], L"--shown") == 0;
     for (long i = 0; i < count; ++i) {
-      Make(kManyClass, i % 3 == 2 ? std::wstring() : L"Bench window " + std::to_wstring(i));
+      if (shown) {
+        // Ordinary application windows, cascaded on the right of a 1280-pixel screen, clear
+        // of where the benchmarks put the program and their own windows.
+        CreateWindowExW(0, kManyClass, (L"Bench window " + std::to_wstring(i)).c_str(),
+                        WS_OVERLAPPEDWINDOW | WS_VISIBLE, 780 + (i % 20) * 10, (i % 40) * 10, 300, 200, nullptr,
+                        nullptr, GetModuleHandleW(nullptr), nullptr);
+      } else {
+        Make(kManyClass, i % 3 == 2 ? std::wstring() : L"Bench window " + std::to_wstring(i));
+      }
     }
   } else {
     Make(kUnicodeClass, kUnicodeCaption);
