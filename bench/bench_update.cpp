@@ -83,6 +83,8 @@ void WaitUntil(F done) {
 struct SizeResult {
   long n = 0;
   std::vector<double> refresh, created, renamed, destroyed, burstCreated, burstDestroyed;
+  // A full refresh of the desktop a burst leaves: what a rebuild after the burst costs.
+  std::vector<double> refreshAfterBurst;
   std::vector<double> paint;  // of every sample above: the final paint alone
 };
 
@@ -163,6 +165,8 @@ SizeResult MeasureSize(const Host& host, long n) {
           windowTree.Queue({Kind::Created, FromHwnd(w)});
         windowTree.ApplyEvents();
       });
+      Sleep(100);
+      timed(r.refreshAfterBurst, [&] { windowTree.Rebuild(); });
       PostMessageW(burster.Frame(), orvane::testing::kBurstDestroyMessage, 0, 0);
       WaitUntil([&] { return !IsWindow(made.back()); });
       timed(r.burstDestroyed, [&] {
@@ -181,9 +185,11 @@ SizeResult MeasureSize(const Host& host, long n) {
 
 void PrintReport(const std::vector<SizeResult>& results) {
   std::printf("REPORT-BEGIN\n");
-  std::printf("| N | full refresh | one created | one renamed | one destroyed | %ld created | %ld destroyed |\n",
-              kBurst, kBurst);
-  std::printf("|---:|---:|---:|---:|---:|---:|---:|\n");
+  std::printf(
+      "| N | full refresh | one created | one renamed | one destroyed | %ld created | %ld destroyed | full refresh "
+      "with the %ld made | %ld created / that refresh |\n",
+      kBurst, kBurst, kBurst, kBurst);
+  std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (const auto& r : results) {
     const double full = Summarize(r.refresh).median;
     auto cell = [&](const std::vector<double>& s) {
@@ -200,6 +206,12 @@ void PrintReport(const std::vector<SizeResult>& results) {
     cell(r.destroyed);
     cell(r.burstCreated);
     cell(r.burstDestroyed);
+    if (r.refreshAfterBurst.empty() || r.burstCreated.empty()) {
+      std::printf(" not measured | not measured |");
+    } else {
+      const double after = Summarize(r.refreshAfterBurst).median;
+      std::printf(" %.1f | %.3fx |", after, Summarize(r.burstCreated).median / after);
+    }
     std::printf("\n");
   }
   for (const auto& r : results) {
