@@ -9,6 +9,24 @@
 
 namespace orvane {
 
+namespace {
+
+// comdlg32 is loaded when the dialog is first wanted: linked at start, it and what it
+// loads (shell32 and its companions) would add megabytes to every run's working set for
+// a dialog most runs never open. From the system folder only.
+using GetSaveFileNameFn = BOOL(WINAPI*)(OPENFILENAMEW*);
+GetSaveFileNameFn SaveDialog() {
+  static const GetSaveFileNameFn dialog = [] {
+    HMODULE library = LoadLibraryExW(L"comdlg32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (library == nullptr) return GetSaveFileNameFn{};
+    // Through void(*)() so that the compiler accepts the change of function type.
+    return reinterpret_cast<GetSaveFileNameFn>(reinterpret_cast<void (*)()>(GetProcAddress(library, "GetSaveFileNameW")));
+  }();
+  return dialog;
+}
+
+}  // namespace
+
 void SaveSnapshot(HWND owner, WindowSystem& windows, WindowFacts& facts, WindowHandle root) {
   wchar_t path[MAX_PATH] = L"snapshot.json";
   OPENFILENAMEW dialog{};
@@ -20,7 +38,9 @@ void SaveSnapshot(HWND owner, WindowSystem& windows, WindowFacts& facts, WindowH
   dialog.lpstrDefExt = L"json";
   dialog.lpstrTitle = root == 0 ? L"Save snapshot of the desktop" : L"Save snapshot of the window";
   dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
-  if (!GetSaveFileNameW(&dialog)) return;
+  const GetSaveFileNameFn show = SaveDialog();
+  if (show == nullptr) throw AppError(L"The save dialog is not available on this system.");
+  if (!show(&dialog)) return;
 
   const HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
   struct RestoreCursor {

@@ -11,6 +11,20 @@ namespace orvane {
 
 namespace {
 
+// dwmapi is loaded when a window's facts are first read, from the system folder only: it
+// answers one question (cloaking), and linked at start it would grow every run's working set.
+using DwmGetWindowAttributeFn = HRESULT(WINAPI*)(HWND, DWORD, void*, DWORD);
+DwmGetWindowAttributeFn DwmAttribute() {
+  static const DwmGetWindowAttributeFn attribute = [] {
+    HMODULE library = LoadLibraryExW(L"dwmapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (library == nullptr) return DwmGetWindowAttributeFn{};
+    // Through void(*)() so that the compiler accepts the change of function type.
+    return reinterpret_cast<DwmGetWindowAttributeFn>(
+        reinterpret_cast<void (*)()>(GetProcAddress(library, "DwmGetWindowAttribute")));
+  }();
+  return attribute;
+}
+
 // How long the responding check waits for a thread the system has not yet flagged hung.
 constexpr UINT kRespondingTimeoutMs = 50;
 
@@ -188,7 +202,9 @@ WindowFactSheet Win32WindowFacts::Read(WindowHandle window) {
   sheet.responding = Fact<bool>::Of(IsResponding(window));
 
   BOOL cloaked = FALSE;
-  const HRESULT result = ::DwmGetWindowAttribute(hwnd, DWMWA_CLOAKED, &cloaked, sizeof cloaked);
+  const DwmGetWindowAttributeFn attribute = DwmAttribute();
+  const HRESULT result = attribute != nullptr ? attribute(hwnd, DWMWA_CLOAKED, &cloaked, sizeof cloaked)
+                                              : HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
   sheet.cloaked = SUCCEEDED(result) ? Fact<bool>::Of(cloaked != 0) : Fact<bool>::Refused(HresultReason(result));
 
   std::vector<WindowProperty> properties;

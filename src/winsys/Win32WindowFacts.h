@@ -1,5 +1,5 @@
 #pragma once
-// The window facts, read and written with user32, kernel32, advapi32 and dwmapi.
+// The window facts, read and written with user32, kernel32, advapi32 and dwmapi (loaded when first needed).
 #include <windows.h>
 
 #include <string>
