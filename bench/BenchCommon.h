@@ -18,6 +18,45 @@ inline constexpr wchar_t kDeepClass[] = L"OrvaneBenchDeep";
 inline constexpr wchar_t kDeepCaption[] = L"Deep window";
 inline constexpr wchar_t kPlaceholder[] = L"Please wait...";
 
+// A shown window with a tree view of the program's size and styles; with `notice`, over an
+// "Updating list..." notice, as the program's tree lies over its own.
+class TreeHost {
+ public:
+  explicit TreeHost(bool notice) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = L"OrvaneBenchHost";
+    RegisterClassW(&wc);
+    host_ = CreateWindowExW(0, wc.lpszClassName, L"Orvane bench", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 193, 114, 565,
+                            456, nullptr, nullptr, wc.hInstance, nullptr);
+    tree_ = CreateWindowExW(
+        WS_EX_CLIENTEDGE, WC_TREEVIEWW, L"",
+        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
+        8, 8, 541, 249, host_, nullptr, wc.hInstance, nullptr);
+    if (notice) {
+      CreateWindowExW(WS_EX_CLIENTEDGE, L"STATIC", L"Updating list...",
+                      WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SS_CENTER | SS_CENTERIMAGE, 8, 8, 541, 249, host_,
+                      nullptr, wc.hInstance, nullptr);
+    }
+    if (host_ == nullptr || tree_ == nullptr) throw std::runtime_error("cannot create the host window");
+    TreeView_SetExtendedStyle(tree_, TVS_EX_DOUBLEBUFFER, TVS_EX_DOUBLEBUFFER);
+    ShowWindow(host_, SW_SHOWNOACTIVATE);
+    UpdateWindow(host_);
+  }
+  ~TreeHost() { DestroyWindow(host_); }
+  TreeHost(const TreeHost&) = delete;
+  TreeHost& operator=(const TreeHost&) = delete;
+  HWND Window() const { return host_; }
+  HWND Tree() const { return tree_; }
+  void Paint() const { RedrawWindow(host_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); }
+
+ private:
+  HWND host_ = nullptr;
+  HWND tree_ = nullptr;
+};
+
 inline double NowMs() {
   static const double msPerTick = [] {
     LARGE_INTEGER frequency;

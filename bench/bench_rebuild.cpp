@@ -159,41 +159,6 @@ class TimedPump : public orvane::Win32MessagePump {
   PartTimes& times_;
 };
 
-// A shown window with a tree view over an "Updating list..." notice, as the program's.
-class Host {
- public:
-  Host() {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = L"OrvaneBenchHost";
-    RegisterClassW(&wc);
-    host_ = CreateWindowExW(0, wc.lpszClassName, L"Orvane bench", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 193, 114, 565,
-                            456, nullptr, nullptr, wc.hInstance, nullptr);
-    tree_ = CreateWindowExW(
-        WS_EX_CLIENTEDGE, WC_TREEVIEWW, L"",
-        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
-        8, 8, 541, 249, host_, nullptr, wc.hInstance, nullptr);
-    CreateWindowExW(WS_EX_CLIENTEDGE, L"STATIC", L"Updating list...",
-                    WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SS_CENTER | SS_CENTERIMAGE, 8, 8, 541, 249, host_,
-                    nullptr, wc.hInstance, nullptr);
-    if (host_ == nullptr || tree_ == nullptr) throw std::runtime_error("cannot create the host window");
-    TreeView_SetExtendedStyle(tree_, TVS_EX_DOUBLEBUFFER, TVS_EX_DOUBLEBUFFER);
-    ShowWindow(host_, SW_SHOWNOACTIVATE);
-    UpdateWindow(host_);
-  }
-  ~Host() { DestroyWindow(host_); }
-  Host(const Host&) = delete;
-  Host& operator=(const Host&) = delete;
-  HWND Window() const { return host_; }
-  HWND Tree() const { return tree_; }
-
- private:
-  HWND host_ = nullptr;
-  HWND tree_ = nullptr;
-};
-
 struct Samples {
   std::vector<double> parts[kParts];
   std::vector<double> ours;   // the rest: labels, order, handle texts, vectors
@@ -201,7 +166,7 @@ struct Samples {
   std::vector<double> paint;  // painting the tree after it
 };
 
-void SampleRebuild(const Host& host, WindowHandle select, Samples& s) {
+void SampleRebuild(const TreeHost& host, WindowHandle select, Samples& s) {
   PartTimes times;
   TimedWindows windows(times);
   TimedTree tree(host.Tree(), times);
@@ -221,7 +186,7 @@ void SampleRebuild(const Host& host, WindowHandle select, Samples& s) {
   s.total.push_back(total);
   s.ours.push_back(total - charged);
   const double paintStart = NowMs();
-  RedrawWindow(host.Window(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  host.Paint();
   s.paint.push_back(NowMs() - paintStart);
   PumpPending();
 }
@@ -286,7 +251,7 @@ struct SizeResult {
   std::vector<double> floorTotal;
 };
 
-SizeResult MeasureSize(const Host& host, const FloorTree& floor, long n, bool shown) {
+SizeResult MeasureSize(const TreeHost& host, const FloorTree& floor, long n, bool shown) {
   SizeResult r;
   r.n = n;
   std::fprintf(stderr, "progress: breakdown N=%ld, starting targets\n", n);
@@ -362,7 +327,7 @@ int wmain(int argc, wchar_t** argv) {
     if (sizes.empty()) sizes = {1000, 10000};
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TREEVIEW_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    const Host host;
+    const TreeHost host(true);
     const FloorTree floor;
     std::vector<SizeResult> results;
     for (long n : sizes)

@@ -35,39 +35,6 @@ using Kind = DesktopEvent::Kind;
 
 constexpr long kBurst = 1000;
 
-// A shown window with a tree view, as the program's.
-class Host {
- public:
-  Host() {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = L"OrvaneBenchUpdateHost";
-    RegisterClassW(&wc);
-    host_ = CreateWindowExW(0, wc.lpszClassName, L"Orvane bench", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 193, 114, 565,
-                            456, nullptr, nullptr, wc.hInstance, nullptr);
-    tree_ = CreateWindowExW(
-        WS_EX_CLIENTEDGE, WC_TREEVIEWW, L"",
-        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
-        8, 8, 541, 249, host_, nullptr, wc.hInstance, nullptr);
-    if (host_ == nullptr || tree_ == nullptr) throw std::runtime_error("cannot create the host window");
-    TreeView_SetExtendedStyle(tree_, TVS_EX_DOUBLEBUFFER, TVS_EX_DOUBLEBUFFER);
-    ShowWindow(host_, SW_SHOWNOACTIVATE);
-    UpdateWindow(host_);
-  }
-  ~Host() { DestroyWindow(host_); }
-  Host(const Host&) = delete;
-  Host& operator=(const Host&) = delete;
-  HWND Window() const { return host_; }
-  HWND Tree() const { return tree_; }
-  void Paint() const { RedrawWindow(host_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); }
-
- private:
-  HWND host_ = nullptr;
-  HWND tree_ = nullptr;
-};
-
 // Waits (pumping) until `done` holds; throws after five minutes. Looks seldom: a look
 // lists the desktop, on the processor the target needs.
 template <typename F>
@@ -88,7 +55,7 @@ struct SizeResult {
   std::vector<double> paint;  // of every sample above: the final paint alone
 };
 
-SizeResult MeasureSize(const Host& host, long n) {
+SizeResult MeasureSize(const TreeHost& host, long n) {
   SizeResult r;
   r.n = n;
   std::fprintf(stderr, "progress: update N=%ld, starting targets\n", n);
@@ -233,7 +200,7 @@ int wmain(int argc, wchar_t** argv) {
     if (sizes.empty()) sizes = {1000, 10000};
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TREEVIEW_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    const Host host;
+    const TreeHost host(false);
     std::vector<SizeResult> results;
     for (long n : sizes)
       results.push_back(MeasureSize(host, n));
