@@ -144,10 +144,19 @@ void ReadRect(const json& object, const char* name, const std::string& where, Sc
   ReadInteger(*v, "bottom", inner, out.bottom, true);
 }
 
-DocumentWindow ReadWindow(const json& v, const std::string& where) {
+// Where each handle read so far was found. A handle names one window at a time, so a
+// second copy means the file was damaged; matching by handle would keep one copy and
+// drop the other without a word.
+using HandlePlaces = std::unordered_map<std::uint32_t, std::string>;
+
+DocumentWindow ReadWindow(const json& v, const std::string& where, HandlePlaces& places) {
   if (!v.is_object()) Fail(where, "a window is not an object");
   DocumentWindow w;
   ReadInteger(v, "handle", where, w.handle, true);
+  if (const auto [place, added] = places.emplace(w.handle, where); !added) {
+    throw SnapshotError("the file is damaged: window " + std::to_string(w.handle) + " appears twice (" + place->second +
+                        " and " + where + ")");
+  }
   ReadText(v, "caption", where, w.caption);
   ReadText(v, "class", where, w.className);
   ReadInteger(v, "id", where, w.id);
@@ -164,7 +173,7 @@ DocumentWindow ReadWindow(const json& v, const std::string& where) {
   if (const json* children = Member(v, "children", where, false)) {
     if (!children->is_array()) Fail(where, "\"children\" is not an array");
     for (std::size_t i = 0; i < children->size(); ++i) {
-      w.children.push_back(ReadWindow((*children)[i], where + ".children[" + std::to_string(i) + "]"));
+      w.children.push_back(ReadWindow((*children)[i], where + ".children[" + std::to_string(i) + "]", places));
     }
   }
   return w;
@@ -303,8 +312,9 @@ DesktopDocument FromJson(std::string_view text) {
   ReadInteger(root, "dpi", "", document.dpi);
   const json* windows = Member(root, "windows", "", true);
   if (!windows->is_array()) Fail("", "\"windows\" is not an array");
+  HandlePlaces places;
   for (std::size_t i = 0; i < windows->size(); ++i) {
-    document.windows.push_back(ReadWindow((*windows)[i], "windows[" + std::to_string(i) + "]"));
+    document.windows.push_back(ReadWindow((*windows)[i], "windows[" + std::to_string(i) + "]", places));
   }
   return document;
 }

@@ -44,7 +44,8 @@ class SnapshotError : public std::runtime_error {
 std::string CurrentUtcTime();
 
 std::string ToJson(const DesktopDocument& document);
-// Throws SnapshotError for malformed, truncated, too deeply nested or mistyped input.
+// Throws SnapshotError for malformed, truncated, too deeply nested or mistyped input, and
+// for a handle that appears twice.
 DesktopDocument FromJson(std::string_view text);
 
 // UTF-8 and wide text (UTF-16 on Windows); invalid sequences become U+FFFD.

@@ -103,6 +103,14 @@ TEST(DesktopDocumentTest, AReaderRefusesWhatIsNoSnapshotWithAReason) {
       {R"({"format":"orvane-snapshot","version":1,"windows":[{"handle":1,"windowRect":{"left":0}}]})",
        "windows[0].windowRect: \"top\" is missing"},
       {std::string(100000, '[') + std::string(100000, ']'), "nested too deeply"},
+      // A handle names one window: a second copy is damage, whichever of the two a diff kept.
+      {R"({"format":"orvane-snapshot","version":1,"windows":[{"handle":7},{"handle":8},{"handle":7}]})",
+       "window 7 appears twice (windows[0] and windows[2])"},
+      {R"({"format":"orvane-snapshot","version":1,"windows":[{"handle":7,"children":[{"handle":7}]}]})",
+       "window 7 appears twice (windows[0] and windows[0].children[0])"},
+      {R"({"format":"orvane-snapshot","version":1,"windows":[{"handle":1,"children":[{"handle":4294967295}]},)"
+       R"({"handle":2,"children":[{"handle":3},{"handle":4294967295}]}]})",
+       "window 4294967295 appears twice (windows[0].children[0] and windows[1].children[1])"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 120));
