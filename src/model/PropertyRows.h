@@ -38,11 +38,20 @@ struct StyleSwitch {
   std::wstring_view bit;  // the name in its table
   bool on;
   bool answered = true;  // the window's thread took the call in time
+  bool refused = false;  // not made: it would take one of Orvane's own windows from the user
 };
 inline constexpr wchar_t kNoteNotTaken[] = L"did not take";
 inline constexpr wchar_t kNoteNotAnswered[] = L"the window did not answer within 2 seconds";
 inline constexpr wchar_t kNoteCreationOnly[] = L"written; the control may read it only when made and ignore it";
 inline constexpr wchar_t kNoteZeroChoice[] = L"a 0 choice: switch on another choice of its field instead";
+inline constexpr wchar_t kNoteOwnWindow[] =
+    L"refused: this window belongs to Orvane, and the change would take it from you";
+// Whether switching the bit so would disable, hide, re-parent or otherwise take one of
+// Orvane's own windows from the user (no clicks, no activation, not drawn): those
+// switches are refused for Orvane's windows, as their message sender refuses all but
+// messages that ask for a value.
+bool TakesOwnWindowAway(StyleKind kind, const StyleBit& bit, bool on);
+
 // Puts each switch's note on its row: whether the bit the window now has is what was asked.
 void NoteSwitches(std::vector<PropertyRow>& rows, const std::vector<StyleSwitch>& switches);
 

@@ -104,5 +104,56 @@ TEST(PropertyRows, NotesWhatBecameOfEachSwitch) {
   EXPECT_NE(RowsAsText(rows).find(L"  WS_CAPTION\toff [did not take]\r\n"), std::wstring::npos);
 }
 
+const StyleBit& BitNamed(StyleKind kind, std::wstring_view name) {
+  const auto bits = kind == StyleKind::Style ? WindowStyleBits() : ExtendedStyleBits();
+  auto bit = std::find_if(bits.begin(), bits.end(), [&](const StyleBit& b) { return b.name == name; });
+  if (bit == bits.end()) throw std::runtime_error("no bit");
+  return *bit;
+}
+
+TEST(PropertyRows, RefusesForOwnWindowsTheSwitchesThatTakeThemFromTheUser) {
+  struct Case {
+    StyleKind kind;
+    std::wstring_view name;
+    bool on;
+    bool takesAway;
+  } cases[] = {
+      {StyleKind::Style, L"WS_DISABLED", true, true},
+      {StyleKind::Style, L"WS_DISABLED", false, false},
+      {StyleKind::Style, L"WS_VISIBLE", false, true},
+      {StyleKind::Style, L"WS_VISIBLE", true, false},
+      {StyleKind::Style, L"WS_CHILD", true, true},
+      {StyleKind::Style, L"WS_CHILD", false, true},
+      {StyleKind::Style, L"WS_POPUP", true, true},
+      {StyleKind::Style, L"WS_POPUP", false, true},
+      {StyleKind::Style, L"WS_MINIMIZE", true, true},
+      {StyleKind::ExStyle, L"WS_EX_LAYERED", true, true},
+      {StyleKind::ExStyle, L"WS_EX_TRANSPARENT", true, true},
+      {StyleKind::ExStyle, L"WS_EX_NOACTIVATE", true, true},
+      {StyleKind::ExStyle, L"WS_EX_MDICHILD", true, true},
+      // Changes that leave the window in reach.
+      {StyleKind::Style, L"WS_CAPTION", false, false},
+      {StyleKind::Style, L"WS_MAXIMIZE", true, false},
+      {StyleKind::ExStyle, L"WS_EX_TOPMOST", true, false},
+      {StyleKind::ExStyle, L"WS_EX_LAYERED", false, false},
+      {StyleKind::ExStyle, L"WS_EX_TOOLWINDOW", true, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TakesOwnWindowAway(c.kind, BitNamed(c.kind, c.name), c.on), c.takesAway)
+        << std::wstring(c.name) << (c.on ? L" on" : L" off");
+  }
+  // A control's own bits (the low word) never disable, hide or re-parent it.
+  const ControlStyles* buttons = ControlStylesFor(L"Button");
+  ASSERT_NE(buttons, nullptr);
+  for (const StyleBit& bit : buttons->bits) {
+    EXPECT_FALSE(TakesOwnWindowAway(StyleKind::Style, bit, true)) << std::wstring(bit.name);
+  }
+  // The row says why its check box did not move.
+  auto rows = MakePropertyRows(Sheet());
+  NoteSwitches(rows, {{StyleKind::Style, L"WS_VISIBLE", false, true, true}});
+  EXPECT_TRUE(Row(rows, L"  WS_VISIBLE").on);
+  EXPECT_EQ(Row(rows, L"  WS_VISIBLE").note, kNoteOwnWindow);
+}
+
 }  // namespace
 }  // namespace orvane
