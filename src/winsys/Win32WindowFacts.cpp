@@ -2,7 +2,11 @@
 
 #include <dwmapi.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cwchar>
+#include <mutex>
+#include <vector>
 
 #include "common/Raii.h"
 #include "winsys/Win32WindowSystem.h"
@@ -25,8 +29,15 @@ DwmGetWindowAttributeFn DwmAttribute() {
   return attribute;
 }
 
-// How long the responding check waits for a thread the system has not yet flagged hung.
-constexpr UINT kRespondingTimeoutMs = 50;
+// The probes' callbacks find their ThreadResponses here, by the thread they run on: an
+// answer that comes after its ThreadResponses has gone finds nothing.
+struct Registered {
+  ThreadResponses* responses;
+  DWORD thread;
+};
+std::mutex registryLock;
+std::vector<Registered> registry;
+std::atomic<ULONG_PTR> nextToken{1};
 
 std::wstring HresultReason(HRESULT result) {
   if (result == E_NOTIMPL) return L"not implemented by the system (E_NOTIMPL)";
@@ -199,7 +210,7 @@ WindowFactSheet Win32WindowFacts::Read(WindowHandle window) {
     sheet.bits = ProcessBits(process.Get());
     sheet.elevated = ProcessElevated(process.Get());
   }
-  sheet.responding = Fact<bool>::Of(IsResponding(window));
+  sheet.responding = Responding(window);
 
   BOOL cloaked = FALSE;
   const DwmGetWindowAttributeFn attribute = DwmAttribute();
@@ -238,14 +249,87 @@ CallResult Win32WindowFacts::SetTopmost(WindowHandle window, bool topmost) {
   });
 }
 
-bool Win32WindowFacts::IsResponding(WindowHandle window) {
+Fact<bool> Win32WindowFacts::Responding(WindowHandle window) {
   const HWND hwnd = ToHwnd(window);
-  if (::GetWindowThreadProcessId(hwnd, nullptr) == ::GetCurrentThreadId()) return true;
-  if (::IsHungAppWindow(hwnd)) return false;
-  // Not yet flagged (Windows flags after 5 s, Wine never for a thread blocked in a send):
-  // a short explicit bound.
+  const DWORD thread = ::GetWindowThreadProcessId(hwnd, nullptr);
+  if (thread == ::GetCurrentThreadId()) return Fact<bool>::Of(true);
+  if (responses_ != nullptr) {
+    switch (responses_->Of(hwnd)) {
+      case Responsiveness::Responding: return Fact<bool>::Of(true);
+      case Responsiveness::NotResponding: return Fact<bool>::Of(false);
+      case Responsiveness::Unknown: break;
+    }
+    if (!waitForUnknown_) return Fact<bool>::Refused(L"asked just now, no answer yet");
+  }
+  // Not SMTO_ABORTIFHUNG: Wine flags an idle program hung. A thread that answered lately
+  // is not asked again, so that reading many windows waits at most once for each thread.
+  const ULONGLONG now = ::GetTickCount64();
+  if (const auto found = waited_.find(thread);
+      found != waited_.end() && now - found->second.at < ThreadAnswers::kAskAgainMs) {
+    return Fact<bool>::Of(found->second.answered);
+  }
   DWORD_PTR result = 0;
-  return ::SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kRespondingTimeoutMs, &result) != 0;
+  const bool answered = ::SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_NORMAL,
+                                              static_cast<UINT>(ThreadAnswers::kHungAfterMs), &result) != 0;
+  if (!answered && !::IsWindow(hwnd)) return Fact<bool>::Refused(L"the window no longer exists");
+  waited_[thread] = {answered, ::GetTickCount64()};
+  return Fact<bool>::Of(answered);
+}
+
+ThreadResponses::ThreadResponses() : owner_(::GetCurrentThreadId()) {
+  const std::lock_guard lock(registryLock);
+  registry.push_back({this, owner_});
+}
+
+ThreadResponses::~ThreadResponses() {
+  const std::lock_guard lock(registryLock);
+  std::erase_if(registry, [this](const Registered& r) { return r.responses == this; });
+}
+
+Responsiveness ThreadResponses::Of(HWND window) {
+  const DWORD thread = ::GetWindowThreadProcessId(window, nullptr);
+  if (thread == 0) return Responsiveness::Unknown;  // gone
+  // Sent from here, the probe would be answered inside the send: this thread is answering.
+  if (thread == ::GetCurrentThreadId()) return Responsiveness::Responding;
+  const ULONGLONG now = ::GetTickCount64();
+  ThreadAnswers::Verdict verdict = answers_.Of(thread, now);
+  if (verdict.probeOut) {
+    // Whether a probe to a window destroyed before it was answered is ever answered is
+    // not documented: one to a window that has gone is given up, and this one asks anew.
+    const auto probed = probed_.find(thread);
+    if (probed != probed_.end() && probed->second != window && !::IsWindow(probed->second)) {
+      answers_.GiveUp(thread);
+      verdict = answers_.Of(thread, now);
+    }
+  }
+  if (verdict.probeDue && ::GetCurrentThreadId() == owner_) {
+    const ULONG_PTR token = nextToken++;
+    if (::SendMessageCallbackW(window, WM_NULL, 0, 0, Answer, token)) {
+      answers_.Sent(thread, token, now);
+      probed_[thread] = window;
+      if (probed_.size() > 2 * answers_.Size() + 64) {
+        std::erase_if(probed_, [](const auto& entry) { return !::IsWindow(entry.second); });
+      }
+    }
+  }
+  return verdict.state;
+}
+
+void CALLBACK ThreadResponses::Answer(HWND, UINT, ULONG_PTR token, LRESULT) {
+  const DWORD self = ::GetCurrentThreadId();
+  const ULONGLONG now = ::GetTickCount64();
+  std::vector<std::pair<ThreadResponses*, DWORD>> changed;
+  {
+    const std::lock_guard lock(registryLock);
+    for (const Registered& r : registry) {
+      std::uint32_t thread = 0;
+      if (r.thread == self && r.responses->answers_.Answered(token, now, thread))
+        changed.emplace_back(r.responses, thread);
+    }
+  }
+  for (auto [responses, thread] : changed) {
+    if (responses->onChanged) responses->onChanged(thread);
+  }
 }
 
 }  // namespace orvane

@@ -2,8 +2,11 @@
 // The window facts, read and written with user32, kernel32, advapi32 and dwmapi (loaded when first needed).
 #include <windows.h>
 
+#include <functional>
 #include <string>
+#include <unordered_map>
 
+#include "winsys/ThreadAnswers.h"
 #include "winsys/WindowFacts.h"
 
 namespace orvane {
@@ -11,16 +14,52 @@ namespace orvane {
 // "Access is denied (error 5)": the system's message for an error code, on one line.
 std::wstring ErrorReason(DWORD error);
 
+// Whether the threads of windows take their messages, kept by probes that are never
+// waited for: WM_NULL sent with SendMessageCallback, whose answer comes while this thread
+// takes its own messages. The same on Windows and under Wine, whose IsHungAppWindow calls
+// every program hung that has merely waited in GetMessage for 5 seconds. One thread's.
+class ThreadResponses {
+ public:
+  ThreadResponses();
+  ~ThreadResponses();
+  ThreadResponses(const ThreadResponses&) = delete;
+  ThreadResponses& operator=(const ThreadResponses&) = delete;
+
+  // What the probes have told of the window's thread; sends one when it is due. Never waits.
+  Responsiveness Of(HWND window);
+  // An answer changed what a thread counts as (its id).
+  std::function<void(DWORD)> onChanged;
+
+ private:
+  static void CALLBACK Answer(HWND window, UINT msg, ULONG_PTR token, LRESULT result);
+
+  DWORD owner_;  // the thread whose message loop gets the answers
+  ThreadAnswers answers_;
+  std::unordered_map<DWORD, HWND> probed_;  // the window each thread's probe went to
+};
+
 class Win32WindowFacts : public WindowFacts {
  public:
+  // With no probes to ask, or for a thread they know nothing of yet (`waitForUnknown`),
+  // the responding check sends WM_NULL and waits for it, 5 seconds at most, once a thread
+  // every 2 seconds; otherwise a thread the probes know nothing of is said to be unknown.
+  explicit Win32WindowFacts(ThreadResponses* responses = nullptr, bool waitForUnknown = true)
+      : responses_(responses), waitForUnknown_(waitForUnknown) {}
   WindowFactSheet Read(WindowHandle window) override;
   std::optional<std::uint32_t> Style(WindowHandle window, StyleKind kind) override;
   CallResult SetStyle(WindowHandle window, StyleKind kind, std::uint32_t style) override;
   CallResult SetTopmost(WindowHandle window, bool topmost) override;
 
  private:
-  // Whether the window's thread takes messages: cheap, never waits long.
-  bool IsResponding(WindowHandle window);
+  Fact<bool> Responding(WindowHandle window);
+
+  ThreadResponses* responses_;
+  bool waitForUnknown_;
+  struct Waited {
+    bool answered;
+    ULONGLONG at;
+  };
+  std::unordered_map<DWORD, Waited> waited_;  // by thread
 };
 
 }  // namespace orvane
