@@ -46,6 +46,18 @@ void SetCell(HWND list, int item, int column, const std::wstring& text) {
 
 }  // namespace
 
+RECT InsideWorkArea(RECT place) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (!GetMonitorInfoW(MonitorFromRect(&place, MONITOR_DEFAULTTONEAREST), &monitor)) return place;
+  const RECT& work = monitor.rcWork;
+  const LONG width = std::min(place.right - place.left, work.right - work.left);
+  const LONG height = std::min(place.bottom - place.top, work.bottom - work.top);
+  const LONG left = std::clamp(place.left, work.left, work.right - width);
+  const LONG top = std::clamp(place.top, work.top, work.bottom - height);
+  return {left, top, left + width, top + height};
+}
+
 bool CopyToClipboard(HWND owner, const std::wstring& text) {
   if (!OpenClipboard(owner)) return false;
   EmptyClipboard();
@@ -92,6 +104,7 @@ void PropertiesWindow::Create(HWND owner) {
   } else if (RECT ownerRect; owner != nullptr && GetWindowRect(owner, &ownerRect)) {
     OffsetRect(&place, ownerRect.right, ownerRect.top);  // beside the main window
   }
+  place = InsideWorkArea(place);
   // A control parent whose keys the message loop hands to the dialog manager: Tab moves
   // between "Copy all" and the list, Esc closes the window (or cancels the finder).
   CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT, kPropertiesClass, kPropertiesTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
@@ -162,6 +175,15 @@ void PropertiesWindow::Open(HWND owner, WindowHandle window, bool activate) {
   window_ = window;
   Fill();
   if (!IsWindowVisible(hwnd_)) {
+    // Where it was closed may be off the screen now (another monitor set-up, DPI or work area).
+    RECT r{};
+    if (GetWindowRect(hwnd_, &r)) {
+      const RECT inside = InsideWorkArea(r);
+      if (!EqualRect(&r, &inside)) {
+        SetWindowPos(hwnd_, nullptr, inside.left, inside.top, inside.right - inside.left, inside.bottom - inside.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+    }
     ShowWindow(hwnd_, activate ? SW_SHOW : SW_SHOWNA);
   } else if (activate) {
     SetForegroundWindow(hwnd_);
@@ -218,6 +240,12 @@ void PropertiesWindow::Fill() {
 
 void PropertiesWindow::SwitchBit(const StyleBit& bit, StyleKind kind, bool on) {
   if (window_ == 0) return;
+  if (windows_.BelongsToThisProcess(window_) && TakesOwnWindowAway(kind, bit, on)) {
+    std::erase_if(switches_, [&](const StyleSwitch& s) { return s.kind == kind && s.bit == bit.name; });
+    switches_.push_back({kind, bit.name, on, true, true});
+    Refresh();  // the check box shows the bit the window still has
+    return;
+  }
   CallResult result = CallResult::Done;
   switch (CallFor(kind, bit)) {
     case StyleCall::Show: result = windows_.ShowWindow(window_, on); break;
