@@ -47,6 +47,17 @@ void WindowTools::Attach(HWND mainWindow, HWND treeView) {
   treeProcedure_ =
       reinterpret_cast<WNDPROC>(SetWindowLongPtrW(treeView_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TreeProcedure)));
   SetTimer(treeView_, kRecheckTimerId, kRecheckMs, nullptr);
+  // An answer that changes what a thread counts as shows in the Properties window at
+  // once; the tree's marks follow at their next look.
+  responses_.onChanged = [this](DWORD thread) {
+    const WindowHandle shown = properties_.Shown();
+    if (!properties_.IsOpen() || shown == 0 || GetWindowThreadProcessId(ToHwnd(shown), nullptr) != thread) return;
+    try {
+      properties_.Refresh();
+    } catch (const std::exception& e) {
+      ReportException(main_, e);
+    }
+  };
   properties_.onSelectWindow = [this](WindowHandle window) { Reveal(window); };
   properties_.onSwitched = [this](WindowHandle window) {
     if (window == tree_.SelectedHandle() && onStateChanged) onStateChanged();
@@ -154,18 +165,24 @@ void WindowTools::RunCommand(UINT command, HTREEITEM item) {
   }
 }
 
-void WindowTools::SaveSnapshotOf(WindowHandle root) { SaveSnapshot(main_, windows_, facts_, root); }
+void WindowTools::SaveSnapshotOf(WindowHandle root) {
+  // A snapshot says of every window whether it responds: a thread the probes know nothing
+  // of yet is asked and waited for, 5 seconds at most.
+  Win32WindowFacts facts(&responses_, true);
+  SaveSnapshot(main_, windows_, facts, root);
+}
 
 StatusMark WindowTools::MarkOf(WindowHandle window) {
   if (window == 0) return StatusMark::None;
   const DWORD now = GetTickCount();
   auto found = marks_.find(window);
   if (found != marks_.end() && now - found->second.at < kMarkFreshMs) return found->second.mark;
-  // Both checks answer at once: neither waits for the window's thread.
+  // Neither check waits for the window's thread. Not IsHungAppWindow: under Wine it is
+  // true for every program that has merely waited in GetMessage for 5 seconds.
   const HWND hwnd = ToHwnd(window);
   StatusMark mark = StatusMark::None;
   if (IsWindow(hwnd)) {
-    if (IsHungAppWindow(hwnd)) {
+    if (responses_.Of(hwnd) == Responsiveness::NotResponding) {
       mark = StatusMark::NotResponding;
     } else if (!IsWindowVisible(hwnd)) {
       mark = StatusMark::Hidden;
@@ -184,8 +201,17 @@ LRESULT WindowTools::CustomDraw(NMTVCUSTOMDRAW& draw) {
       const WindowHandle window = NodeWindow(item, draw.nmcd.lItemlParam);
       const StatusMark mark = MarkOf(window);
       if (window != 0) painted_[window] = mark;
-      // The selected row keeps the selection's colours, readable as they are.
-      if (draw.nmcd.uItemState & CDIS_SELECTED) return CDRF_DODEFAULT;
+      if (draw.nmcd.uItemState & CDIS_SELECTED) {
+        // With the focus the control draws the selection in the system's highlight
+        // colours. Without it (the user is at the controls below) it would draw a button
+        // face grey that is near white under Wine and in light themes: the same colours
+        // instead, which every theme, high contrast too, makes stand out.
+        if (GetFocus() == treeView_) return CDRF_DODEFAULT;
+        draw.clrText = GetSysColor(COLOR_HIGHLIGHTTEXT);
+        draw.clrTextBk = GetSysColor(COLOR_HIGHLIGHT);
+        draw.nmcd.uItemState &= ~CDIS_SELECTED;  // ours, not the control's own, on every version
+        return CDRF_NEWFONT;
+      }
       const bool hit = isHit && window != 0 && isHit(window);
       if (mark == StatusMark::None && !hit) return CDRF_DODEFAULT;
       if (hit) draw.clrTextBk = kFindHitColour;

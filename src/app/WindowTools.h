@@ -75,7 +75,8 @@ class WindowTools {
 
   PropertiesWindow& Properties() { return properties_; }
   HighlightFrame& Highlight() { return highlight_; }
-  // The mark for the window, from a check no older than a second.
+  // The mark for the window, from a check no older than a second. Red means that the
+  // window's thread has not answered a message for 5 seconds, found without waiting for it.
   StatusMark MarkOf(WindowHandle window);
 
  private:
@@ -88,7 +89,8 @@ class WindowTools {
 
   WindowSystem& windows_;
   WindowTree& tree_;
-  Win32WindowFacts facts_;
+  ThreadResponses responses_;
+  Win32WindowFacts facts_{&responses_, false};  // the Properties window never waits
   HighlightFrame highlight_;
   PropertiesWindow properties_{facts_, windows_, highlight_};
   HWND main_ = nullptr;

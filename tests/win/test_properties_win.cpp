@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 #include <span>
@@ -841,13 +842,13 @@ std::set<COLORREF> RowColours(HWND tree, HTREEITEM item) {
   return colours;
 }
 
-TEST_F(PropsWin, HiddenRowsAreGreyHungRowsRedAndAHungTargetNeverStallsProperties) {
+TEST_F(PropsWin, HiddenRowsAreGreyAnIdleProgramIsNotMarkedAndAHungOneIsRed) {
   const HWND tree = form->treePanel.Lst.Handle();
   const HWND hidden = target->Frame();  // the scene's frame is never shown
   const HTREEITEM hiddenItem = ItemOf(tree, hidden), shownItem = ItemOf(tree, props);
   ASSERT_NE(hiddenItem, nullptr);
   ASSERT_NE(shownItem, nullptr);
-  // Neither row selected: the selection keeps its own colours.
+  // Neither row selected: the selection has colours of its own.
   TreeView_SelectItem(tree, nullptr);
   TreeView_EnsureVisible(tree, hiddenItem);
   TreeView_EnsureVisible(tree, shownItem);
@@ -857,16 +858,186 @@ TEST_F(PropsWin, HiddenRowsAreGreyHungRowsRedAndAHungTargetNeverStallsProperties
   EXPECT_EQ(RowColours(tree, shownItem).count(grey), 0u);
   EXPECT_EQ(RowColours(tree, shownItem).count(kNotRespondingColour), 0u);
 
+  // The target waits in GetMessage, touched by nothing but the marks' own checks, for
+  // longer than the 5 seconds after which Wine calls such a program hung: it answers.
+  PumpFor(7000);
+  EXPECT_EQ(RowColours(tree, shownItem).count(kNotRespondingColour), 0u);
   Open(props);
-  PostMessageW(props, kHangMessage, 20000, 0);
-  ASSERT_TRUE(PumpUntil([&] { return IsHungAppWindow(props) != FALSE; }, 12000));
-  PumpFor(1100);  // past the marks' short memory
-  EXPECT_EQ(RowColours(tree, shownItem).count(kNotRespondingColour), 1u);
+  EXPECT_EQ(Row(L"Responding").value, L"yes");
+
+  // Its thread stuck: red within the 5 seconds of an unanswered check, the 2 seconds
+  // between checks and the 2 seconds between looks at the rows.
+  PostMessageW(props, kHangMessage, 25000, 0);
+  EXPECT_TRUE(PumpUntil([&] { return RowColours(tree, shownItem).count(kNotRespondingColour) == 1; }, 15000));
   // Reading it again comes back while the target still hangs, and says so.
   Properties().Refresh();
   EXPECT_EQ(Row(L"Responding").value, L"no (hung)");
   EXPECT_EQ(Row(L"Caption").value, kPropsCaption);
-  EXPECT_TRUE(IsHungAppWindow(props));
+  DWORD_PTR answer = 0;
+  EXPECT_EQ(SendMessageTimeoutW(props, WM_NULL, 0, 0, SMTO_NORMAL, 200, &answer), 0);
+}
+
+TEST_F(PropsWin, TheSelectedRowStandsOutWhenTheTreeLacksTheFocusInEveryTheme) {
+  const HWND tree = form->treePanel.Lst.Handle();
+  const HTREEITEM item = ItemOf(tree, props);
+  ASSERT_NE(item, nullptr);
+  TreeView_SelectItem(tree, item);
+  TreeView_EnsureVisible(tree, item);
+  ShowActive();
+  Drain();
+  struct Theme {
+    const wchar_t* name;
+    std::vector<std::pair<int, COLORREF>> colours;  // empty: the session's own
+  } themes[] = {
+      {L"the session's", {}},
+      // Dark, high contrast: window and button face alike, so a face-coloured selection vanishes.
+      {L"dark",
+       {{COLOR_WINDOW, RGB(0, 0, 0)},
+        {COLOR_WINDOWTEXT, RGB(255, 255, 255)},
+        {COLOR_BTNFACE, RGB(0, 0, 0)},
+        {COLOR_BTNTEXT, RGB(255, 255, 255)},
+        {COLOR_HIGHLIGHT, RGB(26, 235, 255)},
+        {COLOR_HIGHLIGHTTEXT, RGB(0, 0, 0)}}},
+  };
+  for (const Theme& theme : themes) {
+    SCOPED_TRACE(theme.name);
+    std::vector<int> which;
+    std::vector<COLORREF> saved, wanted;
+    for (const auto& [index, colour] : theme.colours) {
+      which.push_back(index);
+      saved.push_back(GetSysColor(index));
+      wanted.push_back(colour);
+    }
+    if (!which.empty()) SetSysColors(static_cast<int>(which.size()), which.data(), wanted.data());
+    Drain();
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT), highlightText = GetSysColor(COLOR_HIGHLIGHTTEXT);
+    SetFocus(tree);
+    Drain();
+    const auto focused = RowColours(tree, item);
+    // At the controls below, where the user acts on the selected window.
+    SetFocus(form->senderPanel.WParamE.Handle());
+    Drain();
+    ASSERT_NE(GetFocus(), tree);
+    const auto unfocused = RowColours(tree, item);
+    EXPECT_EQ(unfocused.count(highlight), 1u);
+    EXPECT_EQ(unfocused.count(highlightText), 1u);
+    EXPECT_EQ(focused.count(highlight), 1u);
+    if (!which.empty()) SetSysColors(static_cast<int>(which.size()), which.data(), saved.data());
+    Drain();
+  }
+}
+
+// Whether the window lies wholly inside the work area of the monitor it is on.
+::testing::AssertionResult InsideItsWorkArea(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+  const RECT& work = monitor.rcWork;
+  if (r.left >= work.left && r.top >= work.top && r.right <= work.right && r.bottom <= work.bottom)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << ClassOf(window) << L" at " << RectText(r) << L", work area "
+                                       << RectText(work);
+}
+
+TEST_F(PropsWin, ToolWindowsOpenInsideTheWorkAreaWhereverTheMainWindowIs) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(form->Handle(), MONITOR_DEFAULTTOPRIMARY), &monitor));
+  const RECT work = monitor.rcWork;
+  // The main window in the work area's bottom right corner: nothing fits beside or below it.
+  auto toCorner = [&] {
+    RECT main{};
+    GetWindowRect(form->Handle(), &main);
+    SetWindowPos(form->Handle(), nullptr, work.right - (main.right - main.left) - 4,
+                 work.bottom - (main.bottom - main.top) - 4, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ShowActive();
+    Drain();
+  };
+  toCorner();
+  form->tools.OpenProperties(FromHwnd(props));
+  Drain();
+  const HWND window = Properties().Handle();
+  EXPECT_TRUE(InsideItsWorkArea(window));
+  // Closed where most of it is off the screen: opened again inside, also by the run's next
+  // main window, which opens it where it was last.
+  SetWindowPos(window, nullptr, work.right - 100, work.bottom - 80, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  SendMessageW(window, WM_CLOSE, 0, 0);
+  form->tools.OpenProperties(FromHwnd(props));
+  Drain();
+  EXPECT_TRUE(InsideItsWorkArea(window));
+  SetWindowPos(window, nullptr, work.right - 100, work.bottom - 80, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  SendMessageW(window, WM_CLOSE, 0, 0);
+  form.reset();
+  MSG msg;  // the WM_QUIT of the main window that went
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
+  FormTest::SetUp();
+  toCorner();
+  form->tools.OpenProperties(FromHwnd(props));
+  Drain();
+  EXPECT_TRUE(InsideItsWorkArea(Properties().Handle()));
+
+  // The find bar, below the main window where there is room, else above it.
+  form->findBar.Open();
+  Drain();
+  ASSERT_NE(form->findBar.Handle(), nullptr);
+  EXPECT_TRUE(InsideItsWorkArea(form->findBar.Handle()));
+  form->findBar.Close();
+}
+
+TEST_F(PropsWin, OwnWindowsRefuseTheBitsThatWouldTakeThemFromTheUser) {
+  const HWND main = form->Handle();
+  Open(main);
+  struct Case {
+    const wchar_t* row;
+    std::function<bool()> unchanged;
+  } cases[] = {
+      {L"  WS_DISABLED", [&] { return IsWindowEnabled(main) != FALSE; }},
+      {L"  WS_VISIBLE", [&] { return IsWindowVisible(main) != FALSE; }},
+      {L"  WS_CHILD", [&] { return (GetWindowLongPtrW(main, GWL_STYLE) & WS_CHILD) == 0; }},
+      {L"  WS_POPUP", [&] { return (GetWindowLongPtrW(main, GWL_STYLE) & WS_POPUP) == 0; }},
+      {L"  WS_EX_LAYERED", [&] { return (GetWindowLongPtrW(main, GWL_EXSTYLE) & WS_EX_LAYERED) == 0; }},
+      {L"  WS_EX_NOACTIVATE", [&] { return (GetWindowLongPtrW(main, GWL_EXSTYLE) & WS_EX_NOACTIVATE) == 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    const int index = RowIndex(c.row);
+    ASSERT_GE(index, 0);
+    const bool checked = ListView_GetCheckState(Properties().List(), index) != 0;
+    ClickCheck(c.row);
+    PumpFor(500);  // past an asynchronous change's recheck
+    EXPECT_TRUE(c.unchanged());
+    EXPECT_EQ(Row(c.row).note, kNoteOwnWindow);
+    EXPECT_EQ(Cell(index, 2), kNoteOwnWindow);
+    EXPECT_EQ(ListView_GetCheckState(Properties().List(), index) != 0, checked);  // back as it was
+  }
+  EnableWindow(main, TRUE);  // should a case have failed
+  ShowWindow(main, SW_SHOW);
+
+  // The Properties window itself, and a control of the main window.
+  Open(Properties().Handle());
+  ClickCheck(L"  WS_DISABLED");
+  EXPECT_TRUE(IsWindowEnabled(Properties().Handle()));
+  EXPECT_EQ(Row(L"  WS_DISABLED").note, kNoteOwnWindow);
+  EnableWindow(Properties().Handle(), TRUE);
+  const HWND tree = form->treePanel.Lst.Handle();
+  Open(tree);
+  ClickCheck(L"  WS_VISIBLE");
+  PumpFor(500);
+  EXPECT_TRUE(IsWindowVisible(tree));
+  EXPECT_EQ(Row(L"  WS_VISIBLE").note, kNoteOwnWindow);
+  ShowWindow(tree, SW_SHOW);
+
+  // What leaves them in reach is switched as for any window.
+  Open(main);
+  ASSERT_TRUE(Row(L"  WS_MAXIMIZEBOX").on);
+  ClickCheck(L"  WS_MAXIMIZEBOX");
+  EXPECT_EQ(GetWindowLongPtrW(main, GWL_STYLE) & WS_MAXIMIZEBOX, 0);
+  EXPECT_EQ(Row(L"  WS_MAXIMIZEBOX").note, L"");
+  ClickCheck(L"  WS_MAXIMIZEBOX");
+  EXPECT_NE(GetWindowLongPtrW(main, GWL_STYLE) & WS_MAXIMIZEBOX, 0);
 }
 
 }  // namespace
