@@ -1,5 +1,7 @@
 #include "cli/CliCommand.h"
 
+#include "commands/IntegerText.h"
+#include "commands/MessageTable.h"
 #include "model/WindowQuery.h"
 
 #include <algorithm>
@@ -18,7 +20,8 @@ const wchar_t kUsageText[] =
     L"  snapshot FILE                             the desktop as JSON (- for standard output)\n"
     L"  diff A.json B.json                        windows created, destroyed and changed\n"
     L"HANDLE: decimal as Orvane shows it, or hex (0x1F, $1F). QUERY: as Orvane's find bar.\n"
-    L"Exit codes: 0 done, 1 usage, 2 window not found or gone, 3 no answer in time.\n";
+    L"Exit codes: 0 done, 1 usage, or a file or the output that cannot be read or written,\n"
+    L"2 window not found or gone, 3 no answer in time.\n";
 
 namespace {
 
@@ -33,6 +36,12 @@ constexpr Verbs kVerbs[] = {{L"list", Command::Verb::List},       {L"props", Com
                             {L"alpha", Command::Verb::Alpha},     {L"snapshot", Command::Verb::Snapshot},
                             {L"diff", Command::Verb::Diff},       {L"help", Command::Verb::Help},
                             {L"--help", Command::Verb::Help},     {L"/?", Command::Verb::Help}};
+
+// A listed name, a list item or integer text. The window's message box sends 0 for any
+// other text; here that would send a message nobody meant, so it is refused instead.
+bool IsMessageText(const std::wstring& text) {
+  return MessageItemNamed(text) || ParseIntegerText(MessageNumberText(text));
+}
 
 }  // namespace
 
@@ -111,6 +120,10 @@ Parsed ParseCommandLine(const std::vector<std::wstring>& args) {
     case V::Send:
       if (!need(2, 4)) return fail(L"'send' needs HANDLE MESSAGE [WPARAM] [LPARAM]");
       if (!handle(operands[0])) return fail(L"'" + operands[0] + L"' is not a window handle");
+      if (!IsMessageText(operands[1])) {
+        return fail(L"'" + operands[1] + L"' is no message: a name from the list (WM_CLOSE), an item (WM_USER=$0400) " +
+                    L"or a number");
+      }
       command.message = operands[1];
       if (operands.size() > 2) command.wParam = operands[2];
       if (operands.size() > 3) command.lParam = operands[3];
@@ -143,6 +156,16 @@ Parsed ParseCommandLine(const std::vector<std::wstring>& args) {
   }
   parsed.command = std::move(command);
   return parsed;
+}
+
+bool WriteAll(std::size_t size, const WriteSome& write) {
+  std::size_t done = 0;
+  while (done < size) {
+    const std::optional<std::size_t> written = write(done, size - done);
+    if (!written || *written == 0 || *written > size - done) return false;
+    done += *written;
+  }
+  return true;
 }
 
 }  // namespace orvane::cli

@@ -1,7 +1,9 @@
 #pragma once
 // orvane-cli's command line, apart from the window system so that it is tested
 // natively. No <windows.h>.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,5 +41,11 @@ Parsed ParseCommandLine(const std::vector<std::wstring>& args);
 // A handle as labels show it (decimal) or in hex (0x1F, $1F), widened as the system
 // widens handles; none when the text is no 32-bit number.
 std::optional<WindowHandle> HandleFromCliText(const std::wstring& text);
+
+// Writes `size` units through `write(offset, count)`, which writes some of them and says
+// how many, or none when it fails. Short writes are continued; one that writes nothing is
+// a failure (trying again would loop for ever). True when every unit was written.
+using WriteSome = std::function<std::optional<std::size_t>(std::size_t offset, std::size_t count)>;
+bool WriteAll(std::size_t size, const WriteSome& write);
 
 }  // namespace orvane::cli

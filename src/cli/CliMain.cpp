@@ -3,6 +3,8 @@
 // as the GUI. Output is UTF-8 bytes when redirected; errors are one line on standard error.
 #include <windows.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,38 +23,82 @@ using namespace orvane::cli;
 
 namespace {
 
-// Wine's console and the C runtime's text mode both mangle UTF-8: a console gets wide
-// text, anything else the bytes.
-void Write(DWORD which, const std::wstring& text) {
-  const HANDLE out = GetStdHandle(which);
-  if (out == nullptr || out == INVALID_HANDLE_VALUE) return;
-  DWORD mode = 0;
-  if (GetConsoleMode(out, &mode)) {
+// The reason for a failed call, on one line: "There is not enough space on the disk (error 112)".
+std::wstring ErrorText(DWORD code) {
+  wchar_t text[256] = L"";
+  FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text, 256, nullptr);
+  std::wstring reason = text;
+  for (wchar_t& ch : reason) {
+    if (ch == L'\r' || ch == L'\n') ch = L' ';
+  }
+  while (!reason.empty() && (reason.back() == L' ' || reason.back() == L'.'))
+    reason.pop_back();
+  return (reason.empty() ? L"" : reason + L" ") + L"(error " + std::to_wstring(code) + L")";
+}
+
+// All of `bytes` to a file or pipe, however the system splits the writing.
+bool WriteFileAll(HANDLE file, const std::string& bytes) {
+  return WriteAll(bytes.size(), [&](std::size_t offset, std::size_t count) -> std::optional<std::size_t> {
     DWORD written = 0;
-    WriteConsoleW(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    return;
-  }
-  const std::string bytes = ToUtf8(text);
-  DWORD written = 0;
-  WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 20));
+    if (!WriteFile(file, bytes.data() + offset, chunk, &written, nullptr)) return std::nullopt;
+    if (written == 0) SetLastError(ERROR_WRITE_FAULT);
+    return written;
+  });
 }
 
-void WriteBytes(const std::string& bytes) {
-  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+// Wine's console and the C runtime's text mode both mangle UTF-8: a console gets wide
+// text, anything else the bytes. False when the text did not all arrive.
+bool Write(HANDLE out, const std::wstring& text) {
   DWORD mode = 0;
   if (GetConsoleMode(out, &mode)) {
-    Write(STD_OUTPUT_HANDLE, FromUtf8(bytes));
-    return;
+    return WriteAll(text.size(), [&](std::size_t offset, std::size_t count) -> std::optional<std::size_t> {
+      DWORD written = 0;
+      if (!WriteConsoleW(out, text.data() + offset, static_cast<DWORD>(count), &written, nullptr)) return std::nullopt;
+      return written;
+    });
   }
-  DWORD written = 0;
-  WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  return WriteFileAll(out, ToUtf8(text));
 }
 
+// Standard error has nobody to report its own failure to.
 int Fail(int code, const std::wstring& message) {
-  Write(STD_ERROR_HANDLE, L"orvane-cli: " + message + L"\n");
+  const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+  if (err != nullptr && err != INVALID_HANDLE_VALUE) Write(err, L"orvane-cli: " + message + L"\n");
   return code;
 }
 
+// Standard output, every write checked: scripts trust the exit code, so output that did not
+// all arrive (a full disk, a closed pipe) must end in failure. The first failure is kept.
+class StandardOutput {
+ public:
+  void Text(const std::wstring& text) {
+    if (Open() && !Write(handle_, text)) Failed(L"cannot be written");
+  }
+  void Bytes(const std::string& bytes) {
+    if (!Open()) return;
+    DWORD mode = 0;
+    const bool ok = GetConsoleMode(handle_, &mode) ? Write(handle_, FromUtf8(bytes)) : WriteFileAll(handle_, bytes);
+    if (!ok) Failed(L"cannot be written");
+  }
+  // A file's data is pushed to its disk, where a full or failing device may still refuse
+  // it. Pipes are not flushed: that would wait for the reader to read everything.
+  void Flush() {
+    if (Open() && error_.empty() && GetFileType(handle_) == FILE_TYPE_DISK && !FlushFileBuffers(handle_)) {
+      Failed(L"cannot be written to its disk");
+    }
+  }
+  const std::wstring& Error() const { return error_; }
+
+ private:
+  // A program started without standard output was asked for none.
+  bool Open() const { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
+  void Failed(const std::wstring& what) {
+    if (error_.empty()) error_ = L"standard output " + what + L": " + ErrorText(GetLastError());
+  }
+  HANDLE handle_ = GetStdHandle(STD_OUTPUT_HANDLE);
+  std::wstring error_;
+};
 
 bool ReadFileBytes(const std::wstring& path, std::string& bytes, std::wstring& error) {
   const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -85,14 +131,16 @@ bool WriteFileBytes(const std::wstring& path, const std::string& bytes, std::wst
   const HANDLE file =
       CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    error = path + L": cannot be written (error " + std::to_wstring(GetLastError()) + L")";
+    error = path + L": cannot be written: " + ErrorText(GetLastError());
     return false;
   }
-  DWORD written = 0;
-  const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(file);
-  if (!ok || written != bytes.size()) {
-    error = path + L": cannot be written";
+  // A full or failing device may refuse the data at any write, or only when it is pushed
+  // to the disk or the file is closed.
+  const bool ok = WriteFileAll(file, bytes) && FlushFileBuffers(file);
+  const DWORD failure = GetLastError();
+  const bool closed = CloseHandle(file);
+  if (!ok || !closed) {
+    error = path + L": cannot be written: " + ErrorText(ok ? GetLastError() : failure);
     return false;
   }
   return true;
@@ -115,15 +163,19 @@ struct TypedText : TextControl {
   void SetText(const std::wstring& t) override { text = t; }
 };
 struct ConsoleDialogs : SenderDialogs {
-  void ShowInformation(const std::wstring& text) override { Write(STD_OUTPUT_HANDLE, text + L"\n"); }
+  explicit ConsoleDialogs(StandardOutput& out) : out_(out) {}
+  void ShowInformation(const std::wstring& text) override { out_.Text(text + L"\n"); }
   void ShowWarning(const std::wstring& text) override { Fail(0, text); }
+
+ private:
+  StandardOutput& out_;
 };
 
-int SendCommand(Win32WindowSystem& windows, const Command& c) {
+int SendCommand(Win32WindowSystem& windows, const Command& c, StandardOutput& out) {
   // A bare name is the table's item of that name, as the GUI's list completes it.
   const std::optional<std::wstring_view> item = MessageItemNamed(c.message);
   TypedText msg(item ? std::wstring(*item) : c.message), wParam(c.wParam), lParam(c.lParam);
-  ConsoleDialogs dialogs;
+  ConsoleDialogs dialogs(out);
   NamedWindow named(c.window);
   CommandTarget target(windows, named);
   MessageSender sender(windows, msg, wParam, lParam, dialogs, target);
@@ -138,7 +190,7 @@ int SendCommand(Win32WindowSystem& windows, const Command& c) {
   return Fail(kNoWindow, L"window " + std::to_wstring(static_cast<std::uint32_t>(c.window)) + L" not found");
 }
 
-int Run(const Command& c) {
+int Run(const Command& c, StandardOutput& out) {
   using V = Command::Verb;
   Win32WindowSystem windows;
   Win32WindowFacts facts;
@@ -153,7 +205,7 @@ int Run(const Command& c) {
   };
   std::wstring error;
   switch (c.verb) {
-    case V::Help: Write(STD_OUTPUT_HANDLE, kUsageText); return kDone;
+    case V::Help: out.Text(kUsageText); return kDone;
     case V::List: {
       std::vector<DocumentWindow> list = ReadWindows(windows, facts, {.root = 0, .depth = c.depth});
       if (!c.find.empty()) {
@@ -162,9 +214,9 @@ int Run(const Command& c) {
         KeepMatches(list, query);
       }
       if (c.json) {
-        WriteBytes(ToJson(Document(std::move(list))));
+        out.Bytes(ToJson(Document(std::move(list))));
       } else {
-        Write(STD_OUTPUT_HANDLE, ListText(list));
+        out.Text(ListText(list));
       }
       return kDone;
     }
@@ -172,13 +224,13 @@ int Run(const Command& c) {
       const WindowFactSheet sheet = facts.Read(c.window);
       if (!sheet.exists) return Fail(kNoWindow, L"window " + handleText + L" has gone");
       if (c.json) {
-        WriteBytes(ToJson(Document({DocumentWindowFrom(sheet)})));
+        out.Bytes(ToJson(Document({DocumentWindowFrom(sheet)})));
       } else {
-        Write(STD_OUTPUT_HANDLE, RowsAsText(MakePropertyRows(sheet)));
+        out.Text(RowsAsText(MakePropertyRows(sheet)));
       }
       return kDone;
     }
-    case V::Send: return SendCommand(windows, c);
+    case V::Send: return SendCommand(windows, c, out);
     case V::Show: return acted(windows.ShowWindow(c.window, true));
     case V::Hide: return acted(windows.ShowWindow(c.window, false));
     case V::Enable: return acted(windows.EnableWindow(c.window, true));
@@ -193,7 +245,7 @@ int Run(const Command& c) {
     case V::Snapshot: {
       const std::string json = ToJson(Document(ReadWindows(windows, facts, {})));
       if (c.file == L"-") {
-        WriteBytes(json);
+        out.Bytes(json);
         return kDone;
       }
       return WriteFileBytes(c.file, json, error) ? kDone : Fail(kUsage, error);
@@ -210,7 +262,7 @@ int Run(const Command& c) {
           return Fail(kUsage, *files[i] + L": " + FromUtf8(e.what()));
         }
       }
-      WriteBytes(DiffText(DiffDocuments(documents[0], documents[1])));
+      out.Bytes(DiffText(DiffDocuments(documents[0], documents[1])));
       return kDone;
     }
   }
@@ -226,9 +278,13 @@ int wmain(int argc, wchar_t** argv) {
   std::vector<std::wstring> args(argv + 1, argv + argc);
   const Parsed parsed = ParseCommandLine(args);
   if (!parsed.command) return Fail(kUsage, parsed.error);
+  StandardOutput out;
+  int code = kUsage;
   try {
-    return Run(*parsed.command);
+    code = Run(*parsed.command, out);
   } catch (const std::exception& e) {
-    return Fail(kUsage, FromUtf8(e.what()));
+    code = Fail(kUsage, FromUtf8(e.what()));
   }
+  out.Flush();
+  return out.Error().empty() ? code : Fail(kUsage, out.Error());
 }

@@ -84,5 +84,60 @@ TEST(CliCommandTest, RefusesWhatItCannotReadInOneLine) {
   }
 }
 
+// A message is a listed name (any case), a list item or integer text; any other word would
+// be sent as message 0, so it is refused and named.
+TEST(CliCommandTest, SendTakesAListedMessageOrANumberAndRefusesAnyOtherWord) {
+  for (const wchar_t* message :
+       {L"WM_CLOSE", L"wm_gettextlength", L"WM_USER=$0400", L"ECHO=$8010", L"16", L"$10", L"0x10", L"-1", L"0"}) {
+    SCOPED_TRACE(::testing::PrintToString(std::wstring(message)));
+    const Parsed parsed = ParseCommandLine({L"send", L"5", message});
+    ASSERT_TRUE(parsed.command) << ::testing::PrintToString(parsed.error);
+    EXPECT_EQ(parsed.command->message, message);
+  }
+  for (const wchar_t* message : {L"WM_BOGUS", L"WM_CLOS", L"WM_CLOSE=", L"WM_CLOSE=$", L"16x", L"", L"4294967296"}) {
+    SCOPED_TRACE(::testing::PrintToString(std::wstring(message)));
+    const Parsed parsed = ParseCommandLine({L"send", L"5", message, L"0", L"0"});
+    EXPECT_FALSE(parsed.command);
+    EXPECT_NE(parsed.error.find(L"'" + std::wstring(message) + L"'"), std::wstring::npos)
+        << ::testing::PrintToString(parsed.error);
+    EXPECT_EQ(parsed.error.find(L'\n'), std::wstring::npos);
+  }
+}
+
+// Output that did not all arrive must not pass for success: short writes are continued
+// where they stopped, a failed or stalled one ends the writing with false.
+TEST(CliCommandTest, WriteAllContinuesShortWritesAndStopsAtAFailure) {
+  struct Case {
+    const char* name;
+    std::vector<std::optional<std::size_t>> answers;  // what each write call manages
+    bool done;
+    std::string arrived;
+  } cases[] = {
+      {"all at once", {10}, true, "0123456789"},
+      {"short writes", {3, 1, 6}, true, "0123456789"},
+      {"fails at once (closed pipe)", {std::nullopt}, false, ""},
+      {"fails part way (full disk)", {4, std::nullopt}, false, "0123"},
+      {"makes no progress", {4, 0, 6}, false, "0123"},
+      {"claims more than it was given", {4, 7}, false, "0123"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = "0123456789";
+    std::string arrived;
+    std::size_t call = 0;
+    const bool done = WriteAll(text.size(), [&](std::size_t offset, std::size_t count) -> std::optional<std::size_t> {
+      EXPECT_EQ(offset, arrived.size());
+      EXPECT_EQ(count, text.size() - offset);
+      if (call >= c.answers.size()) return std::nullopt;
+      const std::optional<std::size_t> n = c.answers[call++];
+      if (n && *n <= count) arrived += text.substr(offset, *n);
+      return n;
+    });
+    EXPECT_EQ(done, c.done);
+    EXPECT_EQ(arrived, c.arrived);
+  }
+  EXPECT_TRUE(WriteAll(0, [](std::size_t, std::size_t) -> std::optional<std::size_t> { return std::nullopt; }));
+}
+
 }  // namespace
 }  // namespace orvane::cli

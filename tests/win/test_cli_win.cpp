@@ -45,8 +45,9 @@ std::wstring TempFile(const wchar_t* prefix) {
 }
 
 // Runs orvane-cli with the arguments (one command-line text), standard output and error
-// redirected to files, and waits for it (30 s at most).
-CliRun Cli(const std::wstring& arguments) {
+// redirected to files, and waits for it (30 s at most). With `stdOut`, an inheritable
+// handle the caller owns, standard output goes there instead.
+CliRun Cli(const std::wstring& arguments, HANDLE stdOut = nullptr) {
   const std::wstring outPath = TempFile(L"out"), errPath = TempFile(L"err");
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   const HANDLE out = CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
@@ -55,7 +56,7 @@ CliRun Cli(const std::wstring& arguments) {
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
   si.hStdInput = nullptr;
-  si.hStdOutput = out;
+  si.hStdOutput = stdOut != nullptr ? stdOut : out;
   si.hStdError = err;
   std::wstring line = L"\"" + Environment(L"ORVANE_CLI") + L"\" " + arguments;
   PROCESS_INFORMATION pi{};
@@ -223,6 +224,21 @@ TEST_F(CliWin, DiffOfTwoSnapshotsListsWhatTheTargetChanged) {
   const CliRun refused = Cli(L"diff \"" + before + L"\" \"" + broken + L"\"");
   EXPECT_EQ(refused.exitCode, 1u);
   EXPECT_NE(refused.err.find("not valid JSON"), std::string::npos) << refused.err;
+
+  // So is one that lists a window twice: matched by handle, one copy would vanish.
+  std::string twice = good;
+  const std::string frameEntry = "\"handle\": " + std::to_string(static_cast<unsigned>(FromHwnd(frame))) + ",";
+  const std::string echoEntry = "\"handle\": " + std::to_string(static_cast<unsigned>(FromHwnd(echo))) + ",";
+  ASSERT_NE(twice.find(echoEntry), std::string::npos);
+  twice.replace(twice.find(echoEntry), echoEntry.size(), frameEntry);
+  file = CreateFileW(broken.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  WriteFile(file, twice.data(), static_cast<DWORD>(twice.size()), &written, nullptr);
+  CloseHandle(file);
+  const CliRun damaged = Cli(L"diff \"" + before + L"\" \"" + broken + L"\"");
+  EXPECT_EQ(damaged.exitCode, 1u);
+  EXPECT_EQ(damaged.out, "");
+  EXPECT_NE(damaged.err.find("window " + ToUtf8(Dec(frame)) + " appears twice"), std::string::npos) << damaged.err;
+  EXPECT_EQ(damaged.err.find('\n'), damaged.err.size() - 1) << damaged.err;
   for (const std::wstring& f : {before, after, broken}) DeleteFileW(f.c_str());
 }
 
@@ -242,6 +258,7 @@ TEST_F(CliWin, ExitCodesForAGoneWindowAHungOneAndBadUsage) {
       {L"frobnicate", 1},
       {L"alpha 300 " + Dec(frame), 1},
       {L"list --find pid:", 1},
+      {L"send " + Dec(echo) + L" WM_BOGUS", 1},  // no message by that name: nothing is sent
       {L"send " + Dec(echo) + L" " + std::to_wstring(kEchoSleep) + L" 3000 0 --timeout 300", 3},
   };
   for (const Case& c : cases) {
@@ -260,6 +277,47 @@ TEST_F(CliWin, ExitCodesForAGoneWindowAHungOneAndBadUsage) {
   EXPECT_EQ(alpha, 200);
   EXPECT_EQ(Cli(L"alpha 255 " + Dec(frame)).exitCode, 0u);
   EXPECT_EQ(GetWindowLongPtrW(frame, GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+}
+
+// Output that does not all arrive ends in exit 1 and one line on standard error, for every
+// command that prints: a script trusts the exit code to trust what it read.
+TEST_F(CliWin, OutputThatCannotBeWrittenEndsInFailure) {
+  ASSERT_NE(echo, nullptr);
+  const std::wstring printing[] = {L"help",
+                                   L"list",
+                                   L"list --json",
+                                   L"props " + Dec(frame),
+                                   L"props --json " + Dec(frame),
+                                   L"snapshot -",
+                                   L"send " + Dec(frame) + L" WM_GETTEXTLENGTH"};
+  auto expectFailure = [](const CliRun& run, const char* named) {
+    EXPECT_EQ(run.exitCode, 1u);
+    EXPECT_NE(run.err.find(named), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  };
+  // A pipe whose reader has gone (a script's `| head` that has finished).
+  for (const std::wstring& args : printing) {
+    SCOPED_TRACE(args);
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE reader = nullptr, writer = nullptr;
+    ASSERT_TRUE(CreatePipe(&reader, &writer, &inherit, 0));
+    CloseHandle(reader);
+    expectFailure(Cli(args, writer), "standard output cannot be written");
+    CloseHandle(writer);
+  }
+  // A full device: Wine's Z: drive reaches Linux's /dev/full, which refuses every write.
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  const HANDLE full = CreateFileW(L"Z:\\dev\\full", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                  OPEN_EXISTING, 0, nullptr);
+  if (full == INVALID_HANDLE_VALUE) GTEST_SKIP() << "no full device on this system";
+  for (const std::wstring& args : printing) {
+    SCOPED_TRACE(args);
+    expectFailure(Cli(args, full), "standard output cannot be written");
+  }
+  // Commands that print nothing do not fail for want of room.
+  EXPECT_EQ(Cli(L"show " + Dec(frame), full).exitCode, 0u);
+  CloseHandle(full);
+  expectFailure(Cli(L"snapshot Z:\\dev\\full"), "Z:\\dev\\full: cannot be written");
 }
 
 // What "Save snapshot of this window..." writes: the window and its whole subtree, read
