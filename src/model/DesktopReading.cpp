@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "model/WindowLabel.h"
 
@@ -38,18 +39,25 @@ std::vector<DocumentWindow> ReadWindows(WindowSystem& windows, WindowFacts& fact
       return true;
     });
   }
+  // Keyed by the handles' 32 bits, which name a window as well as the whole handle does.
+  auto key = [](WindowHandle h) { return static_cast<std::uint32_t>(h); };
+  // A window re-parented while the desktop is read can be met twice, under its old place
+  // and its new one; it is listed once, where it was met first (a snapshot names each
+  // window once).
+  std::unordered_set<std::uint32_t> listed;
   std::vector<DocumentWindow> result;
   for (WindowHandle root : roots) {
+    if (listed.count(key(root))) continue;
     const WindowFactSheet rootSheet = facts.Read(root);
     if (!rootSheet.exists) continue;  // gone meanwhile
+    listed.insert(key(root));
     DocumentWindow top = DocumentWindowFrom(rootSheet);
     if (options.depth != 1) {
-      // The descendants come depth first; each is put under the parent it reports. Keyed
-      // by the handles' 32 bits, which name a window as well as the whole handle does.
-      auto key = [](WindowHandle h) { return static_cast<std::uint32_t>(h); };
+      // The descendants come depth first; each is put under the parent it reports.
       std::unordered_map<std::uint32_t, std::vector<DocumentWindow>> byParent;
       std::unordered_map<std::uint32_t, int> level{{key(root), 1}};
       windows.EnumDescendants(root, [&](WindowHandle h) {
+        if (listed.count(key(h))) return true;
         const WindowFactSheet sheet = facts.Read(h);
         if (!sheet.exists) return true;
         const std::uint32_t parent = key(sheet.parent.value.value_or(0));
@@ -58,6 +66,7 @@ std::vector<DocumentWindow> ReadWindows(WindowSystem& windows, WindowFacts& fact
         const int depth = parentLevel->second + 1;
         if (options.depth != 0 && depth > options.depth) return true;
         level[key(h)] = depth;
+        listed.insert(key(h));
         byParent[parent].push_back(DocumentWindowFrom(sheet));
         return true;
       });

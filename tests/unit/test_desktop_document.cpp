@@ -1,7 +1,12 @@
 // Snapshots as JSON: the round trip, what a reader refuses, and the differences.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
+#include "FakeDesktop.h"
 #include "model/DesktopDocument.h"
+#include "model/DesktopReading.h"
 
 namespace orvane {
 namespace {
@@ -160,6 +165,58 @@ TEST(DesktopDocumentTest, DiffListsCreatedDestroyedAndChangedFields) {
   EXPECT_NE(text.find("destroyed (Edit)[198246]\n"), std::string::npos) << text;
   EXPECT_NE(text.find("    caption: \"Tool"), std::string::npos) << text;
   EXPECT_TRUE(DiffDocuments(before, before).Empty());
+}
+
+// Facts read from the fake desktop; `onRead` runs first, as if the desktop changed just then.
+struct FakeFacts : WindowFacts {
+  testing::FakeDesktop& desktop;
+  std::function<void(WindowHandle)> onRead;
+  explicit FakeFacts(testing::FakeDesktop& d) : desktop(d) {}
+  WindowFactSheet Read(WindowHandle window) override {
+    if (onRead) onRead(window);
+    WindowFactSheet sheet;
+    sheet.window = window;
+    sheet.exists = desktop.Exists(window);
+    if (sheet.exists) {
+      sheet.caption = Fact<std::wstring>::Of(desktop[window].text);
+      sheet.parent = Fact<WindowHandle>::Of(desktop[window].parent);
+    }
+    return sheet;
+  }
+  std::optional<std::uint32_t> Style(WindowHandle, StyleKind) override { return std::nullopt; }
+  CallResult SetStyle(WindowHandle, StyleKind, std::uint32_t) override { return CallResult::Done; }
+  CallResult SetTopmost(WindowHandle, bool) override { return CallResult::Done; }
+};
+
+// Windows re-parented while the desktop is read are met twice, under the parent they
+// left and the one they joined; the snapshot lists each once, so its own reader takes it.
+TEST(DesktopDocumentTest, AWindowMovedDuringTheReadIsListedOnce) {
+  testing::FakeDesktop desktop;
+  const WindowHandle a = desktop.Add(L"A", L"Frame");
+  const WindowHandle x = desktop.Add(L"X", L"Panel", a);
+  const WindowHandle y = desktop.Add(L"Y", L"Button", x);
+  const WindowHandle b = desktop.Add(L"B", L"Frame");
+  const WindowHandle c = desktop.Add(L"C", L"Frame");
+  FakeFacts facts(desktop);
+  facts.onRead = [&](WindowHandle window) {
+    if (window != b || desktop[x].parent == b) return;
+    desktop.SetParent(x, b);  // read under A already: met again under B
+    desktop.SetParent(c, b);  // still to come as a top-level window
+  };
+  DesktopDocument document;
+  document.windows = ReadWindows(desktop, facts, {});
+  std::map<std::uint32_t, int> count;
+  std::function<void(const std::vector<DocumentWindow>&)> tally = [&](const std::vector<DocumentWindow>& ws) {
+    for (const DocumentWindow& w : ws) {
+      ++count[w.handle];
+      tally(w.children);
+    }
+  };
+  tally(document.windows);
+  for (const WindowHandle h : {a, x, y, b, c})
+    EXPECT_EQ(count[static_cast<std::uint32_t>(h)], 1) << h;
+  EXPECT_EQ(count.size(), 5u);
+  EXPECT_NO_THROW(FromJson(ToJson(document)));
 }
 
 }  // namespace
