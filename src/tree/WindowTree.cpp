@@ -48,6 +48,12 @@ std::vector<WindowRecord> WindowTree::ReadWindows(const std::vector<WindowHandle
 }
 
 TreeNode WindowTree::AddNode(TreeNode parent, TreeNode after, const WindowRecord& record) {
+  // One node per window under any node, and at the top level, whatever was reported twice.
+  if (const auto listed = index_.find(record.handle); listed != index_.end()) {
+    for (TreeNode node : listed->second) {
+      if (nodes_.at(node).parent == parent) return node;
+    }
+  }
   const TreeNode node =
       tree_.Insert(parent, after, WindowLabel(record.caption, record.className, record.handle), record.handle);
   // A failed insertion gives no node: its placeholder would land among the roots.
@@ -175,6 +181,11 @@ void WindowTree::Expand(TreeNode node) {
     return;
   }
 
+  // The record may be older than a move of the window: its listing is read now, and so is
+  // its place.
+  if (const auto known = records_.find(found->second.window); known != records_.end()) {
+    known->second.parent = windows_.ParentOf(found->second.window);
+  }
   std::vector<WindowHandle> reported;
   windows_.EnumDescendants(SelectedHandle(), [&](WindowHandle window) {
     reported.push_back(window);
@@ -345,7 +356,9 @@ void WindowTree::Created(WindowHandle window, WindowHandle parent, bool parentKn
     }
   }
   if (!windows_.IsWindow(window)) return;  // gone again before the update
-  if (!parentKnown) parent = windows_.ParentOf(window);
+  // A reported parent is a hint (anyone can post the watcher a message, and the window may
+  // have moved since): the window system says where the window is now.
+  parent = windows_.ParentOf(window);
   if (const auto known = records_.find(window); known != records_.end()) {
     if (known->second.parent == parent) {
       CaptionChanged(window);  // reported twice
@@ -361,14 +374,12 @@ void WindowTree::Created(WindowHandle window, WindowHandle parent, bool parentKn
   if (parent == 0) {
     listings.emplace_back(0, 0);
   } else {
-    for (WindowHandle up = parent; up != 0;) {
+    for (WindowHandle up : AncestorsFrom(parent)) {
       if (const auto nodes = index_.find(up); nodes != index_.end()) {
         for (TreeNode node : nodes->second) {
           if (nodes_.at(node).listed) listings.emplace_back(node, up);
         }
       }
-      const auto record = records_.find(up);
-      up = record != records_.end() ? record->second.parent : windows_.ParentOf(up);
     }
     // A node of the parent that is not listed yet shows that it can be expanded.
     if (const auto nodes = index_.find(parent); nodes != index_.end()) {
@@ -414,18 +425,81 @@ void WindowTree::Destroyed(WindowHandle window, WindowHandle parent) {
   }
 }
 
+std::vector<WindowHandle> WindowTree::AncestorsFrom(WindowHandle window) {
+  std::vector<WindowHandle> chain;
+  std::unordered_set<WindowHandle> seen;
+  WindowHandle up = window;
+  while (up != 0 && seen.insert(up).second) {
+    chain.push_back(up);
+    const auto record = records_.find(up);
+    up = record != records_.end() ? record->second.parent : windows_.ParentOf(up);
+  }
+  if (up == 0) return chain;
+  // The walk came back to a window on the way: a record names a parent that its window
+  // has left since it was read. The records on the way are corrected from the window
+  // system, and the walk goes by it alone (bounded all the same).
+  chain.clear();
+  seen.clear();
+  for (up = window; up != 0 && seen.insert(up).second;) {
+    chain.push_back(up);
+    const WindowHandle truth = windows_.ParentOf(up);
+    if (const auto known = records_.find(up); known != records_.end()) known->second.parent = truth;
+    up = truth;
+  }
+  return chain;
+}
+
+bool WindowTree::CorrectLoopedRecords() {
+  // A loop among the records' parents can only come from windows moved since they were
+  // read: each window on one gets its parent from the window system again.
+  std::vector<WindowHandle> looped;
+  std::unordered_set<WindowHandle> clear;  // windows known to lead to the top
+  for (const auto& [handle, record] : records_) {
+    std::vector<WindowHandle> chain;
+    std::unordered_set<WindowHandle> seen;
+    WindowHandle up = handle;
+    while (up != 0 && clear.count(up) == 0 && seen.insert(up).second) {
+      chain.push_back(up);
+      const auto r = records_.find(up);
+      up = r != records_.end() ? r->second.parent : 0;
+    }
+    if (up != 0 && clear.count(up) == 0) {
+      looped.insert(looped.end(), chain.begin(), chain.end());
+    } else {
+      clear.insert(chain.begin(), chain.end());
+    }
+  }
+  for (WindowHandle w : looped) {
+    if (auto r = records_.find(w); r != records_.end()) r->second.parent = windows_.ParentOf(w);
+  }
+  return !looped.empty();
+}
+
 void WindowTree::RemoveWindow(WindowHandle window) {
   const WindowHandle parent = records_.at(window).parent;
   std::unordered_set<WindowHandle> gone{window};
   if (records_.at(window).parent != 0) {
     // Its descendants go with it; under an ancestor's node they are its siblings. (A
-    // top-level window's descendants are listed only inside its own node.)
-    for (const auto& [handle, record] : records_) {
-      std::vector<WindowHandle> chain;
-      WindowHandle up = handle;
-      for (; up != 0 && gone.count(up) == 0; up = records_.count(up) ? records_.at(up).parent : 0)
-        chain.push_back(up);
-      if (up != 0) gone.insert(chain.begin(), chain.end());
+    // top-level window's descendants are listed only inside its own node.) Each walk is
+    // bounded by the windows it has seen, whatever the records say.
+    for (int pass = 0; pass < 2; ++pass) {
+      bool loop = false;
+      for (const auto& [handle, record] : records_) {
+        std::vector<WindowHandle> chain;
+        std::unordered_set<WindowHandle> seen;
+        WindowHandle up = handle;
+        while (up != 0 && gone.count(up) == 0 && seen.insert(up).second) {
+          chain.push_back(up);
+          const auto r = records_.find(up);
+          up = r != records_.end() ? r->second.parent : 0;
+        }
+        if (up != 0 && gone.count(up) != 0) {
+          gone.insert(chain.begin(), chain.end());
+        } else if (up != 0) {
+          loop = true;
+        }
+      }
+      if (!loop || !CorrectLoopedRecords()) break;
     }
   }
   std::vector<TreeNode> doomed;
@@ -497,6 +571,26 @@ void WindowTree::RunPosted() {
   } else if (updatePending_) {
     ApplyEvents();
   }
+}
+
+std::vector<DesktopEvent> WindowTree::GoneChildren(std::size_t budget) {
+  std::vector<DesktopEvent> gone;
+  if (rebuilding_) return gone;
+  if (checked_ >= toCheck_.size()) {
+    toCheck_.clear();
+    checked_ = 0;
+    for (const auto& [handle, record] : records_) {
+      if (record.parent != 0) toCheck_.push_back(handle);
+    }
+  }
+  for (std::size_t n = 0; n < budget && checked_ < toCheck_.size(); ++n) {
+    const WindowHandle window = toCheck_[checked_++];
+    const auto record = records_.find(window);
+    if (record != records_.end() && !windows_.IsWindow(window)) {
+      gone.push_back({DesktopEvent::Kind::Destroyed, window, record->second.parent, true});
+    }
+  }
+  return gone;
 }
 
 std::vector<WindowHandle> WindowTree::TopLevelWindows() const {

@@ -103,6 +103,12 @@ class WindowTree {
   // An update removed the selected window's node: nothing is selected now.
   std::function<void()> onSelectionGone;
 
+  // Looks whether the next `budget` listed child windows, a rolling share of them, still
+  // exist, and gives a destruction for each that has gone. Not every platform reports the
+  // destruction of every child window (Wine reports none, the hook application follows a
+  // bounded number): what the tree lists is checked against the window system itself.
+  std::vector<DesktopEvent> GoneChildren(std::size_t budget);
+
   // The selected node's window; 0 when nothing is selected.
   WindowHandle SelectedHandle();
   // Selects the first node in tree order that stands for the window; no change when
@@ -140,6 +146,12 @@ class WindowTree {
   void ChildMayHaveGone(WindowHandle parent);
   // Removes the nodes of the window and of its listed descendants.
   void RemoveWindow(WindowHandle window);
+  // The window and its ancestors, nearest first, by the records where they know, else by
+  // the window system; a loop in the records is corrected and never walked twice.
+  std::vector<WindowHandle> AncestorsFrom(WindowHandle window);
+  // Gives every record on a loop of parents its parent from the window system again;
+  // whether there was one.
+  bool CorrectLoopedRecords();
   void CaptionChanged(WindowHandle window);
   const Positions& ListingOrder(WindowHandle window);
   void InsertByOrder(TreeNode parent, const WindowRecord& record, const Positions& order);
@@ -164,6 +176,8 @@ class WindowTree {
   std::vector<TreeNode> roots_;
 
   std::vector<DesktopEvent> queued_;
+  std::vector<WindowHandle> toCheck_;  // GoneChildren's round of listed child windows
+  std::size_t checked_ = 0;
   // During ApplyEvents: listings read once per batch, and whether the selected window changed.
   std::unordered_map<WindowHandle, Positions> orders_;
   bool selectedChanged_ = false;

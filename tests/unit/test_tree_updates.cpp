@@ -258,6 +258,92 @@ TEST_F(TreeUpdateTest, SelectionMadeDuringARebuildWins) {
   EXPECT_EQ(other.SelectedHandle(), second);  // the chosen window's top-level window
 }
 
+// Records of windows moved since they were read, and parents that a message claims,
+// must never send a walk round in circles; the tree ends as the window system is.
+TEST_F(TreeUpdateTest, MovedWindowsAndClaimedParentsNeverMakeAWalkGoRoundInCircles) {
+  // A program moves a window above its parent and the parent under it, then makes a
+  // child under the moved one; the user expands that; a listed child then closes.
+  {
+    const WindowHandle t1 = desktop.Add(L"T1", L"Frame");
+    const WindowHandle y = desktop.Add(L"", L"Panel", t1);
+    const WindowHandle x = desktop.Add(L"", L"Box", y);
+    const WindowHandle other = desktop.Add(L"Other", L"Button", t1);
+    windowTree.Rebuild();
+    Expand(tree.Find(Label(t1)));
+    desktop.SetParent(x, t1);
+    desktop.SetParent(y, x);
+    const WindowHandle z = desktop.Add(L"Z", L"Button", x);
+    Apply({{Kind::Created, z, x, true}});
+    Expand(tree.Find(Label(x), tree.Find(Label(t1))));
+    const std::wstring otherLabel = Label(other);
+    desktop.Destroy(other);
+    Apply({{Kind::Destroyed, other, t1, true}});
+    EXPECT_EQ(tree.Find(otherLabel, tree.Find(Label(t1))), 0u);
+    EXPECT_NE(tree.Find(Label(z), tree.Find(Label(x), tree.Find(Label(t1)))), 0u);
+    EXPECT_EQ(windowTree.Record(y)->parent, x);
+    EXPECT_EQ(windowTree.Record(x)->parent, t1);
+    // X going takes Y and Z, listed under T1 and under X, with it.
+    desktop.Destroy(x);
+    Apply({{Kind::Destroyed, x, t1, true}});
+    EXPECT_EQ(tree.Texts(), std::vector<std::wstring>{Label(t1)});
+  }
+  // Messages anyone can post claim each window of a chain is the other's parent.
+  {
+    desktop = FakeDesktop();
+    expanded.clear();
+    const WindowHandle a = desktop.Add(L"A", L"Frame");
+    const WindowHandle b = desktop.Add(L"B", L"Panel", a);
+    const WindowHandle c = desktop.Add(L"C", L"Button", b);
+    windowTree.Rebuild();
+    Expand(tree.Find(Label(a)));
+    Apply({{Kind::Created, b, c, true}, {Kind::Created, c, b, true}});
+    Apply({{Kind::Created, c, a, true}, {Kind::Created, b, c, true}});
+    EXPECT_EQ(windowTree.Record(b)->parent, a);
+    EXPECT_EQ(windowTree.Record(c)->parent, b);
+    EXPECT_EQ(ShapeOf(tree), Fresh());
+    desktop.Destroy(c);
+    Apply({{Kind::Destroyed, c, b, true}});
+    EXPECT_EQ(ShapeOf(tree), Fresh());
+  }
+}
+
+// Child windows whose destruction nobody reports leave the tree all the same: each check
+// looks at a rolling share of the listed child windows, and one round covers them all.
+TEST_F(TreeUpdateTest, ListedChildWindowsThatWentUnreportedAreFoundByRollingChecks) {
+  const WindowHandle top = desktop.Add(L"Top", L"Frame");
+  std::vector<WindowHandle> children;
+  for (int i = 0; i < 10; ++i)
+    children.push_back(desktop.Add(L"C" + std::to_wstring(i), L"Button", top));
+  const WindowHandle other = desktop.Add(L"Other", L"Frame");  // a top-level window: not checked
+  windowTree.Rebuild();
+  Expand(tree.Find(Label(top)));
+  const std::wstring label2 = Label(children[2]), label9 = Label(children[9]);
+  desktop.Destroy(children[2]);
+  desktop.Destroy(children[9]);
+  desktop.Destroy(other);
+
+  std::vector<DesktopEvent> found;
+  for (int round = 0; round < 3; ++round) {  // 4 + 4 + 2: the whole round
+    desktop.calls.clear();
+    const std::vector<DesktopEvent> gone = windowTree.GoneChildren(4);
+    EXPECT_EQ(std::count_if(desktop.calls.begin(), desktop.calls.end(),
+                            [](const std::string& call) { return call.rfind("IsWindow(", 0) == 0; }),
+              round < 2 ? 4 : 2);
+    found.insert(found.end(), gone.begin(), gone.end());
+  }
+  ASSERT_EQ(found.size(), 2u);
+  for (const DesktopEvent& e : found) {
+    EXPECT_EQ(e.kind, Kind::Destroyed);
+    EXPECT_EQ(e.parent, top);
+    windowTree.Queue(e);
+  }
+  windowTree.ApplyEvents();
+  const TreeNode topNode = tree.Find(Label(top));
+  EXPECT_EQ(tree.Find(label2, topNode), 0u);
+  EXPECT_EQ(tree.Find(label9, topNode), 0u);
+  EXPECT_NE(tree.Find(Label(children[3]), topNode), 0u);
+}
+
 // Random changes, each applied in place, against a fresh rebuild with the same expansions.
 TEST_F(TreeUpdateTest, RandomChangesLeaveTheTreeAsAFreshRebuildWouldShowIt) {
   for (unsigned seed = 1; seed <= 25; ++seed) {
