@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "model/WindowQuery.h"
@@ -25,10 +26,20 @@ struct IndexEntry {
 
 class DesktopIndex {
  public:
-  // Adds or replaces the window's entry; a new one reads after every entry so far.
+  // Adds or replaces the window's entry (an event's news); a new one reads after every
+  // entry so far.
   void Put(IndexEntry entry);
-  // Removes the window and, for a top-level window, every entry under it.
+  // Removes the window and, for a top-level window, every entry under it. While the
+  // index fills, it stays out of every batch read before its news came.
   void Remove(WindowHandle window);
+
+  // Filling: batches of the desktop read off the user-interface thread arrive between
+  // BeginFill and EndFill. An entry of a batch is older than any event: it is added only
+  // when no event has put the window meanwhile and none has said that it (or its
+  // top-level window) went.
+  void BeginFill();
+  void PutRead(IndexEntry entry);
+  void EndFill();
   void SetCaption(WindowHandle window, const std::wstring& caption);
   bool Contains(WindowHandle window) const { return entries_.count(window) != 0; }
   std::size_t Size() const { return entries_.size(); }
@@ -53,6 +64,8 @@ class DesktopIndex {
  private:
   std::unordered_map<WindowHandle, IndexEntry> entries_;
   std::uint64_t nextSequence_ = 0;
+  bool filling_ = false;
+  std::unordered_set<WindowHandle> goneWhileFilling_;
 };
 
 }  // namespace orvane

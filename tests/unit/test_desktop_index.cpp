@@ -36,5 +36,32 @@ TEST(DesktopIndexTest, FindsInTreeOrderAndFollowsChanges) {
   EXPECT_TRUE(index.Find(ParseQuery(L"pid:"), position).empty());  // an unreadable query finds nothing
 }
 
+// Batches read before a window went must not bring it back; news of a window wins over
+// any batch, and a handle made again after it went is a window again.
+TEST(DesktopIndexTest, ABatchReadBeforeAWindowWentDoesNotBringItBack) {
+  DesktopIndex index;
+  index.BeginFill();
+  index.Put(Entry(30, 30, L"New", L"Frame"));  // created while filling: the event's entry stays
+  index.Remove(10);                            // went while its batch was on the way
+  index.Remove(20);                            // a top-level window: its children's batch entries too
+  index.PutRead(Entry(10, 10, L"Gone", L"Frame"));
+  index.PutRead(Entry(21, 20, L"", L"Edit"));
+  index.PutRead(Entry(30, 30, L"Old", L"Frame"));
+  index.PutRead(Entry(40, 40, L"Kept", L"Frame"));
+  auto position = [](WindowHandle) -> std::size_t { return 0; };
+  EXPECT_FALSE(index.Contains(10));
+  EXPECT_FALSE(index.Contains(21));
+  EXPECT_TRUE(index.Find(ParseQuery(L"gone"), position).empty());
+  EXPECT_EQ(index.Find(ParseQuery(L"new"), position), (std::vector<WindowHandle>{30}));
+  EXPECT_TRUE(index.Contains(40));
+  index.Put(Entry(10, 10, L"Again", L"Frame"));  // the handle reused by a new window
+  EXPECT_TRUE(index.Contains(10));
+  index.EndFill();
+  index.Remove(40);
+  index.BeginFill();
+  index.PutRead(Entry(40, 40, L"Kept", L"Frame"));  // a new fill reads the desktop afresh
+  EXPECT_TRUE(index.Contains(40));
+}
+
 }  // namespace
 }  // namespace orvane
