@@ -843,11 +843,17 @@ std::set<COLORREF> RowColours(HWND tree, HTREEITEM item) {
 }
 
 TEST_F(PropsWin, HiddenRowsAreGreyAnIdleProgramIsNotMarkedAndAHungOneIsRed) {
+  // Another program, with hidden windows only, that waits in GetMessage.
+  TargetProcess idle;
+  form->RefBtnClick();
+  Drain();
   const HWND tree = form->treePanel.Lst.Handle();
   const HWND hidden = target->Frame();  // the scene's frame is never shown
   const HTREEITEM hiddenItem = ItemOf(tree, hidden), shownItem = ItemOf(tree, props);
+  const HTREEITEM idleItem = ItemOf(tree, idle.Frame());
   ASSERT_NE(hiddenItem, nullptr);
   ASSERT_NE(shownItem, nullptr);
+  ASSERT_NE(idleItem, nullptr);
   // Neither row selected: the selection has colours of its own.
   TreeView_SelectItem(tree, nullptr);
   TreeView_EnsureVisible(tree, hiddenItem);
@@ -858,12 +864,27 @@ TEST_F(PropsWin, HiddenRowsAreGreyAnIdleProgramIsNotMarkedAndAHungOneIsRed) {
   EXPECT_EQ(RowColours(tree, shownItem).count(grey), 0u);
   EXPECT_EQ(RowColours(tree, shownItem).count(kNotRespondingColour), 0u);
 
-  // The target waits in GetMessage, touched by nothing but the marks' own checks, for
-  // longer than the 5 seconds after which Wine calls such a program hung: it answers.
+  // Touched by nothing but the marks' own checks for longer than the 5 seconds after which
+  // Wine calls such a program hung: it answers, and is not marked.
+  TreeView_EnsureVisible(tree, idleItem);
   PumpFor(7000);
-  EXPECT_EQ(RowColours(tree, shownItem).count(kNotRespondingColour), 0u);
+  const auto idleColours = RowColours(tree, idleItem);
+  EXPECT_EQ(idleColours.count(kNotRespondingColour), 0u);
+  EXPECT_EQ(idleColours.count(grey), 1u);
+  Open(idle.Frame());
+  EXPECT_EQ(Row(L"Responding").value, L"yes");
+  TreeView_EnsureVisible(tree, shownItem);
   Open(props);
   EXPECT_EQ(Row(L"Responding").value, L"yes");
+  // Busy for a moment is not hung, and reading says so at once, without a short wait that
+  // a busy moment outlasts.
+  Hang(props, 3000, kHangMessage);
+  Properties().Refresh();
+  EXPECT_EQ(Row(L"Responding").value, L"yes");
+  PumpFor(500);
+  EXPECT_EQ(RowColours(tree, shownItem).count(kNotRespondingColour), 0u);
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutW(props, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer);  // until it is back
 
   // Its thread stuck: red within the 5 seconds of an unanswered check, the 2 seconds
   // between checks and the 2 seconds between looks at the rows.
@@ -873,7 +894,6 @@ TEST_F(PropsWin, HiddenRowsAreGreyAnIdleProgramIsNotMarkedAndAHungOneIsRed) {
   Properties().Refresh();
   EXPECT_EQ(Row(L"Responding").value, L"no (hung)");
   EXPECT_EQ(Row(L"Caption").value, kPropsCaption);
-  DWORD_PTR answer = 0;
   EXPECT_EQ(SendMessageTimeoutW(props, WM_NULL, 0, 0, SMTO_NORMAL, 200, &answer), 0);
 }
 
