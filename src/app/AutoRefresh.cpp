@@ -20,6 +20,9 @@ void AutoRefresh::Watch(TVorlWatch& watcher) {
 }
 
 void AutoRefresh::OnEvent(const DesktopEvent& event) {
+  // Orvane's own passing windows (the highlight frame, the find bar) are no windows of the
+  // desktop: their coming and going is not listed.
+  if (IsOwnOverlay(ToHwnd(event.window))) return;
   if (onDesktopEvent) onDesktopEvent(event);
   tree_.Queue(event);
   // A lone event updates at once; a stream of them is gathered (see RefreshPacer).

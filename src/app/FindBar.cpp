@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 
@@ -15,8 +16,9 @@ namespace orvane {
 
 namespace {
 
-constexpr UINT kBatchMessage = WM_APP + 1;     // lParam: a std::vector<IndexEntry>* to take over
-constexpr UINT kFillDoneMessage = WM_APP + 2;
+// Wakes the window to take what the filler handed over. It carries nothing: any program
+// can post it.
+constexpr UINT kHandedOverMessage = WM_APP + 1;
 constexpr std::size_t kBatchSize = 256;
 enum : int { kEditId = 100, kCountId, kPreviousId, kNextId };  // apart from IDOK and IDCANCEL
 
@@ -39,17 +41,18 @@ std::wstring ImageNameOf(DWORD processId, std::unordered_map<DWORD, std::wstring
 }
 
 // Reads what a query looks at without waiting for the window's program: the stored
-// caption (no WM_GETTEXT), the class, the process.
-IndexEntry ReadEntry(HWND window, HWND top, std::unordered_map<DWORD, std::wstring>& images) {
+// caption (no WM_GETTEXT), the class, the process. Nothing for a window that has gone.
+std::optional<IndexEntry> ReadEntry(HWND window, HWND top, std::unordered_map<DWORD, std::wstring>& images) {
   IndexEntry e;
   e.window = FromHwnd(window);
   e.top = FromHwnd(top);
+  wchar_t cls[kMaxWindowText + 1] = L"";
+  // Every window has a class: no name means no window.
+  if (GetClassNameW(window, cls, static_cast<int>(std::size(cls))) == 0) return std::nullopt;
+  e.className = cls;
   wchar_t text[kMaxWindowText + 1] = L"";
   InternalGetWindowText(window, text, static_cast<int>(std::size(text)));
   e.caption = text;
-  wchar_t cls[kMaxWindowText + 1] = L"";
-  GetClassNameW(window, cls, static_cast<int>(std::size(cls)));
-  e.className = cls;
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
   e.processId = process;
@@ -114,6 +117,7 @@ bool FindBar::Make() {
                           WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, x, y, width, height, main_, nullptr, instance,
                           this);
   if (hwnd_ == nullptr) return false;
+  AddOwnOverlay(hwnd_);  // a passing window of Orvane's: never listed in the tree
   // The main window's message loop gives it dialog keys (Tab, Enter, Esc) and the shortcuts.
   SetPropW(hwnd_, kDialogKeysProperty, reinterpret_cast<HANDLE>(1));
   edit_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0, 0,
@@ -175,8 +179,13 @@ void FindBar::Close() {
 void FindBar::StartFilling() {
   filling_ = true;
   stop_ = false;
+  fillFinished_ = false;
+  index_.BeginFill();
   filler_ = CreateThread(nullptr, 0, Fill, this, 0, nullptr);
-  if (filler_ == nullptr) filling_ = false;
+  if (filler_ == nullptr) {
+    filling_ = false;
+    index_.EndFill();
+  }
 }
 
 DWORD WINAPI FindBar::Fill(LPVOID param) {
@@ -185,36 +194,68 @@ DWORD WINAPI FindBar::Fill(LPVOID param) {
   std::vector<HWND> tops;
   EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&tops));
   std::unordered_map<DWORD, std::wstring> images;
-  auto batch = std::make_unique<std::vector<IndexEntry>>();
-  auto flush = [&] {
-    if (batch->empty()) return;
-    if (PostMessageW(to, kBatchMessage, 0, reinterpret_cast<LPARAM>(batch.get()))) batch.release();
-    batch = std::make_unique<std::vector<IndexEntry>>();
+  std::vector<IndexEntry> batch;
+  auto flush = [&](bool finished) {
+    {
+      std::lock_guard<std::mutex> lock(self->handOverLock_);
+      if (!batch.empty()) self->handedOver_.push_back(std::move(batch));
+      if (finished) self->fillFinished_ = true;
+    }
+    batch.clear();
+    PostMessageW(to, kHandedOverMessage, 0, 0);
+  };
+  auto add = [&](HWND window, HWND top) {
+    if (std::optional<IndexEntry> entry = ReadEntry(window, top, images)) batch.push_back(std::move(*entry));
   };
   for (HWND top : tops) {
-    if (self->stop_) return 0;
-    batch->push_back(ReadEntry(top, top, images));
+    if (self->stop_) break;
+    add(top, top);
     std::vector<HWND> children;
     EnumChildWindows(top, CollectWindow, reinterpret_cast<LPARAM>(&children));
     for (HWND child : children)
-      batch->push_back(ReadEntry(child, top, images));
-    if (batch->size() >= kBatchSize) flush();
+      add(child, top);
+    if (batch.size() >= kBatchSize) flush(false);
   }
-  flush();
-  PostMessageW(to, kFillDoneMessage, 0, 0);
+  flush(true);
   return 0;
+}
+
+void FindBar::TakeHandedOver() {
+  std::vector<std::vector<IndexEntry>> batches;
+  bool finished = false;
+  {
+    std::lock_guard<std::mutex> lock(handOverLock_);
+    batches.swap(handedOver_);
+    finished = fillFinished_;
+  }
+  for (std::vector<IndexEntry>& batch : batches) {
+    for (IndexEntry& e : batch) {
+      // Orvane's own highlight frame is no window of the desktop.
+      if (!IsOwnOverlay(ToHwnd(e.top))) index_.PutRead(std::move(e));
+    }
+  }
+  const bool endsNow = finished && filling_;
+  if (endsNow) {
+    filling_ = false;
+    index_.EndFill();
+    if (filler_ != nullptr) {
+      WaitForSingleObject(filler_, 5000);  // it has handed over its last: it is ending
+      CloseHandle(filler_);
+      filler_ = nullptr;
+    }
+  }
+  if (IsOpen() && (endsNow || (!batches.empty() && !query_.Empty()))) Search(!haveCurrent_);
 }
 
 void FindBar::DesktopChanged(const DesktopEvent& event) {
   if (index_.Size() == 0 && !filling_) return;  // not read yet: nothing to keep current
   const HWND window = ToHwnd(event.window);
   switch (event.kind) {
-    case DesktopEvent::Kind::Created:
-      if (IsWindow(window)) {
-        std::unordered_map<DWORD, std::wstring> images;
-        index_.Put(ReadEntry(window, TopOf(window), images));
-      }
+    case DesktopEvent::Kind::Created: {
+      std::unordered_map<DWORD, std::wstring> images;
+      if (std::optional<IndexEntry> entry = ReadEntry(window, TopOf(window), images)) index_.Put(std::move(*entry));
       break;
+    }
     case DesktopEvent::Kind::Destroyed: index_.Remove(event.window); break;
     case DesktopEvent::Kind::CaptionChanged: {
       wchar_t text[kMaxWindowText + 1] = L"";
@@ -281,9 +322,29 @@ void FindBar::Go(bool forward) {
     // The selection moved off the hits: go on from the hit last gone to.
     here = current_ * 2 + 1;
   }
-  const std::optional<std::size_t> next = NextHit(positions, here, forward);
-  if (!next) return;
-  current_ = (*next - 1) / 2;
+  // The index is news of the desktop, not the desktop: a hit whose window has gone
+  // (unreported, as child windows under Wine) leaves the index, and the one after it is gone to.
+  std::optional<std::size_t> next;
+  std::vector<WindowHandle> gone;
+  for (;;) {
+    next = NextHit(positions, here, forward);
+    if (!next || IsWindow(ToHwnd(hits_[(*next - 1) / 2]))) break;
+    gone.push_back(hits_[(*next - 1) / 2]);
+    positions.erase(std::find(positions.begin(), positions.end(), *next));
+  }
+  const WindowHandle target = next ? hits_[(*next - 1) / 2] : 0;
+  for (WindowHandle window : gone) {
+    index_.Remove(window);
+    hitSet_.erase(window);
+    hits_.erase(std::find(hits_.begin(), hits_.end(), window));
+  }
+  if (!next) {
+    haveCurrent_ = false;
+    ShowCount();
+    RepaintTree();
+    return;
+  }
+  current_ = static_cast<std::size_t>(std::find(hits_.begin(), hits_.end(), target) - hits_.begin());
   haveCurrent_ = true;
   if (reveal_) reveal_(hits_[current_]);
   ShowCount();
@@ -319,24 +380,7 @@ LRESULT CALLBACK FindBar::Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
   bool handled = true;
   RunHandler(GetWindow(hwnd, GW_OWNER), [&] {
     switch (msg) {
-      case kBatchMessage: {
-        std::unique_ptr<std::vector<IndexEntry>> batch(reinterpret_cast<std::vector<IndexEntry>*>(lParam));
-        for (IndexEntry& e : *batch) {
-          // An event may already have put it (or taken it out): an event is newer.
-          // Orvane's own highlight frame is no window of the desktop.
-          if (!self->index_.Contains(e.window) && !IsOwnOverlay(ToHwnd(e.top))) self->index_.Put(std::move(e));
-        }
-        if (self->IsOpen() && !self->query_.Empty()) self->Search(!self->haveCurrent_);
-        break;
-      }
-      case kFillDoneMessage:
-        self->filling_ = false;
-        if (self->filler_ != nullptr) {
-          CloseHandle(self->filler_);
-          self->filler_ = nullptr;
-        }
-        if (self->IsOpen()) self->Search(!self->haveCurrent_);
-        break;
+      case kHandedOverMessage: self->TakeHandedOver(); break;
       case WM_COMMAND:
         switch (LOWORD(wParam)) {
           case kEditId:
@@ -354,6 +398,7 @@ LRESULT CALLBACK FindBar::Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
         break;
       case WM_CLOSE: self->Close(); break;
       case WM_DESTROY:
+        RemoveOwnOverlay(hwnd);
         self->hwnd_ = nullptr;
         handled = false;
         break;

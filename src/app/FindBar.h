@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -64,6 +65,8 @@ class FindBar {
  private:
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   static DWORD WINAPI Fill(LPVOID self);
+  // Puts what the filler handed over into the index; ends the filling when it is done.
+  void TakeHandedOver();
   bool Make();
   void LayOut();
   void StartFilling();
@@ -91,6 +94,11 @@ class FindBar {
   bool filling_ = false;
   HANDLE filler_ = nullptr;
   std::atomic<bool> stop_{false};
+  // The filler's batches wait here for the window's thread; the posted message that says
+  // so carries no data, so a message any program can post cannot hand over memory.
+  std::mutex handOverLock_;
+  std::vector<std::vector<IndexEntry>> handedOver_;
+  bool fillFinished_ = false;
 };
 
 }  // namespace orvane

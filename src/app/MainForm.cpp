@@ -183,6 +183,13 @@ LRESULT TOrvane::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
           if (panel->OnTimer(wParam)) return 0;
         }
       }
+      if (wParam == kGoneChildrenTimerId) {
+        if (routing_) {
+          for (const DesktopEvent& event : treePanel.tree.GoneChildren(kGoneChildrenShare))
+            autoRefresh.OnEvent(event);
+        }
+        return 0;
+      }
       if (wParam == kRebuildRetryTimerId) {
         KillTimer(hwnd_, kRebuildRetryTimerId);
         if (routing_) treePanel.tree.RunPosted();

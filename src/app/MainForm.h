@@ -39,6 +39,11 @@ inline constexpr UINT kRebuildLaterMessage = WM_APP + 1;
 // Runs that rebuild when the message could not be posted (a full queue).
 inline constexpr UINT_PTR kRebuildRetryTimerId = 3;
 inline constexpr UINT kRebuildRetryMs = 100;
+// Listed child windows are checked against the window system, a share every tick: the
+// platform may not report their destruction (Wine does not).
+inline constexpr UINT_PTR kGoneChildrenTimerId = 4;
+inline constexpr UINT kGoneChildrenMs = 1000;
+inline constexpr std::size_t kGoneChildrenShare = 256;
 
 // How the main window is made. Tests of the window alone leave the watcher out, so
 // that no hook application is started or waited for.

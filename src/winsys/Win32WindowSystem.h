@@ -26,8 +26,9 @@ void LookUpGetLayeredWindowAttributes();  // when the main window is created
 // path can change it. The process handle (to wait on), empty when it cannot start.
 UniqueHandle StartHidden(const std::wstring& path);
 
-// Windows Orvane draws over others (the highlight frame): left out of the top-level
-// windows that EnumTopLevel reports. GUI thread only.
+// Orvane's own passing windows (the highlight frame it draws over others, the find bar):
+// left out of the top-level windows that EnumTopLevel reports and of the desktop's
+// events. GUI thread only.
 void AddOwnOverlay(HWND window);
 void RemoveOwnOverlay(HWND window);
 bool IsOwnOverlay(HWND window);

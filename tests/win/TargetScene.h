@@ -52,3 +52,11 @@ inline constexpr int kPropsButtonId = 7;
 inline constexpr wchar_t kPropsPropertyName[] = L"OrvaneTestProp";
 inline constexpr unsigned kPropsReportMessage = 0x8000 + 0x52;  // WM_APP + 0x52
 }  // namespace orvane::testing
+
+// --- Windows changed by their own program (tree tests) ----------------------------------
+// Posted to the target's frame, each acts on a window of the target itself:
+namespace orvane::testing {
+inline constexpr unsigned kDestroyOwnMessage = 0x8000 + 0x60;  // destroys window WParam
+inline constexpr unsigned kSetParentMessage = 0x8000 + 0x61;   // SetParent(WParam, LParam)
+inline constexpr unsigned kMakeChildMessage = 0x8000 + 0x62;   // a static "Made child" under WParam
+}  // namespace orvane::testing

@@ -6,7 +6,8 @@
 //   orvane_target.exe --props F  the test scene and a window that reports itself to file F
 // Posting kHangMessage to any of its windows makes its thread stop answering for a while.
 // Posting kBurstCreateMessage / kBurstDestroyMessage to its frame makes or destroys a
-// burst of top-level windows.
+// burst of top-level windows; kDestroyOwnMessage, kSetParentMessage and kMakeChildMessage
+// change one of its windows.
 //   benchmark options (see MakeBenchWindows): --child-every K, --children-each C, --deep N
 // It runs until it is ended; the frame is made last, so once it exists all windows do.
 #include <windows.h>
@@ -212,7 +213,14 @@ bool HandleBurst(const MSG& msg) {
     burst.clear();
     return true;
   }
-  return false;
+  // Windows changed by their own program, as the tree tests need.
+  const HWND window = reinterpret_cast<HWND>(msg.wParam);
+  switch (msg.message) {
+    case kDestroyOwnMessage: DestroyWindow(window); return true;
+    case kSetParentMessage: SetParent(window, reinterpret_cast<HWND>(msg.lParam)); return true;
+    case kMakeChildMessage: Make(L"STATIC", L"Made child", window); return true;
+    default: return false;
+  }
 }
 // ---- End of bursts -------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,66 @@ TEST_F(FindWin, AHungProgramDoesNotStallTyping) {
   // A caption event is taken without the target's help too.
   form->findBar.DesktopChanged({DesktopEvent::Kind::CaptionChanged, FromHwnd(frame)});
   EXPECT_EQ(form->findBar.Hits().size(), 1u);
+}
+
+// The find window's messages can be posted by any program: none of them may carry
+// memory that the bar takes as its own.
+TEST_F(FindWin, MessagesAnyProgramPostsToTheFindWindowCarryNothingItTrusts) {
+  static int notTheBars = 0;
+  for (UINT msg = WM_APP; msg <= WM_APP + 4; ++msg) {
+    for (LPARAM junk : {LPARAM{0}, LPARAM{0x1234}, reinterpret_cast<LPARAM>(&notTheBars)})
+      PostMessageW(form->findBar.Handle(), msg, static_cast<WPARAM>(junk), junk);
+  }
+  Drain();
+  EXPECT_FALSE(form->findBar.Filling());
+  Type(L"Go" + Pid());
+  EXPECT_EQ(Selected(), FromHwnd(go));
+  EXPECT_EQ(Count(), L"1 of 1");
+}
+
+// A window that goes while the index is being read stays gone, whichever came first: its
+// news or the batch read before it went. "Next" never goes to a window that has gone.
+class FindFillWin : public FormTest {
+ protected:
+  TargetProcess target{L"--many 1500"};
+};
+
+TEST_F(FindFillWin, AWindowThatWentWhileTheIndexFilledIsNeverFound) {
+  ShowActive();
+  form->RefBtnClick();
+  Drain();
+  PostMessageW(target.Frame(), kBurstCreateMessage, 3, 0);
+  std::vector<HWND> burst;
+  ASSERT_TRUE(PumpUntil([&] { return (burst = TopLevelWindowsOf(target.Id(), kBurstClass)).size() == 3; }));
+  form->findBar.Open();  // the filler reads the desktop from here on
+  ASSERT_TRUE(form->findBar.Filling());
+  auto destroy = [&](HWND window) {
+    PostMessageW(target.Frame(), kDestroyOwnMessage, reinterpret_cast<WPARAM>(window), 0);
+    for (int i = 0; i < 1000 && IsWindow(window); ++i)
+      Sleep(10);  // this thread's messages wait: the batches stay queued
+    return !IsWindow(window);
+  };
+  ASSERT_TRUE(destroy(burst[0]));
+  form->findBar.DesktopChanged({DesktopEvent::Kind::Destroyed, FromHwnd(burst[0])});
+  ASSERT_TRUE(PumpUntil([&] { return !form->findBar.Filling(); }));
+
+  wchar_t handle[16];
+  swprintf(handle, 16, L"%u", static_cast<unsigned>(FromHwnd(burst[0]) & 0xFFFFFFFFu));
+  SetWindowTextW(form->findBar.Edit(), handle);
+  Drain();
+  EXPECT_TRUE(form->findBar.Hits().empty());
+  SetWindowTextW(form->findBar.Edit(), L"class:OrvaneBurstWindow");
+  Drain();
+  ASSERT_EQ(form->findBar.Hits().size(), 2u);
+  EXPECT_EQ(std::count(form->findBar.Hits().begin(), form->findBar.Hits().end(), FromHwnd(burst[0])), 0);
+
+  // The hit after the selected one goes unreported: "Next" finds out and passes it by.
+  const WindowHandle selected = form->treePanel.tree.SelectedHandle();
+  const WindowHandle other = form->findBar.Hits()[0] == selected ? form->findBar.Hits()[1] : form->findBar.Hits()[0];
+  ASSERT_TRUE(destroy(ToHwnd(other)));
+  form->findBar.Next();
+  EXPECT_EQ(form->treePanel.tree.SelectedHandle(), selected);
+  EXPECT_EQ(form->findBar.Hits(), std::vector<WindowHandle>{selected});
 }
 
 }  // namespace

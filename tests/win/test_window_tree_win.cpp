@@ -1,6 +1,7 @@
 // The window tree against the real desktop, with the windows of another process.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cwchar>
 #include <vector>
 
@@ -218,6 +219,131 @@ TEST_F(WindowTreeWinTest, ABatchOfEditsLeavesAHiddenTreeHiddenAndAShownOneShown)
     EXPECT_EQ(form->treePanel.Lst.IsShown(), shown);
     EXPECT_EQ(IsWindowVisible(form->treePanel.Lst.Handle()) != FALSE, shown && IsWindowVisible(form->Handle()));
   }
+}
+
+// Waits, without handling this thread's messages, until another program has done something.
+template <typename Condition>
+bool Await(Condition condition, DWORD milliseconds = 10000) {
+  const ULONGLONG until = GetTickCount64() + milliseconds;
+  while (!condition()) {
+    if (GetTickCount64() > until) return false;
+    Sleep(10);
+  }
+  return true;
+}
+
+// A program moves its windows about after the tree listed them (the frame's child above
+// its parent, the parent under it) and then a listed child closes: the tree follows the
+// window system and never walks its old records in circles.
+TEST_F(WindowTreeWinTest, WindowsMovedByTheirProgramAfterTheyWereListedNeverHangTheTree) {
+  form->RefBtnClick();
+  const TreeNode frameNode = Find(Label(kFrameCaption, kFrameClass, target.Frame()));
+  ASSERT_NE(frameNode, 0u);
+  ExpandAsUser(frameNode);
+  const std::wstring goLabel = Label(kGoCaption, L"Button", go);
+
+  PostMessageW(target.Frame(), kSetParentMessage, reinterpret_cast<WPARAM>(go),
+               reinterpret_cast<LPARAM>(target.Frame()));
+  PostMessageW(target.Frame(), kSetParentMessage, reinterpret_cast<WPARAM>(panel), reinterpret_cast<LPARAM>(go));
+  PostMessageW(target.Frame(), kMakeChildMessage, reinterpret_cast<WPARAM>(go), 0);
+  HWND made = nullptr;
+  ASSERT_TRUE(Await([&] { return (made = FindWindowExW(go, nullptr, L"Static", L"Made child")) != nullptr; }));
+  ASSERT_EQ(GetParent(panel), go);
+  WindowTree& tree = form->treePanel.tree;
+  tree.Queue({DesktopEvent::Kind::Created, FromHwnd(made), FromHwnd(go), true});
+  tree.ApplyEvents();
+  const std::wstring madeLabel = Label(L"Made child", L"Static", made);
+  ASSERT_NE(Find(madeLabel, frameNode), 0u);
+
+  ExpandAsUser(Find(goLabel, frameNode));
+  ASSERT_NE(Find(madeLabel, Find(goLabel, frameNode)), 0u);
+  PostMessageW(target.Frame(), kDestroyOwnMessage, reinterpret_cast<WPARAM>(made), 0);
+  ASSERT_TRUE(Await([&] { return !IsWindow(made); }));
+  tree.Queue({DesktopEvent::Kind::Destroyed, FromHwnd(made), FromHwnd(go), true});
+  tree.ApplyEvents();
+  EXPECT_EQ(Find(madeLabel, frameNode), 0u);
+  EXPECT_EQ(Find(madeLabel, Find(goLabel, frameNode)), 0u);
+  EXPECT_EQ(tree.Record(FromHwnd(panel))->parent, FromHwnd(go));
+  EXPECT_EQ(tree.Record(FromHwnd(go))->parent, FromHwnd(target.Frame()));
+  // The window thread still answers.
+  DWORD_PTR answer = 0;
+  EXPECT_NE(SendMessageTimeoutW(form->Handle(), WM_NULL, 0, 0, SMTO_NORMAL, 1000, &answer), 0);
+}
+
+// Orvane's own passing windows, the highlight frame and the find bar, are never listed:
+// not by a refresh, not when the hook application reports them made.
+TEST_F(WindowTreeWinTest, OrvanesPassingWindowsAreNeverListed) {
+  ShowActive();
+  form->RefBtnClick();
+  form->tools.Highlight().Flash(target.Frame());
+  form->findBar.Open();
+  Drain();
+  const HWND passing[] = {form->tools.Highlight().Handle(), form->findBar.Handle()};
+  auto listed = [&] {
+    const std::vector<WindowHandle> tops = form->treePanel.tree.TopLevelWindows();
+    int count = 0;
+    for (HWND window : passing) count += static_cast<int>(std::count(tops.begin(), tops.end(), FromHwnd(window)));
+    return count;
+  };
+  for (HWND window : passing) {
+    ASSERT_NE(window, nullptr);
+    form->autoRefresh.OnEvent({DesktopEvent::Kind::Created, FromHwnd(window)});
+  }
+  form->treePanel.tree.ApplyEvents();
+  Drain();
+  EXPECT_EQ(listed(), 0);
+  form->RefBtnClick();
+  EXPECT_EQ(listed(), 0);
+  // A window reported made twice, in one update and in two, has one node.
+  form->treePanel.tree.Queue({DesktopEvent::Kind::Created, FromHwnd(target.Frame())});
+  form->treePanel.tree.Queue({DesktopEvent::Kind::Created, FromHwnd(target.Frame())});
+  form->treePanel.tree.ApplyEvents();
+  const std::vector<WindowHandle> tops = form->treePanel.tree.TopLevelWindows();
+  EXPECT_EQ(std::count(tops.begin(), tops.end(), FromHwnd(target.Frame())), 1);
+  EXPECT_EQ(Children(0).size(), tops.size());
+}
+
+// Nobody reports the destruction of a child window here (Wine reports none; the hook
+// application follows only so many): a listed child window that closes leaves the tree
+// all the same, however many its parent has.
+class ManyChildrenWinTest : public FormTest {
+ protected:
+  TargetProcess target{L"--deep 5000"};
+};
+
+TEST_F(ManyChildrenWinTest, AClosedChildBeyondTheFirstThousandsLeavesTheTree) {
+  form->RefBtnClick();
+  const HWND deep = target.TopLevel(L"OrvaneBenchDeep");
+  ASSERT_NE(deep, nullptr);
+  TreeView& view = form->treePanel.Lst;
+  TreeNode deepNode = 0;
+  const std::wstring deepLabel = WindowLabel(L"Deep window", L"OrvaneBenchDeep", FromHwnd(deep));
+  for (TreeNode n = view.FirstChild(0); n != 0 && deepNode == 0; n = view.NextSibling(n)) {
+    if (view.Text(n) == deepLabel) deepNode = n;
+  }
+  ASSERT_NE(deepNode, 0u);
+  view.Select(deepNode);
+  SendMessageW(view.Handle(), WM_KEYDOWN, VK_RIGHT, 0);
+  // The first of its 5,000 descendants, listed under it: the last the checks come to.
+  const HWND first = GetWindow(GetWindow(deep, GW_CHILD), GW_CHILD);
+  ASSERT_NE(first, nullptr);
+  const HWND kept = GetWindow(deep, GW_CHILD);
+  auto listed = [&](HWND window) {
+    for (TreeNode n = view.FirstChild(deepNode); n != 0; n = view.NextSibling(n)) {
+      if (view.Tag(n) == FromHwnd(window)) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(listed(first));
+
+  PostMessageW(target.Frame(), kDestroyOwnMessage, reinterpret_cast<WPARAM>(first), 0);
+  ASSERT_TRUE(Await([&] { return !IsWindow(first); }));
+  // Within the README's promise at 5,000 listed child windows (20 s), with room for a
+  // slow, shared machine.
+  const ULONGLONG start = GetTickCount64();
+  EXPECT_TRUE(PumpUntil([&] { return !listed(first); }, 60000));
+  EXPECT_TRUE(listed(kept)) << "only the closed window's node goes";
+  std::printf("closed child's node gone after %llu ms\n", GetTickCount64() - start);
 }
 
 }  // namespace
