@@ -5,7 +5,44 @@
 
 namespace orvane {
 
+namespace {
+
+// A hot key whose key-down was reported before the keyboard state had it is checked
+// again this often (HotKeys::kRechecks times at most).
+constexpr UINT_PTR kHotKeyRecheckTimerId = 0x484B;
+constexpr UINT kHotKeyRecheckMs = 10;
+
+SystemInput systemInput;
+
+void Act(TOrvane& form, const HotKeyAction& action) {
+  const HWND main = form.Handle();
+  switch (action.kind) {
+    case HotKeyAction::Kind::ToggleMainWindow: ShowWindow(main, IsWindowVisible(main) ? SW_HIDE : SW_SHOW); break;
+    // Other programs' windows asynchronously: a hung window cannot hold Orvane.
+    case HotKeyAction::Kind::HideWindow: form.windows.ShowWindow(action.window, false); break;
+    case HotKeyAction::Kind::ShowWindow: form.windows.ShowWindow(action.window, true); break;
+    case HotKeyAction::Kind::PickWindow: form.tools.PickUnderPointer({action.pointer.x, action.pointer.y}); break;
+    case HotKeyAction::Kind::None: break;
+  }
+}
+
+void CALLBACK RecheckHotKey(HWND window, UINT /*msg*/, UINT_PTR id, DWORD /*time*/) {
+  auto* form = reinterpret_cast<TOrvane*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (form == nullptr) {
+    KillTimer(window, id);
+    return;
+  }
+  RunHandler(window, [&] {
+    const HotKeyAction action = form->hotKeys.Recheck();
+    if (!form->hotKeys.Waiting()) KillTimer(window, id);
+    Act(*form, action);
+  });
+}
+
+}  // namespace
+
 void TOrvane::FormCreate() {
+  hotKeys.Use(&systemInput);
   LookUpGetLayeredWindowAttributes();
   EnableWindow(statePanel.AlphaTrack.Handle(), GetLayeredWindowAttributesProc != nullptr);
   RefBtnClick();
@@ -24,16 +61,11 @@ void TOrvane::VorlWatchWindowActivated(TVorlWatch& /*sender*/, HWND window) {
   hotKeys.WindowActivated(FromHwnd(window));
 }
 
-void TOrvane::VorlWatchKeyNative(TVorlWatch& /*sender*/, std::int32_t keyCode, const TVorlKeyInfo& info) {
-  const HotKeyAction action = hotKeys.KeyNative(keyCode, info.KeyDown);
-  switch (action.kind) {
-    case HotKeyAction::Kind::ToggleMainWindow: ShowWindow(hwnd_, IsWindowVisible(hwnd_) ? SW_HIDE : SW_SHOW); break;
-    // Other programs' windows asynchronously: a hung window cannot hold Orvane.
-    case HotKeyAction::Kind::HideWindow: windows.ShowWindow(action.window, false); break;
-    case HotKeyAction::Kind::ShowWindow: windows.ShowWindow(action.window, true); break;
-    case HotKeyAction::Kind::PickWindow: tools.PickUnderPointer(); break;
-    case HotKeyAction::Kind::None: break;
-  }
+void TOrvane::VorlWatchKeyNative(TVorlWatch& sender, std::int32_t keyCode, const TVorlKeyInfo& info) {
+  const POINT pointer = sender.KeyPointer();
+  const HotKeyAction action = hotKeys.KeyNative(keyCode, info.KeyDown, {pointer.x, pointer.y});
+  if (hotKeys.Waiting()) SetTimer(hwnd_, kHotKeyRecheckTimerId, kHotKeyRecheckMs, RecheckHotKey);
+  Act(*this, action);
 }
 
 }  // namespace orvane

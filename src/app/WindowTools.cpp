@@ -98,11 +98,11 @@ void WindowTools::Reveal(WindowHandle window) {
   TreeView_EnsureVisible(treeView_, Selection(treeView_));
 }
 
-void WindowTools::PickUnderPointer() {
-  POINT point;
-  if (!GetCursorPos(&point)) return;
+void WindowTools::PickUnderPointer(POINT point) {
   const HWND window = DeepestWindowAt(point);
   if (window == nullptr) return;
+  DWORD process = 0;
+  if (GetWindowThreadProcessId(window, &process) == 0 || process == GetCurrentProcessId()) return;
   Reveal(FromHwnd(window));
   // Without taking the focus from the program the user points at.
   OpenProperties(FromHwnd(window), false);

@@ -53,8 +53,9 @@ class WindowTools {
   void SelectionChanged(WindowHandle selected) { properties_.Follow(selected); }
   // The watcher reported a change on the desktop.
   void DesktopChanged() { properties_.Refresh(); }
-  // Ctrl+Shift+3: the window under the pointer, as the finder picks it.
-  void PickUnderPointer();
+  // Ctrl+Shift+3: the window at the screen point (where the pointer was when the key went
+  // down), as the finder picks it; nothing when that is a window of Orvane itself.
+  void PickUnderPointer(POINT point);
   // The tree's context menu at a screen point (a right click, whose NM_RCLICK this
   // answers), or at the selected row for -1 (the keyboard).
   void ShowTreeMenu(LPARAM where);

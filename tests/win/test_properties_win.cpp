@@ -726,7 +726,7 @@ TEST_F(PropsWin, CtrlShift3PicksTheWindowUnderThePointer) {
   RECT r{};
   GetWindowRect(button, &r);
   SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  form->tools.PickUnderPointer();
+  form->tools.PickUnderPointer({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
   // The frame flashes on a 250 ms timer: look before a loaded machine's pass of messages.
   EXPECT_TRUE(form->tools.Highlight().IsShown());
   Drain();
