@@ -994,6 +994,7 @@ TEST_F(PropsWin, ToolWindowsOpenInsideTheWorkAreaWhereverTheMainWindowIs) {
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
   }
   FormTest::SetUp();
+  EXPECT_TRUE(InsideItsWorkArea(form->Handle()));  // where the program makes it
   toCorner();
   form->tools.OpenProperties(FromHwnd(props));
   Drain();
