@@ -18,6 +18,8 @@
 #include "app/Application.h"
 #include "app/MainForm.h"
 #include "common/Raii.h"
+#include "contract/WatchCodec.h"
+#include "contract/WatchProtocol.h"
 #include "model/WindowLabel.h"
 
 namespace orvane {
@@ -73,6 +75,7 @@ class OrvaneProcess {
   OrvaneProcess& operator=(const OrvaneProcess&) = delete;
 
   HWND Main() const { return main_; }
+  HWND Tree() const { return tree_; }
   DWORD Id() const { return process_.Id(); }
 
   // The labels of the tree's top-level nodes, read through a buffer in Orvane's process;
@@ -128,12 +131,61 @@ bool Listed(const std::vector<std::wstring>& labels, HWND window) {
 
 // ---- Input ------------------------------------------------------------------------------
 
-// Ctrl+Shift+key, pressed and released in full, so that no modifier is left down.
-void PressHotKey(WORD key) {
-  INPUT keys[] = {Key(VK_CONTROL, false), Key(VK_SHIFT, false), Key(key, false),
-                  Key(key, true),         Key(VK_SHIFT, true),  Key(VK_CONTROL, true)};
-  ASSERT_EQ(SendInput(6, keys, sizeof(INPUT)), 6u);
+// Keys held down while this lives and released in reverse order when it goes (also when
+// an assertion fails), so that no key is left down. Orvane acts on a hot key only while
+// the keyboard has its keys down, as a user's keys are.
+class HeldKeys {
+ public:
+  HeldKeys(std::initializer_list<WORD> keys) : keys_(keys) {
+    std::vector<INPUT> down;
+    for (WORD key : keys_)
+      down.push_back(Key(key, false));
+    sent_ = SendInput(static_cast<UINT>(down.size()), down.data(), sizeof(INPUT)) == down.size();
+  }
+  ~HeldKeys() {
+    std::vector<INPUT> up;
+    for (auto key = keys_.rbegin(); key != keys_.rend(); ++key)
+      up.push_back(Key(*key, true));
+    SendInput(static_cast<UINT>(up.size()), up.data(), sizeof(INPUT));
+  }
+  HeldKeys(const HeldKeys&) = delete;
+  HeldKeys& operator=(const HeldKeys&) = delete;
+  bool Sent() const { return sent_; }
+
+ private:
+  std::vector<WORD> keys_;
+  bool sent_ = false;
+};
+
+// Ctrl+Shift+key held down while this lives.
+struct HeldHotKey : HeldKeys {
+  explicit HeldHotKey(WORD key) : HeldKeys{VK_CONTROL, VK_SHIFT, key} {}
+};
+
+// Moves the pointer as automation tools do: one absolute SendInput move, no click.
+void MovePointer(int x, int y) {
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  INPUT move{};
+  move.type = INPUT_MOUSE;
+  move.mi.dx = (x * 65536 + width - 1) / width;
+  move.mi.dy = (y * 65536 + height - 1) / height;
+  move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  ASSERT_EQ(SendInput(1, &move, sizeof(INPUT)), 1u);
 }
+
+// Posts to Orvane's watcher window what the hook application would post.
+void PostKey(HWND watcher, std::int32_t keyCode, bool up) {
+  const EncodedParams params = EncodeKey({.keyCode = keyCode, .up = up});
+  ASSERT_TRUE(PostMessageW(watcher, watch::kKeyMsg, params.wParam, params.lParam));
+}
+void PostActivated(HWND watcher, HWND window) {
+  const EncodedParams params = EncodeWindowEvent(FromHwnd(window));
+  ASSERT_TRUE(PostMessageW(watcher, watch::kWindowActivatedMsg, params.wParam, params.lParam));
+}
+
+// The hook application reports a new active window within its longest look interval
+// (800 ms) where the window system does not report activation (Wine).
+constexpr DWORD kActivationReportedMs = 2000;
 
 // Shows another program's window clear of Orvane's and makes it the active one; with no
 // window manager, a click on it activates it when asking does not.
@@ -164,15 +216,17 @@ TEST_F(HotKeysE2E, CtrlShiftTildeHidesOrvaneAndShowsItAgainWhileAnotherProgramIs
   // The target is listed: Orvane is registered and receives the desktop's events.
   ASSERT_TRUE(WaitFor([&] { return Listed(orvane.RootLabels(), target.Frame()); }));
 
-  PressHotKey(VK_OEM_3);
-  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(orvane.Main()); }));
+  {
+    HeldHotKey held(VK_OEM_3);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(orvane.Main()); }));
+  }
   EXPECT_TRUE(IsWindowVisible(target.Frame()));
-  PressHotKey(VK_OEM_3);
-  EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(orvane.Main()) != FALSE; }));
+  {
+    HeldHotKey held(VK_OEM_3);
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(orvane.Main()) != FALSE; }));
+  }
   // Only both modifiers together make the hot key.
-  INPUT ctrlOnly[] = {Key(VK_CONTROL, false), Key(VK_OEM_3, false), Key(VK_OEM_3, true), Key(VK_CONTROL, true)};
-  ASSERT_EQ(SendInput(4, ctrlOnly, sizeof(INPUT)), 4u);
-  PressHotKey('A');  // stands behind the lone Ctrl's keys in the hook application's queue
+  HeldKeys ctrlOnly{VK_CONTROL, VK_OEM_3};
   EXPECT_FALSE(WaitFor([&] { return !IsWindowVisible(orvane.Main()); }, 2000));
 }
 
@@ -197,8 +251,10 @@ TEST_F(HotKeysE2E, WithOrvaneHiddenByTheHotKeyTheTreeStillFollowsTheDesktop) {
   TargetProcess target;
   ASSERT_TRUE(Activate(target.Frame()));
   ASSERT_TRUE(WaitFor([&] { return Listed(orvane.RootLabels(), target.Frame()); }));
-  PressHotKey(VK_OEM_3);
-  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(orvane.Main()); }));
+  {
+    HeldHotKey held(VK_OEM_3);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(orvane.Main()); }));
+  }
 
   PostMessageW(target.Frame(), testing::kBurstCreateMessage, 3, 0);
   ASSERT_TRUE(WaitFor([&] { return BurstWindows(target).size() == 3; }));
@@ -256,7 +312,7 @@ TEST_F(HotKeysE2E, CtrlShift3ShowsThePropertiesOfTheWindowUnderThePointer) {
   GetWindowRect(button, &r);
   SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 
-  PressHotKey('3');
+  HeldHotKey held('3');
   // Orvane's Properties window shows the button (its handle in the title), and the
   // highlight frame surrounds it for a moment.
   const std::wstring wanted = L" - " + HandleText(FromHwnd(button)) + L" (";
@@ -269,6 +325,99 @@ TEST_F(HotKeysE2E, CtrlShift3ShowsThePropertiesOfTheWindowUnderThePointer) {
            std::wstring(title).find(wanted) != std::wstring::npos;
   }));
   EXPECT_TRUE(WaitFor([&] { return testing::TopLevelWindowOf(orvane.Id(), L"TOrvaneHighlight") != nullptr; }));
+}
+
+// Another program posts to Orvane's watcher window what the hook application posts for an
+// activation and Ctrl+Shift+1, with no key down: the window it names stays. The user's
+// own Ctrl+Shift+1 still hides the window they work in.
+TEST_F(HotKeysE2E, KeyAndActivationMessagesPostedByAnotherProgramHideNothing) {
+  OrvaneProcess orvane;
+  TargetProcess target;
+  ASSERT_TRUE(WaitFor([&] { return Listed(orvane.RootLabels(), target.Frame()); }));
+  const HWND watcher = testing::TopLevelWindowOf(orvane.Id(), watch::kWatcherClass);
+  ASSERT_NE(watcher, nullptr);
+
+  // The victim is shown, and not the active window.
+  SetWindowPos(target.Frame(), HWND_TOP, 900, 700, 300, 200, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  ASSERT_TRUE(IsWindowVisible(target.Frame()));
+
+  PostActivated(watcher, target.Frame());
+  PostKey(watcher, VK_CONTROL, false);
+  PostKey(watcher, VK_SHIFT, false);
+  PostKey(watcher, '1', false);
+  EXPECT_FALSE(WaitFor([&] { return !IsWindowVisible(target.Frame()); }, 3000));
+  EXPECT_TRUE(IsWindowVisible(orvane.Main()));
+
+  ASSERT_TRUE(Activate(target.Frame()));
+  Sleep(kActivationReportedMs);
+  HeldHotKey held('1');
+  ASSERT_TRUE(held.Sent());
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(target.Frame()); }));
+  EXPECT_TRUE(IsWindowVisible(orvane.Main()));
+}
+
+// A Ctrl key-up that never reached Orvane (here: a posted Ctrl-down with no key-up) does
+// not turn the user's Shift+1 ("!") into Ctrl+Shift+1.
+TEST_F(HotKeysE2E, ALostCtrlKeyUpDoesNotTurnShift1IntoTheHotKey) {
+  OrvaneProcess orvane;
+  TargetProcess target;
+  ASSERT_TRUE(WaitFor([&] { return Listed(orvane.RootLabels(), target.Frame()); }));
+  const HWND watcher = testing::TopLevelWindowOf(orvane.Id(), watch::kWatcherClass);
+  ASSERT_NE(watcher, nullptr);
+  ASSERT_TRUE(Activate(target.Frame()));
+  Sleep(kActivationReportedMs);
+
+  PostKey(watcher, VK_CONTROL, false);
+  {
+    HeldKeys shift1{VK_SHIFT, '1'};
+    ASSERT_TRUE(shift1.Sent());
+    EXPECT_FALSE(WaitFor([&] { return !IsWindowVisible(target.Frame()); }, 3000));
+  }
+  // Orvane knew the target as the active window: the real hot key hides it.
+  HeldHotKey held('1');
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(target.Frame()); }));
+}
+
+// The pointer is placed by an absolute SendInput move, as automation tools place it, onto a
+// child control of another program; Ctrl+Shift+3 a moment later picks that control. Over
+// Orvane's own window it picks nothing.
+TEST_F(HotKeysE2E, CtrlShift3PicksWhereAnAbsoluteMoveLeftThePointerAndNeverOrvanesOwnWindow) {
+  OrvaneProcess orvane;
+  wchar_t folder[MAX_PATH] = L"";
+  GetTempPathW(MAX_PATH, folder);
+  TargetProcess target(L"--props \"" + std::wstring(folder) + L"orvane_e2e_pick.txt\"");
+  const HWND props = target.TopLevel(testing::kPropsClass);
+  ASSERT_NE(props, nullptr);
+  const HWND button = FindWindowExW(props, nullptr, L"Button", testing::kPropsButtonCaption);
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return Listed(orvane.RootLabels(), props); }));
+  const auto shownProperties = [&](std::wstring* title) {
+    const HWND properties = testing::TopLevelWindowOf(orvane.Id(), L"TOrvaneProperties");
+    wchar_t text[256] = L"";
+    if (properties != nullptr) InternalGetWindowText(properties, text, 256);
+    *title = text;
+    return properties != nullptr && IsWindowVisible(properties) != FALSE;
+  };
+  std::wstring title;
+  RECT r{};
+  GetWindowRect(orvane.Tree(), &r);
+  const POINT onOrvane{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  SetCursorPos(onOrvane.x, onOrvane.y);
+  GetWindowRect(button, &r);
+  const POINT onButton{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  MovePointer(onButton.x, onButton.y);
+  ASSERT_EQ(WindowFromPoint(onButton), button);
+  Sleep(500);  // the key comes a moment after the move, as a user's does
+  const std::wstring wanted = L" - " + HandleText(FromHwnd(button)) + L" (";
+  {
+    HeldHotKey held('3');
+    EXPECT_TRUE(WaitFor([&] { return shownProperties(&title) && title.find(wanted) != std::wstring::npos; })) << title;
+  }
+
+  SetCursorPos(onOrvane.x, onOrvane.y);
+  HeldHotKey held('3');
+  EXPECT_FALSE(WaitFor([&] { return !shownProperties(&title) || title.find(wanted) == std::wstring::npos; }, 3000))
+      << title;
 }
 
 class HotKeysInProcessE2E : public ::testing::Test {
@@ -343,17 +492,22 @@ TEST_F(HotKeysInProcessE2E, CtrlShift1HidesTheLastActivatedWindowOfAnotherProgra
   ASSERT_TRUE(PumpUntil([&] { return form->hotKeys.LastActivatedWindow == FromHwnd(target.Frame()); }))
       << form->hotKeys.LastActivatedWindow;
 
-  PressHotKey('1');
-  EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(target.Frame()); }));
+  {
+    HeldHotKey held('1');
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(target.Frame()); }));
+  }
   EXPECT_EQ(form->hotKeys.LastHiddenWindow, FromHwnd(target.Frame()));
   EXPECT_TRUE(IsWindowVisible(form->Handle()));
-  PressHotKey('2');
-  EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(target.Frame()) != FALSE; }));
+  {
+    HeldHotKey held('2');
+    EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(target.Frame()) != FALSE; }));
+  }
   // The keypad's digits are no hot keys.
-  PressHotKey(VK_NUMPAD1);
-  PressHotKey('A');  // queued behind the keypad's keys
-  EXPECT_FALSE(PumpUntil([&] { return !IsWindowVisible(target.Frame()); }, 2000));
-  EXPECT_FALSE(form->hotKeys.CtrlDown || form->hotKeys.ShiftDown);
+  {
+    HeldHotKey held(VK_NUMPAD1);
+    EXPECT_FALSE(PumpUntil([&] { return !IsWindowVisible(target.Frame()); }, 2000));
+  }
+  EXPECT_TRUE(PumpUntil([&] { return !form->hotKeys.CtrlDown && !form->hotKeys.ShiftDown; }));
 }
 
 TEST_F(HotKeysInProcessE2E, ABurstOf200CreationsAndTheirDestructionCostAHandfulOfRefreshes) {
