@@ -162,6 +162,19 @@ struct HeldHotKey : HeldKeys {
   explicit HeldHotKey(WORD key) : HeldKeys{VK_CONTROL, VK_SHIFT, key} {}
 };
 
+// Holds Ctrl+Shift+key until `waitDone` (given a time limit) sees the effect, and presses
+// it again (three times at most) when it did not come: under Wine the keyboard state now
+// and then shows injected keys up while they are still held (seen after the focus moved
+// to a new window), and Orvane acts only on keys the keyboard has down.
+bool PressHotKeyUntil(WORD key, const std::function<bool(DWORD)>& waitDone) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    HeldHotKey held(key);
+    if (!held.Sent()) return false;
+    if (waitDone(kWaitMs / 3)) return true;
+  }
+  return false;
+}
+
 // Moves the pointer as automation tools do: one absolute SendInput move, no click.
 void MovePointer(int x, int y) {
   const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
@@ -216,15 +229,11 @@ TEST_F(HotKeysE2E, CtrlShiftTildeHidesOrvaneAndShowsItAgainWhileAnotherProgramIs
   // The target is listed: Orvane is registered and receives the desktop's events.
   ASSERT_TRUE(WaitFor([&] { return Listed(orvane.RootLabels(), target.Frame()); }));
 
-  {
-    HeldHotKey held(VK_OEM_3);
-    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(orvane.Main()); }));
-  }
+  EXPECT_TRUE(PressHotKeyUntil(VK_OEM_3,
+                               [&](DWORD ms) { return WaitFor([&] { return !IsWindowVisible(orvane.Main()); }, ms); }));
   EXPECT_TRUE(IsWindowVisible(target.Frame()));
-  {
-    HeldHotKey held(VK_OEM_3);
-    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(orvane.Main()) != FALSE; }));
-  }
+  EXPECT_TRUE(PressHotKeyUntil(
+      VK_OEM_3, [&](DWORD ms) { return WaitFor([&] { return IsWindowVisible(orvane.Main()) != FALSE; }, ms); }));
   // Only both modifiers together make the hot key.
   HeldKeys ctrlOnly{VK_CONTROL, VK_OEM_3};
   EXPECT_FALSE(WaitFor([&] { return !IsWindowVisible(orvane.Main()); }, 2000));
@@ -251,10 +260,8 @@ TEST_F(HotKeysE2E, WithOrvaneHiddenByTheHotKeyTheTreeStillFollowsTheDesktop) {
   TargetProcess target;
   ASSERT_TRUE(Activate(target.Frame()));
   ASSERT_TRUE(WaitFor([&] { return Listed(orvane.RootLabels(), target.Frame()); }));
-  {
-    HeldHotKey held(VK_OEM_3);
-    ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(orvane.Main()); }));
-  }
+  ASSERT_TRUE(PressHotKeyUntil(VK_OEM_3,
+                               [&](DWORD ms) { return WaitFor([&] { return !IsWindowVisible(orvane.Main()); }, ms); }));
 
   PostMessageW(target.Frame(), testing::kBurstCreateMessage, 3, 0);
   ASSERT_TRUE(WaitFor([&] { return BurstWindows(target).size() == 3; }));
@@ -312,17 +319,20 @@ TEST_F(HotKeysE2E, CtrlShift3ShowsThePropertiesOfTheWindowUnderThePointer) {
   GetWindowRect(button, &r);
   SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 
-  HeldHotKey held('3');
   // Orvane's Properties window shows the button (its handle in the title), and the
   // highlight frame surrounds it for a moment.
   const std::wstring wanted = L" - " + HandleText(FromHwnd(button)) + L" (";
   HWND properties = nullptr;
-  EXPECT_TRUE(WaitFor([&] {
-    properties = testing::TopLevelWindowOf(orvane.Id(), L"TOrvaneProperties");
-    wchar_t title[256] = L"";
-    if (properties != nullptr) InternalGetWindowText(properties, title, 256);
-    return properties != nullptr && IsWindowVisible(properties) &&
-           std::wstring(title).find(wanted) != std::wstring::npos;
+  EXPECT_TRUE(PressHotKeyUntil('3', [&](DWORD ms) {
+    return WaitFor(
+        [&] {
+          properties = testing::TopLevelWindowOf(orvane.Id(), L"TOrvaneProperties");
+          wchar_t title[256] = L"";
+          if (properties != nullptr) InternalGetWindowText(properties, title, 256);
+          return properties != nullptr && IsWindowVisible(properties) &&
+                 std::wstring(title).find(wanted) != std::wstring::npos;
+        },
+        ms);
   }));
   EXPECT_TRUE(WaitFor([&] { return testing::TopLevelWindowOf(orvane.Id(), L"TOrvaneHighlight") != nullptr; }));
 }
@@ -350,9 +360,8 @@ TEST_F(HotKeysE2E, KeyAndActivationMessagesPostedByAnotherProgramHideNothing) {
 
   ASSERT_TRUE(Activate(target.Frame()));
   Sleep(kActivationReportedMs);
-  HeldHotKey held('1');
-  ASSERT_TRUE(held.Sent());
-  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(target.Frame()); }));
+  EXPECT_TRUE(
+      PressHotKeyUntil('1', [&](DWORD ms) { return WaitFor([&] { return !IsWindowVisible(target.Frame()); }, ms); }));
   EXPECT_TRUE(IsWindowVisible(orvane.Main()));
 }
 
@@ -374,8 +383,8 @@ TEST_F(HotKeysE2E, ALostCtrlKeyUpDoesNotTurnShift1IntoTheHotKey) {
     EXPECT_FALSE(WaitFor([&] { return !IsWindowVisible(target.Frame()); }, 3000));
   }
   // Orvane knew the target as the active window: the real hot key hides it.
-  HeldHotKey held('1');
-  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(target.Frame()); }));
+  EXPECT_TRUE(
+      PressHotKeyUntil('1', [&](DWORD ms) { return WaitFor([&] { return !IsWindowVisible(target.Frame()); }, ms); }));
 }
 
 // The pointer is placed by an absolute SendInput move, as automation tools place it, onto a
@@ -409,10 +418,9 @@ TEST_F(HotKeysE2E, CtrlShift3PicksWhereAnAbsoluteMoveLeftThePointerAndNeverOrvan
   ASSERT_EQ(WindowFromPoint(onButton), button);
   Sleep(500);  // the key comes a moment after the move, as a user's does
   const std::wstring wanted = L" - " + HandleText(FromHwnd(button)) + L" (";
-  {
-    HeldHotKey held('3');
-    EXPECT_TRUE(WaitFor([&] { return shownProperties(&title) && title.find(wanted) != std::wstring::npos; })) << title;
-  }
+  EXPECT_TRUE(PressHotKeyUntil('3', [&](DWORD ms) {
+    return WaitFor([&] { return shownProperties(&title) && title.find(wanted) != std::wstring::npos; }, ms);
+  })) << title;
 
   SetCursorPos(onOrvane.x, onOrvane.y);
   HeldHotKey held('3');
@@ -492,16 +500,12 @@ TEST_F(HotKeysInProcessE2E, CtrlShift1HidesTheLastActivatedWindowOfAnotherProgra
   ASSERT_TRUE(PumpUntil([&] { return form->hotKeys.LastActivatedWindow == FromHwnd(target.Frame()); }))
       << form->hotKeys.LastActivatedWindow;
 
-  {
-    HeldHotKey held('1');
-    EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(target.Frame()); }));
-  }
+  EXPECT_TRUE(
+      PressHotKeyUntil('1', [&](DWORD ms) { return PumpUntil([&] { return !IsWindowVisible(target.Frame()); }, ms); }));
   EXPECT_EQ(form->hotKeys.LastHiddenWindow, FromHwnd(target.Frame()));
   EXPECT_TRUE(IsWindowVisible(form->Handle()));
-  {
-    HeldHotKey held('2');
-    EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(target.Frame()) != FALSE; }));
-  }
+  EXPECT_TRUE(PressHotKeyUntil(
+      '2', [&](DWORD ms) { return PumpUntil([&] { return IsWindowVisible(target.Frame()) != FALSE; }, ms); }));
   // The keypad's digits are no hot keys.
   {
     HeldHotKey held(VK_NUMPAD1);
