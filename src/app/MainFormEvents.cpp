@@ -46,6 +46,7 @@ void TOrvane::FormCreate() {
   LookUpGetLayeredWindowAttributes();
   EnableWindow(statePanel.AlphaTrack.Handle(), GetLayeredWindowAttributesProc != nullptr);
   RefBtnClick();
+  SetTimer(hwnd_, kGoneChildrenTimerId, kGoneChildrenMs, nullptr);
   if (VorlWatch) VorlWatch->RegisterWithHandler();
   commands.AlphaSyncing = false;
 }
