@@ -449,6 +449,18 @@ std::vector<WindowHandle> WindowTree::AncestorsFrom(WindowHandle window) {
   return chain;
 }
 
+WindowHandle WindowTree::WalkRecords(WindowHandle from, const std::unordered_set<WindowHandle>& stops,
+                                     std::vector<WindowHandle>& chain) const {
+  std::unordered_set<WindowHandle> seen;  // bounds the walk, whatever the records say
+  WindowHandle up = from;
+  while (up != 0 && stops.count(up) == 0 && seen.insert(up).second) {
+    chain.push_back(up);
+    const auto record = records_.find(up);
+    up = record != records_.end() ? record->second.parent : 0;
+  }
+  return up;
+}
+
 bool WindowTree::CorrectLoopedRecords() {
   // A loop among the records' parents can only come from windows moved since they were
   // read: each window on one gets its parent from the window system again.
@@ -456,14 +468,8 @@ bool WindowTree::CorrectLoopedRecords() {
   std::unordered_set<WindowHandle> clear;  // windows known to lead to the top
   for (const auto& [handle, record] : records_) {
     std::vector<WindowHandle> chain;
-    std::unordered_set<WindowHandle> seen;
-    WindowHandle up = handle;
-    while (up != 0 && clear.count(up) == 0 && seen.insert(up).second) {
-      chain.push_back(up);
-      const auto r = records_.find(up);
-      up = r != records_.end() ? r->second.parent : 0;
-    }
-    if (up != 0 && clear.count(up) == 0) {
+    const WindowHandle stop = WalkRecords(handle, clear, chain);
+    if (stop != 0 && clear.count(stop) == 0) {
       looped.insert(looped.end(), chain.begin(), chain.end());
     } else {
       clear.insert(chain.begin(), chain.end());
@@ -480,26 +486,12 @@ void WindowTree::RemoveWindow(WindowHandle window) {
   std::unordered_set<WindowHandle> gone{window};
   if (records_.at(window).parent != 0) {
     // Its descendants go with it; under an ancestor's node they are its siblings. (A
-    // top-level window's descendants are listed only inside its own node.) Each walk is
-    // bounded by the windows it has seen, whatever the records say.
-    for (int pass = 0; pass < 2; ++pass) {
-      bool loop = false;
-      for (const auto& [handle, record] : records_) {
-        std::vector<WindowHandle> chain;
-        std::unordered_set<WindowHandle> seen;
-        WindowHandle up = handle;
-        while (up != 0 && gone.count(up) == 0 && seen.insert(up).second) {
-          chain.push_back(up);
-          const auto r = records_.find(up);
-          up = r != records_.end() ? r->second.parent : 0;
-        }
-        if (up != 0 && gone.count(up) != 0) {
-          gone.insert(chain.begin(), chain.end());
-        } else if (up != 0) {
-          loop = true;
-        }
-      }
-      if (!loop || !CorrectLoopedRecords()) break;
+    // top-level window's descendants are listed only inside its own node.) Records of
+    // windows moved since they were read are put right first.
+    CorrectLoopedRecords();
+    for (const auto& [handle, record] : records_) {
+      std::vector<WindowHandle> chain;
+      if (gone.count(WalkRecords(handle, gone, chain)) != 0) gone.insert(chain.begin(), chain.end());
     }
   }
   std::vector<TreeNode> doomed;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "model/WindowModel.h"
@@ -152,6 +153,10 @@ class WindowTree {
   // Gives every record on a loop of parents its parent from the window system again;
   // whether there was one.
   bool CorrectLoopedRecords();
+  // Walks the records' parents up from `from`, adding each window to `chain`, until the
+  // top (gives 0), a window of `stops` (gives it) or a window seen before (gives it).
+  WindowHandle WalkRecords(WindowHandle from, const std::unordered_set<WindowHandle>& stops,
+                           std::vector<WindowHandle>& chain) const;
   void CaptionChanged(WindowHandle window);
   const Positions& ListingOrder(WindowHandle window);
   void InsertByOrder(TreeNode parent, const WindowRecord& record, const Positions& order);
