@@ -262,10 +262,11 @@ Fact<bool> Win32WindowFacts::Responding(WindowHandle window) {
     if (!waitForUnknown_) return Fact<bool>::Refused(L"asked just now, no answer yet");
   }
   // Not SMTO_ABORTIFHUNG: Wine flags an idle program hung. A thread that answered lately
-  // is not asked again, so that reading many windows waits at most once for each thread.
+  // is not asked again, and one that did not answer is not waited for again by this
+  // reader, so that reading many windows waits at most once for each thread.
   const ULONGLONG now = ::GetTickCount64();
   if (const auto found = waited_.find(thread);
-      found != waited_.end() && now - found->second.at < ThreadAnswers::kAskAgainMs) {
+      found != waited_.end() && (!found->second.answered || now - found->second.at < ThreadAnswers::kAskAgainMs)) {
     return Fact<bool>::Of(found->second.answered);
   }
   DWORD_PTR result = 0;
