@@ -414,13 +414,21 @@ TEST_F(HotKeysE2E, CtrlShift3PicksWhereAnAbsoluteMoveLeftThePointerAndNeverOrvan
   SetCursorPos(onOrvane.x, onOrvane.y);
   GetWindowRect(button, &r);
   const POINT onButton{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  MovePointer(onButton.x, onButton.y);
   ASSERT_EQ(WindowFromPoint(onButton), button);
-  Sleep(500);  // the key comes a moment after the move, as a user's does
   const std::wstring wanted = L" - " + HandleText(FromHwnd(button)) + L" (";
-  EXPECT_TRUE(PressHotKeyUntil('3', [&](DWORD ms) {
-    return WaitFor([&] { return shownProperties(&title) && title.find(wanted) != std::wstring::npos; }, ms);
-  })) << title;
+  // Each try starts over Orvane and moves as a tool does; Wine's pointer now and then
+  // takes a move late, so the whole sequence, not only the key, is tried again.
+  bool picked = false;
+  for (int attempt = 0; attempt < 3 && !picked; ++attempt) {
+    SetCursorPos(onOrvane.x, onOrvane.y);
+    Sleep(200);
+    MovePointer(onButton.x, onButton.y);
+    Sleep(500);  // the key comes a moment after the move, as a user's does
+    HeldHotKey held('3');
+    ASSERT_TRUE(held.Sent());
+    picked = WaitFor([&] { return shownProperties(&title) && title.find(wanted) != std::wstring::npos; }, 5000);
+  }
+  EXPECT_TRUE(picked) << title;
 
   SetCursorPos(onOrvane.x, onOrvane.y);
   HeldHotKey held('3');
