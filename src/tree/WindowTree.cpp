@@ -486,13 +486,23 @@ void WindowTree::RemoveWindow(WindowHandle window) {
   std::unordered_set<WindowHandle> gone{window};
   if (records_.at(window).parent != 0) {
     // Its descendants go with it; under an ancestor's node they are its siblings. (A
-    // top-level window's descendants are listed only inside its own node.) Records of
-    // windows moved since they were read are put right first.
-    CorrectLoopedRecords();
-    for (const auto& [handle, record] : records_) {
-      std::vector<WindowHandle> chain;
-      if (gone.count(WalkRecords(handle, gone, chain)) != 0) gone.insert(chain.begin(), chain.end());
-    }
+    // top-level window's descendants are listed only inside its own node.) A walk that
+    // comes round in a loop (records of windows moved since they were read) puts the
+    // records right, and the descendants are collected again.
+    const auto collect = [&] {
+      bool loop = false;
+      for (const auto& [handle, record] : records_) {
+        std::vector<WindowHandle> chain;
+        const WindowHandle stop = WalkRecords(handle, gone, chain);
+        if (gone.count(stop) != 0) {
+          gone.insert(chain.begin(), chain.end());
+        } else if (stop != 0) {
+          loop = true;
+        }
+      }
+      return loop;
+    };
+    if (collect() && CorrectLoopedRecords()) collect();
   }
   std::vector<TreeNode> doomed;
   for (WindowHandle w : gone) {
