@@ -10,6 +10,7 @@
 
 #include "app/Application.h"
 #include "ui/ErrorReport.h"
+#include "winsys/Win32WindowFacts.h"
 #include "winsys/Win32WindowSystem.h"
 
 namespace orvane {
@@ -22,41 +23,30 @@ constexpr UINT kHandedOverMessage = WM_APP + 1;
 constexpr std::size_t kBatchSize = 256;
 enum : int { kEditId = 100, kCountId, kPreviousId, kNextId };  // apart from IDOK and IDCANCEL
 
-std::wstring ImageNameOf(DWORD processId, std::unordered_map<DWORD, std::wstring>& cache) {
+const std::wstring& ImagePathOf(DWORD processId, std::unordered_map<DWORD, std::wstring>& cache) {
   const auto it = cache.find(processId);
   if (it != cache.end()) return it->second;
-  std::wstring name;
-  if (HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId)) {
-    wchar_t path[MAX_PATH * 2];
-    DWORD size = static_cast<DWORD>(std::size(path));
-    if (QueryFullProcessImageNameW(process, 0, path, &size)) {
-      name.assign(path, size);
-      const std::size_t slash = name.find_last_of(L"\\/");
-      if (slash != std::wstring::npos) name.erase(0, slash + 1);
-    }
-    CloseHandle(process);
-  }
-  cache.emplace(processId, name);
-  return name;
+  return cache.emplace(processId, ProcessImagePathOf(processId).value_or(std::wstring())).first->second;
 }
 
 // Reads what a query looks at without waiting for the window's program: the stored
 // caption (no WM_GETTEXT), the class, the process. Nothing for a window that has gone.
-std::optional<IndexEntry> ReadEntry(HWND window, HWND top, std::unordered_map<DWORD, std::wstring>& images) {
-  IndexEntry e;
-  e.window = FromHwnd(window);
-  e.top = FromHwnd(top);
+std::optional<WindowRecord> ReadEntry(HWND window, HWND top, std::unordered_map<DWORD, std::wstring>& images) {
+  WindowRecord e;
+  e.handle = FromHwnd(window);
+  e.exists = true;
+  e.root = Fact<WindowHandle>::Of(FromHwnd(top));
   wchar_t cls[kMaxWindowText + 1] = L"";
   // Every window has a class: no name means no window.
   if (GetClassNameW(window, cls, static_cast<int>(std::size(cls))) == 0) return std::nullopt;
-  e.className = cls;
+  e.className = Fact<std::wstring>::Of(cls);
   wchar_t text[kMaxWindowText + 1] = L"";
   InternalGetWindowText(window, text, static_cast<int>(std::size(text)));
   e.caption = text;
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
-  e.processId = process;
-  if (process != 0) e.imageName = ImageNameOf(process, images);
+  e.processId = Fact<std::uint32_t>::Of(process);
+  if (process != 0) e.imagePath = Fact<std::wstring>::Of(ImagePathOf(process, images));
   return e;
 }
 
@@ -194,7 +184,7 @@ DWORD WINAPI FindBar::Fill(LPVOID param) {
   std::vector<HWND> tops;
   EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&tops));
   std::unordered_map<DWORD, std::wstring> images;
-  std::vector<IndexEntry> batch;
+  std::vector<WindowRecord> batch;
   auto flush = [&](bool finished) {
     {
       std::lock_guard<std::mutex> lock(self->handOverLock_);
@@ -205,7 +195,7 @@ DWORD WINAPI FindBar::Fill(LPVOID param) {
     PostMessageW(to, kHandedOverMessage, 0, 0);
   };
   auto add = [&](HWND window, HWND top) {
-    if (std::optional<IndexEntry> entry = ReadEntry(window, top, images)) batch.push_back(std::move(*entry));
+    if (std::optional<WindowRecord> entry = ReadEntry(window, top, images)) batch.push_back(std::move(*entry));
   };
   for (HWND top : tops) {
     if (self->stop_) break;
@@ -221,17 +211,17 @@ DWORD WINAPI FindBar::Fill(LPVOID param) {
 }
 
 void FindBar::TakeHandedOver() {
-  std::vector<std::vector<IndexEntry>> batches;
+  std::vector<std::vector<WindowRecord>> batches;
   bool finished = false;
   {
     std::lock_guard<std::mutex> lock(handOverLock_);
     batches.swap(handedOver_);
     finished = fillFinished_;
   }
-  for (std::vector<IndexEntry>& batch : batches) {
-    for (IndexEntry& e : batch) {
+  for (std::vector<WindowRecord>& batch : batches) {
+    for (WindowRecord& e : batch) {
       // Orvane's own highlight frame is no window of the desktop.
-      if (!IsOwnOverlay(ToHwnd(e.top))) index_.PutRead(std::move(e));
+      if (!IsOwnOverlay(ToHwnd(e.root.Get()))) index_.PutRead(e);
     }
   }
   const bool endsNow = finished && filling_;
@@ -253,7 +243,7 @@ void FindBar::DesktopChanged(const DesktopEvent& event) {
   switch (event.kind) {
     case DesktopEvent::Kind::Created: {
       std::unordered_map<DWORD, std::wstring> images;
-      if (std::optional<IndexEntry> entry = ReadEntry(window, TopOf(window), images)) index_.Put(std::move(*entry));
+      if (std::optional<WindowRecord> entry = ReadEntry(window, TopOf(window), images)) index_.Put(*entry);
       break;
     }
     case DesktopEvent::Kind::Destroyed: index_.Remove(event.window); break;

@@ -97,7 +97,7 @@ class FindBar {
   // The filler's batches wait here for the window's thread; the posted message that says
   // so carries no data, so a message any program can post cannot hand over memory.
   std::mutex handOverLock_;
-  std::vector<std::vector<IndexEntry>> handedOver_;
+  std::vector<std::vector<WindowRecord>> handedOver_;
   bool fillFinished_ = false;
 };
 

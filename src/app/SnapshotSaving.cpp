@@ -6,6 +6,7 @@
 
 #include "common/AppError.h"
 #include "model/DesktopReading.h"
+#include "winsys/FileWriting.h"
 
 namespace orvane {
 
@@ -56,14 +57,7 @@ void WriteSnapshotFile(const std::wstring& path, WindowSystem& windows, WindowFa
   document.dpi = GetDpiForSystem();
   document.windows = ReadWindows(windows, facts, {.root = root, .depth = 0});
   if (root != 0 && document.windows.empty()) throw AppError(L"The window has gone; nothing was saved.");
-  const std::string json = ToJson(document);
-  const HANDLE file =
-      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) throw AppError(L"Cannot write " + path);
-  DWORD written = 0;
-  const BOOL ok = WriteFile(file, json.data(), static_cast<DWORD>(json.size()), &written, nullptr);
-  CloseHandle(file);
-  if (!ok || written != json.size()) throw AppError(L"Cannot write " + path);
+  if (WriteWholeFile(path, ToJson(document)) != ERROR_SUCCESS) throw AppError(L"Cannot write " + path);
 }
 
 }  // namespace orvane

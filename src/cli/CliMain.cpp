@@ -15,6 +15,7 @@
 #include "commands/MessageSender.h"
 #include "commands/MessageTable.h"
 #include "model/PropertyRows.h"
+#include "winsys/FileWriting.h"
 #include "winsys/Win32WindowFacts.h"
 #include "winsys/Win32WindowSystem.h"
 
@@ -36,17 +37,6 @@ std::wstring ErrorText(DWORD code) {
   return (reason.empty() ? L"" : reason + L" ") + L"(error " + std::to_wstring(code) + L")";
 }
 
-// All of `bytes` to a file or pipe, however the system splits the writing.
-bool WriteFileAll(HANDLE file, const std::string& bytes) {
-  return WriteAll(bytes.size(), [&](std::size_t offset, std::size_t count) -> std::optional<std::size_t> {
-    DWORD written = 0;
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 20));
-    if (!WriteFile(file, bytes.data() + offset, chunk, &written, nullptr)) return std::nullopt;
-    if (written == 0) SetLastError(ERROR_WRITE_FAULT);
-    return written;
-  });
-}
-
 // Wine's console and the C runtime's text mode both mangle UTF-8: a console gets wide
 // text, anything else the bytes. False when the text did not all arrive.
 bool Write(HANDLE out, const std::wstring& text) {
@@ -58,7 +48,7 @@ bool Write(HANDLE out, const std::wstring& text) {
       return written;
     });
   }
-  return WriteFileAll(out, ToUtf8(text));
+  return WriteAllBytes(out, ToUtf8(text));
 }
 
 // Standard error has nobody to report its own failure to.
@@ -78,7 +68,7 @@ class StandardOutput {
   void Bytes(const std::string& bytes) {
     if (!Open()) return;
     DWORD mode = 0;
-    const bool ok = GetConsoleMode(handle_, &mode) ? Write(handle_, FromUtf8(bytes)) : WriteFileAll(handle_, bytes);
+    const bool ok = GetConsoleMode(handle_, &mode) ? Write(handle_, FromUtf8(bytes)) : WriteAllBytes(handle_, bytes);
     if (!ok) Failed(L"cannot be written");
   }
   // A file's data is pushed to its disk, where a full or failing device may still refuse
@@ -127,26 +117,7 @@ bool ReadFileBytes(const std::wstring& path, std::string& bytes, std::wstring& e
   return true;
 }
 
-bool WriteFileBytes(const std::wstring& path, const std::string& bytes, std::wstring& error) {
-  const HANDLE file =
-      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    error = path + L": cannot be written: " + ErrorText(GetLastError());
-    return false;
-  }
-  // A full or failing device may refuse the data at any write, or only when it is pushed
-  // to the disk or the file is closed.
-  const bool ok = WriteFileAll(file, bytes) && FlushFileBuffers(file);
-  const DWORD failure = GetLastError();
-  const bool closed = CloseHandle(file);
-  if (!ok || !closed) {
-    error = path + L": cannot be written: " + ErrorText(ok ? GetLastError() : failure);
-    return false;
-  }
-  return true;
-}
-
-DesktopDocument Document(std::vector<DocumentWindow> windows) {
+DesktopDocument Document(std::vector<WindowRecord> windows) {
   DesktopDocument document;
   document.time = CurrentUtcTime();
   document.dpi = GetDpiForSystem();
@@ -207,7 +178,7 @@ int Run(const Command& c, StandardOutput& out) {
   switch (c.verb) {
     case V::Help: out.Text(kUsageText); return kDone;
     case V::List: {
-      std::vector<DocumentWindow> list = ReadWindows(windows, facts, {.root = 0, .depth = c.depth});
+      std::vector<WindowRecord> list = ReadWindows(windows, facts, {.root = 0, .depth = c.depth});
       if (!c.find.empty()) {
         const WindowQuery query = ParseQuery(c.find);
         if (!query.Valid()) return Fail(kUsage, L"the query cannot be read: " + query.error);
@@ -221,12 +192,12 @@ int Run(const Command& c, StandardOutput& out) {
       return kDone;
     }
     case V::Props: {
-      const WindowFactSheet sheet = facts.Read(c.window);
-      if (!sheet.exists) return Fail(kNoWindow, L"window " + handleText + L" has gone");
+      WindowRecord record = facts.Read(c.window);
+      if (!record.exists) return Fail(kNoWindow, L"window " + handleText + L" has gone");
       if (c.json) {
-        out.Bytes(ToJson(Document({DocumentWindowFrom(sheet)})));
+        out.Bytes(ToJson(Document({std::move(record)})));
       } else {
-        out.Text(RowsAsText(MakePropertyRows(sheet)));
+        out.Text(RowsAsText(MakePropertyRows(record)));
       }
       return kDone;
     }
@@ -248,7 +219,8 @@ int Run(const Command& c, StandardOutput& out) {
         out.Bytes(json);
         return kDone;
       }
-      return WriteFileBytes(c.file, json, error) ? kDone : Fail(kUsage, error);
+      const DWORD failure = WriteWholeFile(c.file, json);
+      return failure == ERROR_SUCCESS ? kDone : Fail(kUsage, c.file + L": cannot be written: " + ErrorText(failure));
     }
     case V::Diff: {
       DesktopDocument documents[2];

@@ -7,11 +7,14 @@
 #include <limits>
 #include <unordered_map>
 
+#include "model/FactTable.h"
+#include "model/SnapshotJson.h"
 #include "model/WindowLabel.h"
 
 namespace orvane {
 
 using json = nlohmann::ordered_json;
+using namespace snapshot_json;
 
 namespace {
 
@@ -54,94 +57,20 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 bool IsSurrogate(char32_t cp) { return cp >= 0xD800 && cp <= 0xDFFF; }
 
-std::wstring Label(const DocumentWindow& w) { return WindowLabel(w.caption, w.className, w.handle); }
+std::wstring Label(const WindowRecord& w) { return WindowLabel(w.caption, w.className.Get(), w.handle); }
 
-json RectJson(const ScreenRect& r) {
-  return json{{"left", r.left}, {"top", r.top}, {"right", r.right}, {"bottom", r.bottom}};
-}
-
-// The window's own fields, and its children unless `withChildren` is false.
-json WindowJson(const DocumentWindow& w, bool withChildren = true) {
+// The window's members in the table's order, and its children unless `withChildren` is false.
+json WindowJson(const WindowRecord& w, bool withChildren = true) {
+  json object;
+  for (const FactRow* fact : SnapshotRows())
+    object[std::string(fact->key)] = fact->save(w);
   json children = json::array();
   if (withChildren) {
-    for (const DocumentWindow& child : w.children)
+    for (const WindowRecord& child : w.children)
       children.push_back(WindowJson(child));
   }
-  return json{{"handle", w.handle},
-              {"caption", ToUtf8(w.caption)},
-              {"class", ToUtf8(w.className)},
-              {"id", w.id},
-              {"style", w.style},
-              {"exStyle", w.exStyle},
-              {"windowRect", RectJson(w.windowRect)},
-              {"clientRect", RectJson(w.clientRect)},
-              {"processId", w.processId},
-              {"image", ToUtf8(w.image)},
-              {"threadId", w.threadId},
-              {"visible", w.visible},
-              {"enabled", w.enabled},
-              {"status", ToUtf8(w.status)},
-              {"children", std::move(children)}};
-}
-
-// Reading: every value is checked for its type and range before it is taken.
-[[noreturn]] void Fail(const std::string& where, const std::string& what) {
-  throw SnapshotError(where.empty() ? what : where + ": " + what);
-}
-
-const json* Member(const json& object, const char* name, const std::string& where, bool required) {
-  const auto it = object.find(name);
-  if (it == object.end()) {
-    if (required) Fail(where, std::string("\"") + name + "\" is missing");
-    return nullptr;
-  }
-  return &*it;
-}
-
-template <typename T>
-void ReadInteger(const json& object, const char* name, const std::string& where, T& out, bool required = false) {
-  const json* v = Member(object, name, where, required);
-  if (v == nullptr) return;
-  if (!v->is_number_integer()) Fail(where, std::string("\"") + name + "\" is not an integer");
-  if (v->is_number_unsigned()) {
-    const auto value = v->get<std::uint64_t>();
-    if (value > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) {
-      Fail(where, std::string("\"") + name + "\" is out of range");
-    }
-    out = static_cast<T>(value);
-  } else {
-    const auto value = v->get<std::int64_t>();
-    if (value < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
-        (value > 0 && static_cast<std::uint64_t>(value) > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))) {
-      Fail(where, std::string("\"") + name + "\" is out of range");
-    }
-    out = static_cast<T>(value);
-  }
-}
-
-void ReadText(const json& object, const char* name, const std::string& where, std::wstring& out) {
-  const json* v = Member(object, name, where, false);
-  if (v == nullptr) return;
-  if (!v->is_string()) Fail(where, std::string("\"") + name + "\" is not a string");
-  out = FromUtf8(v->get_ref<const std::string&>());
-}
-
-void ReadFlag(const json& object, const char* name, const std::string& where, bool& out) {
-  const json* v = Member(object, name, where, false);
-  if (v == nullptr) return;
-  if (!v->is_boolean()) Fail(where, std::string("\"") + name + "\" is not true or false");
-  out = v->get<bool>();
-}
-
-void ReadRect(const json& object, const char* name, const std::string& where, ScreenRect& out) {
-  const json* v = Member(object, name, where, false);
-  if (v == nullptr) return;
-  if (!v->is_object()) Fail(where, std::string("\"") + name + "\" is not an object");
-  const std::string inner = where + "." + name;
-  ReadInteger(*v, "left", inner, out.left, true);
-  ReadInteger(*v, "top", inner, out.top, true);
-  ReadInteger(*v, "right", inner, out.right, true);
-  ReadInteger(*v, "bottom", inner, out.bottom, true);
+  object["children"] = std::move(children);
+  return object;
 }
 
 // Where each handle read so far was found. A handle names one window at a time, so a
@@ -149,27 +78,19 @@ void ReadRect(const json& object, const char* name, const std::string& where, Sc
 // drop the other without a word.
 using HandlePlaces = std::unordered_map<std::uint32_t, std::string>;
 
-DocumentWindow ReadWindow(const json& v, const std::string& where, HandlePlaces& places) {
+WindowRecord ReadWindow(const json& v, const std::string& where, HandlePlaces& places) {
   if (!v.is_object()) Fail(where, "a window is not an object");
-  DocumentWindow w;
-  ReadInteger(v, "handle", where, w.handle, true);
-  if (const auto [place, added] = places.emplace(w.handle, where); !added) {
-    throw SnapshotError("the file is damaged: window " + std::to_string(w.handle) + " appears twice (" + place->second +
+  const std::vector<const FactRow*>& facts = SnapshotRows();
+  WindowRecord w;
+  w.exists = true;
+  facts.front()->load(v, w, where);  // the handle
+  const auto handle = static_cast<std::uint32_t>(w.handle);
+  if (const auto [place, added] = places.emplace(handle, where); !added) {
+    throw SnapshotError("the file is damaged: window " + std::to_string(handle) + " appears twice (" + place->second +
                         " and " + where + ")");
   }
-  ReadText(v, "caption", where, w.caption);
-  ReadText(v, "class", where, w.className);
-  ReadInteger(v, "id", where, w.id);
-  ReadInteger(v, "style", where, w.style);
-  ReadInteger(v, "exStyle", where, w.exStyle);
-  ReadRect(v, "windowRect", where, w.windowRect);
-  ReadRect(v, "clientRect", where, w.clientRect);
-  ReadInteger(v, "processId", where, w.processId);
-  ReadText(v, "image", where, w.image);
-  ReadInteger(v, "threadId", where, w.threadId);
-  ReadFlag(v, "visible", where, w.visible);
-  ReadFlag(v, "enabled", where, w.enabled);
-  ReadText(v, "status", where, w.status);
+  for (std::size_t i = 1; i < facts.size(); ++i)
+    facts[i]->load(v, w, where);
   if (const json* children = Member(v, "children", where, false)) {
     if (!children->is_array()) Fail(where, "\"children\" is not an array");
     for (std::size_t i = 0; i < children->size(); ++i) {
@@ -201,9 +122,9 @@ void CheckNesting(std::string_view text) {
   }
 }
 
-using Visit = std::function<void(const DocumentWindow&, const DocumentWindow* parent)>;
-void Walk(const std::vector<DocumentWindow>& windows, const DocumentWindow* parent, const Visit& visit) {
-  for (const DocumentWindow& w : windows) {
+using Visit = std::function<void(const WindowRecord&, const WindowRecord* parent)>;
+void Walk(const std::vector<WindowRecord>& windows, const WindowRecord* parent, const Visit& visit) {
+  for (const WindowRecord& w : windows) {
     visit(w, parent);
     Walk(w.children, &w, visit);
   }
@@ -280,7 +201,7 @@ std::wstring FromUtf8(std::string_view text) {
 
 std::string ToJson(const DesktopDocument& document) {
   json windows = json::array();
-  for (const DocumentWindow& w : document.windows)
+  for (const WindowRecord& w : document.windows)
     windows.push_back(WindowJson(w));
   const json root{{"format", kFormatName},
                   {"version", document.version},
@@ -321,23 +242,25 @@ DesktopDocument FromJson(std::string_view text) {
 
 DocumentDiff DiffDocuments(const DesktopDocument& before, const DesktopDocument& after) {
   struct Place {
-    const DocumentWindow* window;
+    const WindowRecord* window;
     std::uint32_t parent;
   };
+  // Keyed by the handles' 32 bits, as a snapshot keeps them.
+  auto handleOf = [](const WindowRecord* w) { return w != nullptr ? static_cast<std::uint32_t>(w->handle) : 0u; };
   std::unordered_map<std::uint32_t, Place> earlier;
-  Walk(before.windows, nullptr, [&](const DocumentWindow& w, const DocumentWindow* parent) {
-    earlier.emplace(w.handle, Place{&w, parent != nullptr ? parent->handle : 0});
+  Walk(before.windows, nullptr, [&](const WindowRecord& w, const WindowRecord* parent) {
+    earlier.emplace(handleOf(&w), Place{&w, handleOf(parent)});
   });
   DocumentDiff diff;
   std::unordered_map<std::uint32_t, bool> seen;
-  Walk(after.windows, nullptr, [&](const DocumentWindow& w, const DocumentWindow* parent) {
-    seen[w.handle] = true;
-    const auto it = earlier.find(w.handle);
+  Walk(after.windows, nullptr, [&](const WindowRecord& w, const WindowRecord* parent) {
+    seen[handleOf(&w)] = true;
+    const auto it = earlier.find(handleOf(&w));
     if (it == earlier.end()) {
       diff.created.push_back(&w);
       return;
     }
-    const DocumentWindow& b = *it->second.window;
+    const WindowRecord& b = *it->second.window;
     WindowChange change{&b, &w, {}};
     auto compare = [&](const char* field, const json& x, const json& y) {
       if (x != y) change.fields.push_back({field, x.dump(), y.dump()});
@@ -347,20 +270,20 @@ DocumentDiff DiffDocuments(const DesktopDocument& before, const DesktopDocument&
     for (const auto& [key, value] : jb.items()) {
       if (key != "children") compare(key.c_str(), value, ja[key]);
     }
-    compare("parent", it->second.parent, parent != nullptr ? parent->handle : 0);
+    compare("parent", it->second.parent, handleOf(parent));
     if (!change.fields.empty()) diff.changed.push_back(std::move(change));
   });
-  Walk(before.windows, nullptr, [&](const DocumentWindow& w, const DocumentWindow*) {
-    if (!seen.count(w.handle)) diff.destroyed.push_back(&w);
+  Walk(before.windows, nullptr, [&](const WindowRecord& w, const WindowRecord*) {
+    if (!seen.count(handleOf(&w))) diff.destroyed.push_back(&w);
   });
   return diff;
 }
 
 std::string DiffText(const DocumentDiff& diff) {
   std::string text;
-  for (const DocumentWindow* w : diff.created)
+  for (const WindowRecord* w : diff.created)
     text += "created   " + ToUtf8(Label(*w)) + "\n";
-  for (const DocumentWindow* w : diff.destroyed)
+  for (const WindowRecord* w : diff.destroyed)
     text += "destroyed " + ToUtf8(Label(*w)) + "\n";
   for (const WindowChange& c : diff.changed) {
     text += "changed   " + ToUtf8(Label(*c.after)) + "\n";

@@ -1,6 +1,6 @@
 #pragma once
 // A snapshot of the desktop as one JSON document (docs/snapshot-format.md): the windows
-// as a tree with their facts, the time and the machine's DPI; reading one back, never
+// as a tree of their records, the time and the machine's DPI; reading one back, never
 // trusting the file; and what changed between two of them. No <windows.h>.
 #include <cstdint>
 #include <stdexcept>
@@ -8,30 +8,17 @@
 #include <string_view>
 #include <vector>
 
-#include "winsys/WindowFacts.h"
+#include "model/WindowRecord.h"
 
 namespace orvane {
 
 inline constexpr int kSnapshotFormatVersion = 1;
 
-struct DocumentWindow {
-  std::uint32_t handle = 0;  // the low 32 bits, as labels show it
-  std::wstring caption, className;
-  std::int64_t id = 0;  // GWLP_ID: a child's control id
-  std::uint32_t style = 0, exStyle = 0;
-  ScreenRect windowRect, clientRect;
-  std::uint32_t processId = 0, threadId = 0;
-  std::wstring image;  // the process's full image path; empty when refused
-  bool visible = false, enabled = false;
-  std::wstring status;  // "responding" or "not responding"
-  std::vector<DocumentWindow> children;
-};
-
 struct DesktopDocument {
   int version = kSnapshotFormatVersion;
   std::string time;  // UTC, ISO 8601
   std::uint32_t dpi = 96;
-  std::vector<DocumentWindow> windows;
+  std::vector<WindowRecord> windows;  // with their children
 };
 
 // A file that is not a snapshot this program can read; what() says why, in one line.
@@ -57,13 +44,13 @@ struct FieldChange {
   std::string before, after;  // as JSON values
 };
 struct WindowChange {
-  const DocumentWindow* before;
-  const DocumentWindow* after;
+  const WindowRecord* before;
+  const WindowRecord* after;
   std::vector<FieldChange> fields;
 };
 struct DocumentDiff {
-  std::vector<const DocumentWindow*> created;    // in the second only, in its tree order
-  std::vector<const DocumentWindow*> destroyed;  // in the first only, in its tree order
+  std::vector<const WindowRecord*> created;      // in the second only, in its tree order
+  std::vector<const WindowRecord*> destroyed;    // in the first only, in its tree order
   std::vector<WindowChange> changed;             // in both, some field differs
   bool Empty() const { return created.empty() && destroyed.empty() && changed.empty(); }
 };

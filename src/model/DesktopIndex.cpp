@@ -4,17 +4,23 @@
 
 namespace orvane {
 
-void DesktopIndex::Put(IndexEntry entry) {
+void DesktopIndex::Put(const WindowRecord& record) {
   // A handle made again (the system reuses them) is a new window.
-  goneWhileFilling_.erase(entry.window);
-  const auto it = entries_.find(entry.window);
+  goneWhileFilling_.erase(record.handle);
+  Entry entry{record.root.Get(),
+              record.caption,
+              record.className.Get(),
+              record.processId.Get(),
+              std::wstring(FileNameOf(record.imagePath.Get())),
+              0};
+  const auto it = entries_.find(record.handle);
   if (it != entries_.end()) {
     entry.sequence = it->second.sequence;
     it->second = std::move(entry);
     return;
   }
   entry.sequence = nextSequence_++;
-  entries_.emplace(entry.window, std::move(entry));
+  entries_.emplace(record.handle, std::move(entry));
 }
 
 void DesktopIndex::BeginFill() {
@@ -22,10 +28,10 @@ void DesktopIndex::BeginFill() {
   goneWhileFilling_.clear();
 }
 
-void DesktopIndex::PutRead(IndexEntry entry) {
-  if (entries_.count(entry.window) != 0) return;  // an event put it: that is newer
-  if (goneWhileFilling_.count(entry.window) != 0 || goneWhileFilling_.count(entry.top) != 0) return;
-  Put(std::move(entry));
+void DesktopIndex::PutRead(const WindowRecord& record) {
+  if (entries_.count(record.handle) != 0) return;  // an event put it: that is newer
+  if (goneWhileFilling_.count(record.handle) != 0 || goneWhileFilling_.count(record.root.Get()) != 0) return;
+  Put(record);
 }
 
 void DesktopIndex::EndFill() {

@@ -11,24 +11,16 @@
 #include <vector>
 
 #include "model/WindowQuery.h"
+#include "model/WindowRecord.h"
 #include "winsys/WindowSystem.h"
 
 namespace orvane {
 
-struct IndexEntry {
-  WindowHandle window = 0;
-  WindowHandle top = 0;  // its top-level window (itself for a top-level one)
-  std::wstring caption, className;
-  std::uint32_t processId = 0;
-  std::wstring imageName;  // the process's file name; empty when refused
-  std::uint64_t sequence = 0;  // order of reading: a top-level window before its descendants
-};
-
 class DesktopIndex {
  public:
   // Adds or replaces the window's entry (an event's news); a new one reads after every
-  // entry so far.
-  void Put(IndexEntry entry);
+  // entry so far. The record's root is its top-level window (itself for a top-level one).
+  void Put(const WindowRecord& record);
   // Removes the window and, for a top-level window, every entry under it. While the
   // index fills, it stays out of every batch read before its news came.
   void Remove(WindowHandle window);
@@ -38,7 +30,7 @@ class DesktopIndex {
   // when no event has put the window meanwhile and none has said that it (or its
   // top-level window) went.
   void BeginFill();
-  void PutRead(IndexEntry entry);
+  void PutRead(const WindowRecord& record);
   void EndFill();
   void SetCaption(WindowHandle window, const std::wstring& caption);
   bool Contains(WindowHandle window) const { return entries_.count(window) != 0; }
@@ -50,7 +42,7 @@ class DesktopIndex {
   std::vector<WindowHandle> Find(const WindowQuery& query, TopPosition&& topPosition) const {
     std::vector<std::pair<std::pair<std::size_t, std::uint64_t>, WindowHandle>> hits;
     for (const auto& [window, e] : entries_) {
-      if (Matches(query, {e.window, e.processId, e.caption, e.className, e.imageName})) {
+      if (Matches(query, {window, e.processId, e.caption, e.className, e.imageName})) {
         hits.push_back({{topPosition(e.top), e.sequence}, window});
       }
     }
@@ -62,7 +54,15 @@ class DesktopIndex {
   }
 
  private:
-  std::unordered_map<WindowHandle, IndexEntry> entries_;
+  // What a query looks at of a window's record, and where the window stands.
+  struct Entry {
+    WindowHandle top = 0;
+    std::wstring caption, className;
+    std::uint32_t processId = 0;
+    std::wstring imageName;      // the process's file name; empty when refused
+    std::uint64_t sequence = 0;  // order of reading: a top-level window before its descendants
+  };
+  std::unordered_map<WindowHandle, Entry> entries_;
   std::uint64_t nextSequence_ = 0;
   bool filling_ = false;
   std::unordered_set<WindowHandle> goneWhileFilling_;

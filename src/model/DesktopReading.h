@@ -17,16 +17,13 @@ struct ReadOptions {
   int depth = 0;          // levels read; 0: every level
 };
 
-// One window's facts as a snapshot keeps them.
-DocumentWindow DocumentWindowFrom(const WindowFactSheet& sheet);
-
 // The desktop (or one window's subtree) as a tree, in the system's order.
-std::vector<DocumentWindow> ReadWindows(WindowSystem& windows, WindowFacts& facts, const ReadOptions& options);
+std::vector<WindowRecord> ReadWindows(WindowSystem& windows, WindowFacts& facts, const ReadOptions& options);
 
 // Keeps the windows that match and the ancestors of those, so a hit is shown where it lives.
-void KeepMatches(std::vector<DocumentWindow>& windows, const WindowQuery& query);
+void KeepMatches(std::vector<WindowRecord>& windows, const WindowQuery& query);
 
 // The tree as indented labels, one line each.
-std::wstring ListText(const std::vector<DocumentWindow>& windows);
+std::wstring ListText(const std::vector<WindowRecord>& windows);
 
 }  // namespace orvane

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "model/StyleBits.h"
-#include "winsys/WindowFacts.h"
+#include "model/WindowRecord.h"
 
 namespace orvane {
 
@@ -22,7 +22,7 @@ struct PropertyRow {
   std::wstring note;            // what became of the last switch of this bit
 };
 
-std::vector<PropertyRow> MakePropertyRows(const WindowFactSheet& sheet);
+std::vector<PropertyRow> MakePropertyRows(const WindowRecord& record);
 
 // The whole list as text: "name<TAB>value" lines, a note in brackets after its value.
 std::wstring RowsAsText(const std::vector<PropertyRow>& rows);

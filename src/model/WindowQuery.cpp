@@ -187,4 +187,9 @@ std::optional<std::size_t> NextHit(const std::vector<std::size_t>& hits, std::op
   return it == hits.begin() ? hits.back() : *(it - 1);
 }
 
+std::wstring_view FileNameOf(std::wstring_view path) {
+  const std::size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring_view::npos ? path : path.substr(slash + 1);
+}
+
 }  // namespace orvane

@@ -44,6 +44,9 @@ struct QueryFields {
   std::wstring_view imageName;  // the process's file name; empty: not known
 };
 
+// The file name at the end of a path ("tool.exe" of "C:\\Tools\\tool.exe").
+std::wstring_view FileNameOf(std::wstring_view path);
+
 // False for an empty or invalid query.
 bool Matches(const WindowQuery& query, const QueryFields& window);
 

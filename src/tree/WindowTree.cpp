@@ -55,7 +55,7 @@ TreeNode WindowTree::AddNode(TreeNode parent, TreeNode after, const WindowRecord
     }
   }
   const TreeNode node =
-      tree_.Insert(parent, after, WindowLabel(record.caption, record.className, record.handle), record.handle);
+      tree_.Insert(parent, after, WindowLabel(record.caption, record.className.Get(), record.handle), record.handle);
   // A failed insertion gives no node: its placeholder would land among the roots.
   if (node == 0) return 0;
   std::vector<TreeNode>& siblings = ChildrenOf(parent);
@@ -537,8 +537,8 @@ void WindowTree::CaptionChanged(WindowHandle window) {
   std::wstring caption = windows_.WindowText(window);
   if (caption == record.caption) return;
   record.caption = std::move(caption);
-  record.titled = IsTitled(record.caption, record.className);
-  const std::wstring label = WindowLabel(record.caption, record.className, window);
+  record.titled = IsTitled(record.caption, record.className.Get());
+  const std::wstring label = WindowLabel(record.caption, record.className.Get(), window);
   for (TreeNode node : index_[window])
     tree_.SetText(node, label);
   if (window == SelectedHandle()) selectedChanged_ = true;

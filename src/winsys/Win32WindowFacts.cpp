@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/Raii.h"
+#include "contract/ProcessImage.h"
 #include "winsys/Win32WindowSystem.h"
 
 namespace orvane {
@@ -128,100 +129,106 @@ std::wstring ErrorReason(DWORD error) {
   return message + L" (error " + std::to_wstring(error) + L")";
 }
 
-WindowFactSheet Win32WindowFacts::Read(WindowHandle window) {
-  WindowFactSheet sheet;
-  sheet.window = window;
+std::optional<std::wstring> ProcessImagePathOf(DWORD processId) {
+  UniqueHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  if (!process) return std::nullopt;
+  return ProcessImagePath(process.Get());
+}
+
+WindowRecord Win32WindowFacts::Read(WindowHandle window) {
+  WindowRecord record;
+  record.handle = window;
   const HWND hwnd = ToHwnd(window);
-  sheet.exists = ::IsWindow(hwnd) != FALSE;
-  if (!sheet.exists) return sheet;
+  record.exists = ::IsWindow(hwnd) != FALSE;
+  if (!record.exists) return record;
 
   // InternalGetWindowText reads the stored caption without sending WM_GETTEXT.
   wchar_t text[kMaxWindowText + 1] = L"";
   ::InternalGetWindowText(hwnd, text, static_cast<int>(kMaxWindowText + 1));
-  sheet.caption = Fact<std::wstring>::Of(text);
+  record.caption = text;
   wchar_t className[kMaxWindowText + 1] = L"";
   if (::GetClassNameW(hwnd, className, static_cast<int>(kMaxWindowText + 1)) > 0) {
-    sheet.className = Fact<std::wstring>::Of(className);
+    record.className = Fact<std::wstring>::Of(className);
   } else {
-    sheet.className = Fact<std::wstring>::Refused(ErrorReason(::GetLastError()));
+    record.className = Fact<std::wstring>::Refused(ErrorReason(::GetLastError()));
   }
-  sheet.classAtom = ReadOrReason<std::uint16_t>([&] { return ::GetClassWord(hwnd, GCW_ATOM); });
-  sheet.id = ReadOrReason<std::intptr_t>([&] { return ::GetWindowLongPtrW(hwnd, GWLP_ID); });
-  sheet.instance = ReadOrReason<std::uintptr_t>([&] { return ::GetWindowLongPtrW(hwnd, GWLP_HINSTANCE); });
-  sheet.style = ReadOrReason<std::uint32_t>([&] { return ::GetWindowLongPtrW(hwnd, GWL_STYLE); });
-  sheet.exStyle = ReadOrReason<std::uint32_t>([&] { return ::GetWindowLongPtrW(hwnd, GWL_EXSTYLE); });
-  sheet.classStyle = ReadOrReason<std::uint32_t>([&] { return ::GetClassLongPtrW(hwnd, GCL_STYLE); });
+  record.classAtom = ReadOrReason<std::uint16_t>([&] { return ::GetClassWord(hwnd, GCW_ATOM); });
+  record.id = ReadOrReason<std::int64_t>([&] { return ::GetWindowLongPtrW(hwnd, GWLP_ID); });
+  record.instance = ReadOrReason<std::uintptr_t>([&] { return ::GetWindowLongPtrW(hwnd, GWLP_HINSTANCE); });
+  record.style = ReadOrReason<std::uint32_t>([&] { return ::GetWindowLongPtrW(hwnd, GWL_STYLE); });
+  record.exStyle = ReadOrReason<std::uint32_t>([&] { return ::GetWindowLongPtrW(hwnd, GWL_EXSTYLE); });
+  record.visible = record.style.value ? Fact<bool>::Of((*record.style.value & WS_VISIBLE) != 0) : Fact<bool>::Of(false);
+  record.enabled =
+      record.style.value ? Fact<bool>::Of((*record.style.value & WS_DISABLED) == 0) : Fact<bool>::Of(false);
+  record.classStyle = ReadOrReason<std::uint32_t>([&] { return ::GetClassLongPtrW(hwnd, GCL_STYLE); });
   // Another process's procedure and class icon are refused (access denied, invalid handle).
-  sheet.windowProcedure = ReadOrReason<std::uintptr_t>([&] { return ::GetWindowLongPtrW(hwnd, GWLP_WNDPROC); });
-  sheet.classIcon = ReadOrReason<std::uintptr_t>([&] { return ::GetClassLongPtrW(hwnd, GCLP_HICON); });
+  record.windowProcedure = ReadOrReason<std::uintptr_t>([&] { return ::GetWindowLongPtrW(hwnd, GWLP_WNDPROC); });
+  record.classIcon = ReadOrReason<std::uintptr_t>([&] { return ::GetClassLongPtrW(hwnd, GCLP_HICON); });
 
   const bool child = (::GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD) != 0;
-  sheet.parent = Fact<WindowHandle>::Of(child ? FromHwnd(::GetAncestor(hwnd, GA_PARENT)) : 0);
-  sheet.owner = Fact<WindowHandle>::Of(FromHwnd(::GetWindow(hwnd, GW_OWNER)));
-  sheet.root = Fact<WindowHandle>::Of(FromHwnd(::GetAncestor(hwnd, GA_ROOT)));
+  record.parent = child ? FromHwnd(::GetAncestor(hwnd, GA_PARENT)) : 0;
+  record.owner = Fact<WindowHandle>::Of(FromHwnd(::GetWindow(hwnd, GW_OWNER)));
+  record.root = Fact<WindowHandle>::Of(FromHwnd(::GetAncestor(hwnd, GA_ROOT)));
 
   RECT r{};
   if (::GetWindowRect(hwnd, &r)) {
-    sheet.windowRect = Fact<ScreenRect>::Of(FromRect(r));
+    record.windowRect = Fact<ScreenRect>::Of(FromRect(r));
   } else {
-    sheet.windowRect = Fact<ScreenRect>::Refused(ErrorReason(::GetLastError()));
+    record.windowRect = Fact<ScreenRect>::Refused(ErrorReason(::GetLastError()));
   }
   if (::GetClientRect(hwnd, &r)) {
     ::MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
-    sheet.clientRect = Fact<ScreenRect>::Of(FromRect(r));
+    record.clientRect = Fact<ScreenRect>::Of(FromRect(r));
   } else {
-    sheet.clientRect = Fact<ScreenRect>::Refused(ErrorReason(::GetLastError()));
+    record.clientRect = Fact<ScreenRect>::Refused(ErrorReason(::GetLastError()));
   }
   WINDOWPLACEMENT placement{};
   placement.length = sizeof placement;
   if (::GetWindowPlacement(hwnd, &placement)) {
-    sheet.normalRect = Fact<ScreenRect>::Of(FromRect(placement.rcNormalPosition));
-    sheet.showCommand = Fact<std::uint32_t>::Of(placement.showCmd);
+    record.normalRect = Fact<ScreenRect>::Of(FromRect(placement.rcNormalPosition));
+    record.showCommand = Fact<std::uint32_t>::Of(placement.showCmd);
   } else {
-    sheet.normalRect = Fact<ScreenRect>::Refused(ErrorReason(::GetLastError()));
-    sheet.showCommand = Fact<std::uint32_t>::Refused(sheet.normalRect.unavailable);
+    record.normalRect = Fact<ScreenRect>::Refused(ErrorReason(::GetLastError()));
+    record.showCommand = Fact<std::uint32_t>::Refused(record.normalRect.unavailable);
   }
   if (DPI_AWARENESS_CONTEXT context = ::GetWindowDpiAwarenessContext(hwnd)) {
-    sheet.dpiAwareness = Fact<std::wstring>::Of(AwarenessName(context));
+    record.dpiAwareness = Fact<std::wstring>::Of(AwarenessName(context));
   } else {
-    sheet.dpiAwareness = Fact<std::wstring>::Refused(ErrorReason(::GetLastError()));
+    record.dpiAwareness = Fact<std::wstring>::Refused(ErrorReason(::GetLastError()));
   }
-  sheet.dpi = ReadOrReason<std::uint32_t>([&] { return ::GetDpiForWindow(hwnd); });
+  record.dpi = ReadOrReason<std::uint32_t>([&] { return ::GetDpiForWindow(hwnd); });
 
   DWORD processId = 0;
   const DWORD threadId = ::GetWindowThreadProcessId(hwnd, &processId);
-  sheet.processId = Fact<std::uint32_t>::Of(processId);
-  sheet.threadId = Fact<std::uint32_t>::Of(threadId);
+  record.processId = Fact<std::uint32_t>::Of(processId);
+  record.threadId = Fact<std::uint32_t>::Of(threadId);
   UniqueHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
   if (!process) {
     const std::wstring reason = ErrorReason(::GetLastError());
-    sheet.imagePath = Fact<std::wstring>::Refused(reason);
-    sheet.bits = Fact<int>::Refused(reason);
-    sheet.elevated = Fact<bool>::Refused(reason);
+    record.imagePath = Fact<std::wstring>::Refused(reason);
+    record.bits = Fact<int>::Refused(reason);
+    record.elevated = Fact<bool>::Refused(reason);
   } else {
-    std::wstring path(32768, L'\0');
-    DWORD size = static_cast<DWORD>(path.size());
-    if (::QueryFullProcessImageNameW(process.Get(), 0, path.data(), &size)) {
-      path.resize(size);
-      sheet.imagePath = Fact<std::wstring>::Of(path);
+    if (std::optional<std::wstring> path = ProcessImagePath(process.Get())) {
+      record.imagePath = Fact<std::wstring>::Of(std::move(*path));
     } else {
-      sheet.imagePath = Fact<std::wstring>::Refused(ErrorReason(::GetLastError()));
+      record.imagePath = Fact<std::wstring>::Refused(ErrorReason(::GetLastError()));
     }
-    sheet.bits = ProcessBits(process.Get());
-    sheet.elevated = ProcessElevated(process.Get());
+    record.bits = ProcessBits(process.Get());
+    record.elevated = ProcessElevated(process.Get());
   }
-  sheet.responding = Responding(window);
+  record.responding = Responding(window);
 
   BOOL cloaked = FALSE;
   const DwmGetWindowAttributeFn attribute = DwmAttribute();
   const HRESULT result = attribute != nullptr ? attribute(hwnd, DWMWA_CLOAKED, &cloaked, sizeof cloaked)
                                               : HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
-  sheet.cloaked = SUCCEEDED(result) ? Fact<bool>::Of(cloaked != 0) : Fact<bool>::Refused(HresultReason(result));
+  record.cloaked = SUCCEEDED(result) ? Fact<bool>::Of(cloaked != 0) : Fact<bool>::Refused(HresultReason(result));
 
   std::vector<WindowProperty> properties;
   ::EnumPropsExW(hwnd, CollectProperty, reinterpret_cast<LPARAM>(&properties));
-  sheet.properties = Fact<std::vector<WindowProperty>>::Of(std::move(properties));
-  return sheet;
+  record.properties = Fact<std::vector<WindowProperty>>::Of(std::move(properties));
+  return record;
 }
 
 std::optional<std::uint32_t> Win32WindowFacts::Style(WindowHandle window, StyleKind kind) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -13,6 +14,10 @@ namespace orvane {
 
 // "Access is denied (error 5)": the system's message for an error code, on one line.
 std::wstring ErrorReason(DWORD error);
+
+// The full path of the process's program file; nothing when it has gone or the system
+// refuses (GetLastError() says why).
+std::optional<std::wstring> ProcessImagePathOf(DWORD processId);
 
 // Whether the threads of windows take their messages, kept by probes that are never
 // waited for: WM_NULL sent with SendMessageCallback, whose answer comes while this thread
@@ -45,7 +50,7 @@ class Win32WindowFacts : public WindowFacts {
   // every 2 seconds; otherwise a thread the probes know nothing of is said to be unknown.
   explicit Win32WindowFacts(ThreadResponses* responses = nullptr, bool waitForUnknown = true)
       : responses_(responses), waitForUnknown_(waitForUnknown) {}
-  WindowFactSheet Read(WindowHandle window) override;
+  WindowRecord Read(WindowHandle window) override;
   std::optional<std::uint32_t> Style(WindowHandle window, StyleKind kind) override;
   CallResult SetStyle(WindowHandle window, StyleKind kind, std::uint32_t style) override;
   CallResult SetTopmost(WindowHandle window, bool topmost) override;

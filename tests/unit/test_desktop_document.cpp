@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "FakeDesktop.h"
 #include "model/DesktopDocument.h"
 #include "model/DesktopReading.h"
@@ -11,23 +13,24 @@
 namespace orvane {
 namespace {
 
-DocumentWindow Window(std::uint32_t handle, std::wstring caption, std::wstring cls,
-                      std::vector<DocumentWindow> children = {}) {
-  DocumentWindow w;
+WindowRecord Window(std::uint32_t handle, std::wstring caption, std::wstring cls,
+                    std::vector<WindowRecord> children = {}) {
+  WindowRecord w;
   w.handle = handle;
+  w.exists = true;
   w.caption = std::move(caption);
-  w.className = std::move(cls);
-  w.id = -1;
-  w.style = 0x94C00000u;
-  w.exStyle = 0x100;
-  w.windowRect = {-8, -8, 1928, 1048};
-  w.clientRect = {0, 23, 1920, 1040};
-  w.processId = 4711;
-  w.threadId = 4712;
-  w.image = L"C:\\Program Files\\Tool\\tool.exe";
-  w.visible = true;
-  w.enabled = true;
-  w.status = L"responding";
+  w.className = Fact<std::wstring>::Of(std::move(cls));
+  w.id = Fact<std::int64_t>::Of(-1);
+  w.style = Fact<std::uint32_t>::Of(0x94C00000u);
+  w.exStyle = Fact<std::uint32_t>::Of(0x100);
+  w.windowRect = Fact<ScreenRect>::Of({-8, -8, 1928, 1048});
+  w.clientRect = Fact<ScreenRect>::Of({0, 23, 1920, 1040});
+  w.processId = Fact<std::uint32_t>::Of(4711);
+  w.threadId = Fact<std::uint32_t>::Of(4712);
+  w.imagePath = Fact<std::wstring>::Of(L"C:\\Program Files\\Tool\\tool.exe");
+  w.visible = Fact<bool>::Of(true);
+  w.enabled = Fact<bool>::Of(true);
+  w.responding = Fact<bool>::Of(true);
   w.children = std::move(children);
   return w;
 }
@@ -42,7 +45,7 @@ DesktopDocument Sample() {
   return d;
 }
 
-void ExpectSame(const DocumentWindow& a, const DocumentWindow& b) {
+void ExpectSame(const WindowRecord& a, const WindowRecord& b) {
   EXPECT_EQ(a.handle, b.handle);
   EXPECT_EQ(a.caption, b.caption);
   EXPECT_EQ(a.className, b.className);
@@ -53,10 +56,10 @@ void ExpectSame(const DocumentWindow& a, const DocumentWindow& b) {
   EXPECT_EQ(a.clientRect, b.clientRect);
   EXPECT_EQ(a.processId, b.processId);
   EXPECT_EQ(a.threadId, b.threadId);
-  EXPECT_EQ(a.image, b.image);
+  EXPECT_EQ(a.imagePath, b.imagePath);
   EXPECT_EQ(a.visible, b.visible);
   EXPECT_EQ(a.enabled, b.enabled);
-  EXPECT_EQ(a.status, b.status);
+  EXPECT_EQ(a.responding, b.responding);
   ASSERT_EQ(a.children.size(), b.children.size());
   for (std::size_t i = 0; i < a.children.size(); ++i)
     ExpectSame(a.children[i], b.children[i]);
@@ -75,6 +78,36 @@ TEST(DesktopDocumentTest, RoundTripKeepsEveryFieldAndTheText) {
   ASSERT_EQ(back.windows.size(), 2u);
   for (std::size_t i = 0; i < 2; ++i)
     ExpectSame(back.windows[i], original.windows[i]);
+}
+
+// A window's members come in the documented order, whatever order the facts are listed in
+// elsewhere; the status is written as text and read back to the same fact.
+TEST(DesktopDocumentTest, AWindowsMembersAndStatusAsTheFormatHasThem) {
+  const std::vector<std::string> order = {"handle",   "caption",    "class",      "id",        "style",
+                                          "exStyle",  "windowRect", "clientRect", "processId", "image",
+                                          "threadId", "visible",    "enabled",    "status",    "children"};
+  struct Case {
+    Fact<bool> responding;
+    const char* status;
+  } cases[] = {
+      {Fact<bool>::Of(true), "responding"},
+      {Fact<bool>::Of(false), "not responding"},
+      {Fact<bool>::Refused(L"asked just now, no answer yet"), "unknown"},
+  };
+  for (const Case& c : cases) {
+    DesktopDocument document = Sample();
+    document.windows.resize(1);
+    document.windows[0].children.clear();
+    document.windows[0].responding = c.responding;
+    const std::string text = ToJson(document);
+    const auto window = nlohmann::ordered_json::parse(text)["windows"][0];
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : window.items())
+      keys.push_back(key);
+    EXPECT_EQ(keys, order);
+    EXPECT_EQ(window["status"], c.status);
+    EXPECT_EQ(FromJson(text).windows[0].responding.value, c.responding.value);
+  }
 }
 
 TEST(DesktopDocumentTest, TextConversionReplacesWhatIsNotText) {
@@ -134,8 +167,8 @@ TEST(DesktopDocumentTest, DiffListsCreatedDestroyedAndChangedFields) {
   after.windows[0].caption = L"Renamed";
   after.windows[0].children.erase(after.windows[0].children.begin());     // the edit goes
   after.windows[0].children.push_back(Window(198250, L"New", L"Static"));  // a static comes
-  after.windows[1].visible = false;
-  after.windows[1].windowRect.right += 10;
+  after.windows[1].visible = Fact<bool>::Of(false);
+  after.windows[1].windowRect.value->right += 10;
   // The button moves to the top level.
   after.windows.push_back(after.windows[0].children[0]);
   after.windows[0].children.erase(after.windows[0].children.begin());
@@ -172,14 +205,14 @@ struct FakeFacts : WindowFacts {
   testing::FakeDesktop& desktop;
   std::function<void(WindowHandle)> onRead;
   explicit FakeFacts(testing::FakeDesktop& d) : desktop(d) {}
-  WindowFactSheet Read(WindowHandle window) override {
+  WindowRecord Read(WindowHandle window) override {
     if (onRead) onRead(window);
-    WindowFactSheet sheet;
-    sheet.window = window;
+    WindowRecord sheet;
+    sheet.handle = window;
     sheet.exists = desktop.Exists(window);
     if (sheet.exists) {
-      sheet.caption = Fact<std::wstring>::Of(desktop[window].text);
-      sheet.parent = Fact<WindowHandle>::Of(desktop[window].parent);
+      sheet.caption = desktop[window].text;
+      sheet.parent = desktop[window].parent;
     }
     return sheet;
   }
@@ -206,9 +239,9 @@ TEST(DesktopDocumentTest, AWindowMovedDuringTheReadIsListedOnce) {
   DesktopDocument document;
   document.windows = ReadWindows(desktop, facts, {});
   std::map<std::uint32_t, int> count;
-  std::function<void(const std::vector<DocumentWindow>&)> tally = [&](const std::vector<DocumentWindow>& ws) {
-    for (const DocumentWindow& w : ws) {
-      ++count[w.handle];
+  std::function<void(const std::vector<WindowRecord>&)> tally = [&](const std::vector<WindowRecord>& ws) {
+    for (const WindowRecord& w : ws) {
+      ++count[static_cast<std::uint32_t>(w.handle)];
       tally(w.children);
     }
   };

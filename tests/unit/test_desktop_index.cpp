@@ -6,9 +6,17 @@
 namespace orvane {
 namespace {
 
-IndexEntry Entry(WindowHandle window, WindowHandle top, std::wstring caption, std::wstring cls,
-                 std::uint32_t pid = 7) {
-  return {window, top, std::move(caption), std::move(cls), pid, L"tool.exe", 0};
+WindowRecord Entry(WindowHandle window, WindowHandle top, std::wstring caption, std::wstring cls,
+                   std::uint32_t pid = 7) {
+  WindowRecord record;
+  record.handle = window;
+  record.exists = true;
+  record.root = Fact<WindowHandle>::Of(top);
+  record.caption = std::move(caption);
+  record.className = Fact<std::wstring>::Of(std::move(cls));
+  record.processId = Fact<std::uint32_t>::Of(pid);
+  record.imagePath = Fact<std::wstring>::Of(L"C:\\Tools\\tool.exe");
+  return record;
 }
 
 TEST(DesktopIndexTest, FindsInTreeOrderAndFollowsChanges) {
@@ -22,6 +30,9 @@ TEST(DesktopIndexTest, FindsInTreeOrderAndFollowsChanges) {
   auto position = [](WindowHandle top) -> std::size_t { return top == 20 ? 0 : top == 10 ? 1 : 99; };
   EXPECT_EQ(index.Find(ParseQuery(L"class:edit"), position), (std::vector<WindowHandle>{21, 11, 12}));
   EXPECT_EQ(index.Find(ParseQuery(L"class:edit pid:7"), position), (std::vector<WindowHandle>{11, 12}));
+  // The record keeps the image's full path; a query looks at its file name only.
+  EXPECT_EQ(index.Find(ParseQuery(L"exe:tool.exe class:frame"), position), (std::vector<WindowHandle>{20, 10}));
+  EXPECT_TRUE(index.Find(ParseQuery(L"exe:tools"), position).empty());
 
   index.SetCaption(12, L"Renamed");
   EXPECT_EQ(index.Find(ParseQuery(L"renamed"), position), (std::vector<WindowHandle>{12}));

@@ -8,13 +8,13 @@
 namespace orvane {
 namespace {
 
-WindowFactSheet Sheet() {
-  WindowFactSheet sheet;
-  sheet.window = 0x10086;
+WindowRecord Sheet() {
+  WindowRecord sheet;
+  sheet.handle = 0x10086;
   sheet.exists = true;
-  sheet.caption = Fact<std::wstring>::Of(L"Go");
+  sheet.caption = L"Go";
   sheet.className = Fact<std::wstring>::Of(L"Button");
-  sheet.parent = Fact<WindowHandle>::Of(0x2002A);
+  sheet.parent = 0x2002A;
   sheet.owner = Fact<WindowHandle>::Of(0);
   sheet.windowRect = Fact<ScreenRect>::Of({10, 20, 60, 40});
   sheet.style = Fact<std::uint32_t>::Of(0x50010003);  // child, visible, tab stop, auto check box
@@ -57,9 +57,67 @@ TEST(PropertyRows, ShowsValuesLinksAndReasonsNeverZeroForRefused) {
   EXPECT_NE(text.find(L"Caption\tGo\r\n"), std::wstring::npos);
 }
 
+// Every fact has its line, in this order, whatever it holds; a style is followed by its bits.
+TEST(PropertyRows, ListsEveryFactInItsPlace) {
+  std::vector<std::wstring> names;
+  for (const PropertyRow& row : MakePropertyRows(Sheet())) {
+    if (row.bit == nullptr) names.push_back(row.name);
+  }
+  const std::vector<std::wstring> expected = {L"Handle",
+                                              L"Caption",
+                                              L"Class",
+                                              L"Class atom",
+                                              L"Window id",
+                                              L"Instance",
+                                              L"Parent",
+                                              L"Owner",
+                                              L"Top-level window",
+                                              L"Window rectangle",
+                                              L"Client rectangle",
+                                              L"Normal rectangle",
+                                              L"Show state",
+                                              L"DPI awareness",
+                                              L"DPI",
+                                              L"Process id",
+                                              L"Thread id",
+                                              L"Image path",
+                                              L"Bits",
+                                              L"Elevated",
+                                              L"Responding",
+                                              L"Window procedure",
+                                              L"Class icon",
+                                              L"Cloaked",
+                                              L"Style",
+                                              L"Extended style",
+                                              L"Class style",
+                                              L"Property #43281"};
+  EXPECT_EQ(names, expected);
+  const auto rows = MakePropertyRows(Sheet());
+  const auto style = std::find_if(rows.begin(), rows.end(), [](const PropertyRow& r) { return r.name == L"Style"; });
+  ASSERT_NE(style + 1, rows.end());
+  EXPECT_NE(style[1].bit, nullptr);
+  EXPECT_EQ(style[1].kind, StyleKind::Style);
+}
+
+TEST(PropertyRows, RespondingSaysYesNoOrWhyUnknown) {
+  struct Case {
+    Fact<bool> responding;
+    const wchar_t* text;
+  } cases[] = {
+      {Fact<bool>::Of(true), L"yes"},
+      {Fact<bool>::Of(false), L"no (hung)"},
+      {Fact<bool>::Refused(L"asked just now, no answer yet"), L"unavailable: asked just now, no answer yet"},
+  };
+  for (const Case& c : cases) {
+    WindowRecord record = Sheet();
+    record.responding = c.responding;
+    EXPECT_EQ(Row(MakePropertyRows(record), L"Responding").value, c.text);
+  }
+}
+
 TEST(PropertyRows, AGoneWindowSaysSo) {
-  WindowFactSheet sheet;
-  sheet.window = 42;
+  WindowRecord sheet;
+  sheet.handle = 42;
   const auto rows = MakePropertyRows(sheet);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[1].value, L"unavailable: the window no longer exists");

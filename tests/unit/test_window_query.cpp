@@ -85,5 +85,21 @@ TEST(WindowQueryTest, NextHitGoesOnFromTheSelectionAndWraps) {
   EXPECT_EQ(NextHit({5}, 5, true), 5u);
 }
 
+TEST(WindowQueryTest, TheFileNameOfAnImagePath) {
+  struct Case {
+    const wchar_t* path;
+    const wchar_t* name;
+  } cases[] = {
+      {L"C:\\Windows\\notepad.exe", L"notepad.exe"},
+      {L"\\\\?\\C:\\Very long\\tool.exe", L"tool.exe"},
+      {L"/usr/bin/wine", L"wine"},  // as Wine may give a Unix path
+      {L"tool.exe", L"tool.exe"},
+      {L"C:\\folder\\", L""},
+      {L"", L""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FileNameOf(c.path), c.name) << c.path;
+}
+
 }  // namespace
 }  // namespace orvane

@@ -114,25 +114,27 @@ TEST_F(CliWin, ListJsonOfTheTargetMatchesItsWindows) {
   ASSERT_EQ(run.exitCode, 0u) << run.err;
   const DesktopDocument document = FromJson(run.out);
   std::set<unsigned> listed;
-  std::vector<const DocumentWindow*> stack;
-  for (const DocumentWindow& w : document.windows) stack.push_back(&w);
+  std::vector<const WindowRecord*> stack;
+  for (const WindowRecord& w : document.windows)
+    stack.push_back(&w);
   while (!stack.empty()) {
-    const DocumentWindow* w = stack.back();
+    const WindowRecord* w = stack.back();
     stack.pop_back();
-    for (const DocumentWindow& child : w->children) stack.push_back(&child);
+    for (const WindowRecord& child : w->children)
+      stack.push_back(&child);
     const HWND h = reinterpret_cast<HWND>(static_cast<INT_PTR>(static_cast<INT32>(w->handle)));
     SCOPED_TRACE(w->handle);
     ASSERT_TRUE(IsWindow(h));
-    listed.insert(w->handle);
+    listed.insert(static_cast<unsigned>(w->handle));
     EXPECT_EQ(w->caption, TextOf(h).substr(0, kMaxWindowText));  // captions as Orvane reads them
-    EXPECT_EQ(w->className, ClassOf(h));
-    EXPECT_EQ(w->style, static_cast<std::uint32_t>(GetWindowLongPtrW(h, GWL_STYLE)));
-    EXPECT_EQ(w->exStyle, static_cast<std::uint32_t>(GetWindowLongPtrW(h, GWL_EXSTYLE)));
-    EXPECT_EQ(w->processId, target.Id());
+    EXPECT_EQ(w->className.value, ClassOf(h));
+    EXPECT_EQ(w->style.value, static_cast<std::uint32_t>(GetWindowLongPtrW(h, GWL_STYLE)));
+    EXPECT_EQ(w->exStyle.value, static_cast<std::uint32_t>(GetWindowLongPtrW(h, GWL_EXSTYLE)));
+    EXPECT_EQ(w->processId.value, target.Id());
     RECT r{};
     GetWindowRect(h, &r);
-    EXPECT_EQ(w->windowRect, (ScreenRect{r.left, r.top, r.right, r.bottom}));
-    for (const DocumentWindow& child : w->children) {
+    EXPECT_EQ(w->windowRect.value, (ScreenRect{r.left, r.top, r.right, r.bottom}));
+    for (const WindowRecord& child : w->children) {
       EXPECT_EQ(GetAncestor(reinterpret_cast<HWND>(static_cast<INT_PTR>(static_cast<INT32>(child.handle))),
                             GA_PARENT),
                 h);
@@ -329,7 +331,7 @@ TEST_F(CliWin, TheGuiSavesAWindowsSubtreeAsTheCommandLineReadsIt) {
   WriteSnapshotFile(path, windows, facts, FromHwnd(frame));
   const DesktopDocument document = FromJson(ReadAll(path));
   ASSERT_EQ(document.windows.size(), 1u);
-  const DocumentWindow& top = document.windows[0];
+  const WindowRecord& top = document.windows[0];
   EXPECT_EQ(top.handle, static_cast<std::uint32_t>(FromHwnd(frame)));
   EXPECT_EQ(top.caption, L"Target Frame");
   const HWND panel = GetWindow(frame, GW_CHILD);
