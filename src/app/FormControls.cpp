@@ -71,7 +71,7 @@ HWND CreateFormControl(const ControlRow& row, HWND parent, HINSTANCE instance, v
       break;
   }
   // The scroll box holds no input of its own: tabbing passes over it.
-  if (row.tabOrder >= 0 && row.kind != ControlKind::ScrollBox) style |= WS_TABSTOP;
+  if (row.tabStop && row.kind != ControlKind::ScrollBox) style |= WS_TABSTOP;
   return Make(exStyle, cls, row.text, style, parent, row.id, instance, createParam, row.name);
 }
 

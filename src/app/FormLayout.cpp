@@ -16,33 +16,37 @@ using I = ControlId;
 }  // namespace
 
 // clang-format off
-const std::array<ControlRow, 22> kFormControls{{
-  // id             name           kind          text                                     label         bounds at 96 ppi       anchors            tab visible label id, parent, settings
-  {I::RefBtn,     L"RefBtn",     K::Button,    L"Refresh List",                         nullptr,      {476, 261, 75, 25},    kRB,                0, true},
-  {I::WVis,       L"WVis",       K::CheckBox,  L"Visible",                              nullptr,      {8, 264, 137, 17},     kLB,                1, true},
-  {I::WEn,        L"WEn",        K::CheckBox,  L"Enabled",                              nullptr,      {168, 264, 129, 17},   kLB,                2, true},
-  {I::Cap,        L"Cap",        K::Edit,      L"",                                     L"Caption:",  {48, 295, 261, 21},    kLRB,               3, true, I::CapLabel},
-  {I::Change,     L"Change",     K::Button,    L"Change",                               nullptr,      {316, 293, 75, 25},    kRB,                4, true},
-  {I::TimerB,     L"TimerB",     K::Button,    L"Timer Start",                          nullptr,      {396, 293, 75, 25},    kRB,                5, true},
-  {I::TimerE,     L"TimerE",     K::Button,    L"Timer Stop",                           nullptr,      {476, 293, 75, 25},    kRB,                6, true},
-  {I::TimH,       L"TimH",       K::ListBox,   L"",                                     nullptr,      {376, 120, 57, 57},    kLT,                7, false},
-  {I::TimT,       L"TimT",       K::ListBox,   L"",                                     nullptr,      {384, 128, 57, 57},    kLT,                8, false},
-  {I::AlphaTrack, L"AlphaTrack", K::TrackBar,  L"",                                     nullptr,      {40, 325, 513, 33},    kLRB,               9, true},
-  {I::Msg,        L"Msg",        K::ComboBox,  L"WM_NULL=$0000",                        nullptr,      {88, 368, 151, 21},    kLRB,              10, true},
-  {I::WParamE,    L"WParamE",    K::Edit,      L"0",                                    L"WParam:",   {294, 368, 57, 21},    kRB,               11, true, I::WParamLabel},
-  {I::LParamE,    L"LParamE",    K::Edit,      L"0",                                    L"LParam:",   {406, 368, 57, 21},    kRB,               12, true, I::LParamLabel},
-  {I::PostM,      L"PostM",      K::Button,    L"Send",                                 nullptr,      {478, 366, 75, 25},    kRB,               13, true},
-  {I::Lst,        L"Lst",        K::TreeView,  L"",                                     nullptr,      {8, 8, 541, 249},      kAll,              14, true},
-  {I::Label1,     L"Label1",     K::Label,     L"Show/Hide: Ctrl+Shift+~",              nullptr,      {8, 405, 115, 13},     kLB,               -1, true},
-  {I::Label3,     L"Label3",     K::Label,     L"Show Last Hidden Window: Ctrl+Shift+2", nullptr,     {357, 405, 189, 13},   kRB,               -1, true},
-  {I::Label2,     L"Label2",     K::Label,     L"Hide Active Window: Ctrl+Shift+1",     nullptr,      {159, 405, 157, 13},   kAnchorBottom,     -1, true, I::None, I::None, kTextCentred | kFixedSize},
-  {I::Label4,     L"Label4",     K::Label,     L"Alpha:",                               nullptr,      {8, 333, 30, 13},      kLB,               -1, true},
-  {I::Label5,     L"Label5",     K::Label,     L"Send Message:",                        nullptr,      {8, 372, 74, 13},      kLB,               -1, true},
-  {I::Label6,     L"Label6",     K::Label,     L"Updating list...",                     nullptr,      {0, 0, 0, 0},          kAll,              -1, true, I::None, I::ScrollBox1,
+namespace {
+constexpr ControlRow kRows[] = {
+  // id             name           kind          text                                     label         bounds at 96 ppi       anchors        tab    visible label id, parent, settings
+  {I::RefBtn,     L"RefBtn",     K::Button,    L"Refresh List",                         nullptr,      {476, 261, 75, 25},    kRB,           true,  true},
+  {I::WVis,       L"WVis",       K::CheckBox,  L"Visible",                              nullptr,      {8, 264, 137, 17},     kLB,           true,  true},
+  {I::WEn,        L"WEn",        K::CheckBox,  L"Enabled",                              nullptr,      {168, 264, 129, 17},   kLB,           true,  true},
+  {I::Cap,        L"Cap",        K::Edit,      L"",                                     L"Caption:",  {48, 295, 261, 21},    kLRB,          true,  true, I::CapLabel},
+  {I::Change,     L"Change",     K::Button,    L"Change",                               nullptr,      {316, 293, 75, 25},    kRB,           true,  true},
+  {I::TimerB,     L"TimerB",     K::Button,    L"Timer Start",                          nullptr,      {396, 293, 75, 25},    kRB,           true,  true},
+  {I::TimerE,     L"TimerE",     K::Button,    L"Timer Stop",                           nullptr,      {476, 293, 75, 25},    kRB,           true,  true},
+  {I::TimH,       L"TimH",       K::ListBox,   L"",                                     nullptr,      {376, 120, 57, 57},    kLT,           true,  false},
+  {I::TimT,       L"TimT",       K::ListBox,   L"",                                     nullptr,      {384, 128, 57, 57},    kLT,           true,  false},
+  {I::AlphaTrack, L"AlphaTrack", K::TrackBar,  L"",                                     nullptr,      {40, 325, 513, 33},    kLRB,          true,  true},
+  {I::Msg,        L"Msg",        K::ComboBox,  L"WM_NULL=$0000",                        nullptr,      {88, 368, 151, 21},    kLRB,          true,  true},
+  {I::WParamE,    L"WParamE",    K::Edit,      L"0",                                    L"WParam:",   {294, 368, 57, 21},    kRB,           true,  true, I::WParamLabel},
+  {I::LParamE,    L"LParamE",    K::Edit,      L"0",                                    L"LParam:",   {406, 368, 57, 21},    kRB,           true,  true, I::LParamLabel},
+  {I::PostM,      L"PostM",      K::Button,    L"Send",                                 nullptr,      {478, 366, 75, 25},    kRB,           true,  true},
+  {I::Lst,        L"Lst",        K::TreeView,  L"",                                     nullptr,      {8, 8, 541, 249},      kAll,          true,  true},
+  {I::Label1,     L"Label1",     K::Label,     L"Show/Hide: Ctrl+Shift+~",              nullptr,      {8, 405, 115, 13},     kLB,           false, true},
+  {I::Label3,     L"Label3",     K::Label,     L"Show Last Hidden Window: Ctrl+Shift+2", nullptr,     {357, 405, 189, 13},   kRB,           false, true},
+  {I::Label2,     L"Label2",     K::Label,     L"Hide Active Window: Ctrl+Shift+1",     nullptr,      {159, 405, 157, 13},   kAnchorBottom, false, true, I::None, I::None, kTextCentred | kFixedSize},
+  {I::Label4,     L"Label4",     K::Label,     L"Alpha:",                               nullptr,      {8, 333, 30, 13},      kLB,           false, true},
+  {I::Label5,     L"Label5",     K::Label,     L"Send Message:",                        nullptr,      {8, 372, 74, 13},      kLB,           false, true},
+  {I::Label6,     L"Label6",     K::Label,     L"Updating list...",                     nullptr,      {0, 0, 0, 0},          kAll,          false, true, I::None, I::ScrollBox1,
    kTextCentred | kTextCentredVertically | kFillsParent},
-  {I::ScrollBox1, L"ScrollBox1", K::ScrollBox, L"",                                     nullptr,      {8, 8, 541, 249},      kAll,              15, true},
-}};
+  {I::ScrollBox1, L"ScrollBox1", K::ScrollBox, L"",                                     nullptr,      {8, 8, 541, 249},      kAll,          true,  true},
+};
+}  // namespace
 // clang-format on
+
+const std::span<const ControlRow> kFormControls = kRows;
 
 const ControlRow& FormControl(ControlId id) {
   for (const ControlRow& row : kFormControls) {

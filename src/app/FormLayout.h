@@ -2,8 +2,8 @@
 // The main window's controls as data: one row per control, with its bounds at 96 pixels
 // per inch and the edges it is anchored to. The window is created from this table,
 // scaled for its DPI and laid out again from it on every resize.
-#include <array>
 #include <cstdint>
+#include <span>
 
 namespace orvane {
 
@@ -11,7 +11,7 @@ enum class ControlKind { Label, ScrollBox, TreeView, Button, CheckBox, Edit, Lis
 
 enum Anchor : unsigned { kAnchorLeft = 1, kAnchorTop = 2, kAnchorRight = 4, kAnchorBottom = 8 };
 
-// Command ids double as the controls' ids, in tab order for the focusable ones.
+// Command ids double as the controls' ids; a new control's id goes at the end.
 // clang-format off
 enum class ControlId : int {
   None = 0,  // no control: as a parent, the form itself
@@ -48,7 +48,7 @@ struct ControlRow {
   const wchar_t* label;  // the label to the left of a labelled edit, else nullptr
   Rect bounds;           // at 96 ppi, in the client area
   unsigned anchors;
-  int tabOrder;  // -1: not a tab stop
+  bool tabStop;  // reached by Tab, in the table's order
   bool visible;
   ControlId labelId = ControlId::None;  // the id of `label`
   ControlId parent = ControlId::None;   // None: the form
@@ -64,9 +64,10 @@ inline constexpr int kTreeIndent = 19;
 inline constexpr int kFontHeight = -11;  // "MS Sans Serif", 8 points at 96 ppi
 inline constexpr int kAlphaMin = 0, kAlphaMax = 255;
 
-// In tab order, then the controls that take no focus; ScrollBox1 is last so that it
-// lies under the tree.
-extern const std::array<ControlRow, 22> kFormControls;
+// The form's own controls are made in this order, which is their z-order and so their
+// tab order: a new control's row goes where Tab should reach it. The controls that take
+// no focus follow; ScrollBox1 is last so that it lies under the tree.
+extern const std::span<const ControlRow> kFormControls;
 
 const ControlRow& FormControl(ControlId id);
 

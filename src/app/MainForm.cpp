@@ -265,7 +265,7 @@ void TOrvane::CreateControls() {
   LayOutControls();
   HWND treeControl = treePanel.Lst.Handle();
   tools.Attach(hwnd_, treeControl);
-  tools.onStateChanged = [this] { Inspect(); };
+  tools.onStateChanged = [this] { commands.ReflectState(); };
   tools.onFind = [this] { findBar.Open(); };
   tools.isHit = [this](WindowHandle window) { return findBar.IsHit(window); };
   findBar.Attach(hwnd_, treeControl);

@@ -19,8 +19,8 @@ void Act(TOrvane& form, const HotKeyAction& action) {
   switch (action.kind) {
     case HotKeyAction::Kind::ToggleMainWindow: ShowWindow(main, IsWindowVisible(main) ? SW_HIDE : SW_SHOW); break;
     // Other programs' windows asynchronously: a hung window cannot hold Orvane.
-    case HotKeyAction::Kind::HideWindow: form.windows.ShowWindow(action.window, false); break;
-    case HotKeyAction::Kind::ShowWindow: form.windows.ShowWindow(action.window, true); break;
+    case HotKeyAction::Kind::HideWindow: Execute(form.windows, Verb::Hide, action.window); break;
+    case HotKeyAction::Kind::ShowWindow: Execute(form.windows, Verb::Show, action.window); break;
     case HotKeyAction::Kind::PickWindow: form.tools.PickUnderPointer({action.pointer.x, action.pointer.y}); break;
     case HotKeyAction::Kind::None: break;
   }

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "app/Application.h"
+#include "commands/StyleSwitch.h"
 #include "winsys/Win32WindowFacts.h"
 #include "winsys/Win32WindowSystem.h"
 
@@ -246,18 +247,9 @@ void PropertiesWindow::SwitchBit(const StyleBit& bit, StyleKind kind, bool on) {
     Refresh();  // the check box shows the bit the window still has
     return;
   }
-  CallResult result = CallResult::Done;
-  switch (CallFor(kind, bit)) {
-    case StyleCall::Show: result = windows_.ShowWindow(window_, on); break;
-    case StyleCall::Enable: result = windows_.EnableWindow(window_, !on); break;  // WS_DISABLED
-    case StyleCall::Topmost: result = facts_.SetTopmost(window_, on); break;
-    case StyleCall::WriteStyle:
-      if (const auto style = facts_.Style(window_, kind))
-        result = facts_.SetStyle(window_, kind, WithBit(*style, bit, on));
-      break;
-  }
+  const VerbResult result = SwitchStyleBit(windows_, facts_, window_, kind, bit, on);
   std::erase_if(switches_, [&](const StyleSwitch& s) { return s.kind == kind && s.bit == bit.name; });
-  switches_.push_back({kind, bit.name, on, result == CallResult::Done});
+  switches_.push_back({kind, bit.name, on, result != VerbResult::NotAnswered});
   Refresh();
   if (hwnd_ != nullptr) SetTimer(hwnd_, kRecheckTimer, kRecheckMs, nullptr);
   if (onSwitched) onSwitched(window_);

@@ -2,6 +2,8 @@
 
 #include "app/SnapshotSaving.h"
 
+#include "commands/WindowVerbs.h"
+#include "common/AppError.h"
 #include "model/WindowLabel.h"
 #include "ui/ErrorReport.h"
 #include "winsys/Win32WindowSystem.h"
@@ -139,6 +141,10 @@ void WindowTools::ShowTreeMenu(LPARAM where) {
   AppendMenuW(menu, MF_STRING, kCommandFind, kMenuFind);
   AppendMenuW(menu, MF_STRING, kCommandSaveSnapshot, kMenuSaveSnapshot);
   AppendMenuW(menu, MF_STRING, kCommandSaveWindowSnapshot, kMenuSaveWindowSnapshot);
+  const auto verbs = MenuVerbs();
+  if (!verbs.empty()) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  for (std::size_t i = 0; i < verbs.size(); ++i)
+    AppendMenuW(menu, MF_STRING, kCommandFirstVerb + i, verbs[i].text);
   SetMenuDefaultItem(menu, kCommandProperties, FALSE);
   const UINT command = static_cast<UINT>(
       TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, point.x, point.y, main_, nullptr));
@@ -161,8 +167,22 @@ void WindowTools::RunCommand(UINT command, HTREEITEM item) {
     case kCommandFind:
       if (onFind) onFind();
       break;
-    default: break;
+    default:
+      if (command >= kCommandFirstVerb && command - kCommandFirstVerb < MenuVerbs().size()) {
+        ActOn(window, MenuVerbs()[command - kCommandFirstVerb].verb);
+      }
+      break;
   }
+}
+
+void WindowTools::ActOn(WindowHandle window, Verb verb) {
+  const VerbResult result = Execute(windows_, verb, window);
+  if (result == VerbResult::Gone) {
+    tree_.Rebuild();  // so that the gone window's row cannot be chosen again
+    return;
+  }
+  if (window == tree_.SelectedHandle() && onStateChanged) onStateChanged();
+  if (result == VerbResult::NotAnswered) throw AppError(kNotAnsweredMessage);
 }
 
 void WindowTools::SaveSnapshotOf(WindowHandle root) {

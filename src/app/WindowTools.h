@@ -12,6 +12,7 @@
 #include <map>
 
 #include "app/PropertiesWindow.h"
+#include "commands/WindowVerbs.h"
 #include "tree/WindowTree.h"
 #include "ui/HighlightFrame.h"
 #include "winsys/Win32WindowFacts.h"
@@ -30,7 +31,8 @@ enum MenuCommand : UINT {
   kCommandCopyLabel,
   kCommandSaveSnapshot,
   kCommandSaveWindowSnapshot,
-  kCommandFind
+  kCommandFind,
+  kCommandFirstVerb = 100  // the menu's verbs, in MenuVerbs() order
 };
 inline constexpr COLORREF kFindHitColour = RGB(255, 236, 139);
 
@@ -86,6 +88,8 @@ class WindowTools {
   void Unhook();
   WindowHandle NodeWindow(HTREEITEM item, LPARAM itemParam);
   void RunCommand(UINT command, HTREEITEM item);
+  // A verb of the menu on the row's window; the main window's controls show the result.
+  void ActOn(WindowHandle window, Verb verb);
   void RecheckVisibleRows();
 
   WindowSystem& windows_;

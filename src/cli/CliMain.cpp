@@ -11,9 +11,9 @@
 #include "cli/CliCommand.h"
 #include "model/DesktopReading.h"
 #include "commands/IntegerText.h"
-#include "commands/LayeredRule.h"
 #include "commands/MessageSender.h"
 #include "commands/MessageTable.h"
+#include "commands/WindowVerbs.h"
 #include "model/PropertyRows.h"
 #include "winsys/FileWriting.h"
 #include "winsys/Win32WindowFacts.h"
@@ -166,10 +166,16 @@ int Run(const Command& c, StandardOutput& out) {
   Win32WindowSystem windows;
   Win32WindowFacts facts;
   const std::wstring handleText = std::to_wstring(static_cast<std::uint32_t>(c.window));
-  const bool needsWindow = c.verb != V::Help && c.verb != V::List && c.verb != V::Snapshot && c.verb != V::Diff;
+  // The state commands find the window through Execute.
+  const bool needsWindow = c.verb == V::Props || c.verb == V::Send;
   if (needsWindow && !windows.IsWindow(c.window)) return Fail(kNoWindow, L"window " + handleText + L" not found");
-  auto acted = [&](CallResult result) -> int {
-    if (result == CallResult::Done) return kDone;
+  auto acted = [&](VerbResult result) -> int {
+    switch (result) {
+      case VerbResult::Done: return kDone;
+      case VerbResult::Gone: return Fail(kNoWindow, L"window " + handleText + L" not found");
+      case VerbResult::Unsupported: return Fail(kUsage, L"this system cannot set a window's alpha");
+      case VerbResult::NotAnswered: break;
+    }
     if (!windows.IsWindow(c.window)) return Fail(kNoWindow, L"window " + handleText + L" has gone");
     return Fail(kNoAnswer, L"window " + handleText + L" did not answer within " +
                                std::to_wstring(kAnswerTimeoutMs / 1000) + L" seconds");
@@ -202,17 +208,12 @@ int Run(const Command& c, StandardOutput& out) {
       return kDone;
     }
     case V::Send: return SendCommand(windows, c, out);
-    case V::Show: return acted(windows.ShowWindow(c.window, true));
-    case V::Hide: return acted(windows.ShowWindow(c.window, false));
-    case V::Enable: return acted(windows.EnableWindow(c.window, true));
-    case V::Disable: return acted(windows.EnableWindow(c.window, false));
-    case V::Caption: return acted(windows.SetWindowText(c.window, c.text));
-    case V::Alpha: {
-      if (!windows.CanSetLayeredAlpha()) return Fail(kUsage, L"this system cannot set a window's alpha");
-      const CallResult style = windows.SetExStyle(c.window, ExStyleForAlpha(windows.GetExStyle(c.window), c.alpha));
-      if (style != CallResult::Done) return acted(style);
-      return acted(windows.SetLayeredAlpha(c.window, static_cast<std::uint8_t>(c.alpha)));
-    }
+    case V::Show: return acted(Execute(windows, Verb::Show, c.window));
+    case V::Hide: return acted(Execute(windows, Verb::Hide, c.window));
+    case V::Enable: return acted(Execute(windows, Verb::Enable, c.window));
+    case V::Disable: return acted(Execute(windows, Verb::Disable, c.window));
+    case V::Caption: return acted(Execute(windows, Verb::SetCaption, c.window, CaptionArgs(c.text)));
+    case V::Alpha: return acted(Execute(windows, Verb::SetAlpha, c.window, AlphaArgs(c.alpha)));
     case V::Snapshot: {
       const std::string json = ToJson(Document(ReadWindows(windows, facts, {})));
       if (c.file == L"-") {

@@ -42,21 +42,19 @@ void WindowCommands::TimTimer() {
     const std::wstring handleText = pins_.HandleTextAt(i);
     const std::wstring caption = pins_.CaptionAt(i);
     const WindowHandle h = HandleFromText(handleText);
-    if (windows_.IsWindow(h)) {
-      const std::uint32_t now = windows_.TickCount();
-      const auto retry = pinRetryAt_.find(handleText);
-      // Wrapping tick counts: the difference read as signed says which comes first.
-      const bool waiting =
-          retry != pinRetryAt_.end() && static_cast<std::int32_t>(now - retry->second) < 0;
-      if (!waiting) {
-        // The send may run nested handlers that change the map: no iterator is kept.
-        if (windows_.SetWindowText(h, caption, kPinAnswerTimeoutMs) == CallResult::NotAnswered) {
-          if (pins_.IndexOf(handleText) != -1) {
-            pinRetryAt_[handleText] = windows_.TickCount() + kPinRetryDelayMs;
-          }
-        } else {
-          pinRetryAt_.erase(handleText);
-        }
+    const std::uint32_t now = windows_.TickCount();
+    const auto retry = pinRetryAt_.find(handleText);
+    // Wrapping tick counts: the difference read as signed says which comes first.
+    const bool waiting = retry != pinRetryAt_.end() && static_cast<std::int32_t>(now - retry->second) < 0;
+    // The send may run nested handlers that change the map: no iterator is kept past it.
+    const VerbResult result = waiting
+                                  ? (windows_.IsWindow(h) ? VerbResult::Done : VerbResult::Gone)
+                                  : Execute(windows_, Verb::SetCaption, h, CaptionArgs(caption, kPinAnswerTimeoutMs));
+    if (result != VerbResult::Gone) {
+      if (result == VerbResult::NotAnswered) {
+        if (pins_.IndexOf(handleText) != -1) pinRetryAt_[handleText] = windows_.TickCount() + kPinRetryDelayMs;
+      } else if (!waiting) {
+        pinRetryAt_.erase(handleText);
       }
       ++i;
     } else {

@@ -2,8 +2,10 @@
 // The window a command acts on. Every command of the main window (the state commands,
 // the caption and its pins, the sender) finds it by the one rule here, so that none can
 // act on a window the user did not choose.
+#include <optional>
 #include <string>
 
+#include "commands/WindowVerbs.h"
 #include "tree/TreeControl.h"
 #include "tree/WindowTree.h"
 #include "winsys/WindowSystem.h"
@@ -70,6 +72,14 @@ class CommandTarget {
     if (window != 0 && windows_.IsWindow(window)) return {window, false};
     selection_.Rebuild();
     return {0, true};
+  }
+  // Runs the verb on the selected window. Nothing when no node is selected; when its
+  // window has gone, the tree is listed again, as for Find.
+  std::optional<VerbResult> Act(Verb verb, const VerbArgs& args = {}) {
+    if (!selection_.HasSelection()) return std::nullopt;
+    const VerbResult result = Execute(windows_, verb, selection_.SelectedHandle(), args);
+    if (result == VerbResult::Gone) selection_.Rebuild();
+    return result;
   }
   Selection& selection() { return selection_; }
 

@@ -1,6 +1,5 @@
 #include "commands/WindowCommands.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "common/AppError.h"
@@ -106,28 +105,32 @@ void WindowCommands::ClearInspector() {
   controls_.alphaTrack.SetPosition(255);
 }
 
+void WindowCommands::ReflectState() {
+  reflecting_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{reflecting_};
+  LstClick();
+}
+
 void WindowCommands::WVisClick() {
-  const Target window = target_.Find();
-  if (!window) return;
-  const WindowHandle h = window.window;
-  if (windows_.ShowWindow(h, controls_.wVis.Checked()) == CallResult::NotAnswered) {
+  if (reflecting_) return;
+  if (target_.Act(controls_.wVis.Checked() ? Verb::Show : Verb::Hide) == VerbResult::NotAnswered) {
     ReportNotAnswered();
   }
 }
 
 void WindowCommands::WEnClick() {
-  const Target window = target_.Find();
-  if (!window) return;
-  const WindowHandle h = window.window;
-  if (windows_.EnableWindow(h, controls_.wEn.Checked()) == CallResult::NotAnswered) {
+  if (reflecting_) return;
+  if (target_.Act(controls_.wEn.Checked() ? Verb::Enable : Verb::Disable) == VerbResult::NotAnswered) {
     ReportNotAnswered();
   }
 }
 
 void WindowCommands::ChangeClick() {
-  const Target window = target_.Find();
-  if (!window) return;
-  const CallResult result = windows_.SetWindowText(window.window, controls_.cap.Text());
+  const std::optional<VerbResult> result = target_.Act(Verb::SetCaption, CaptionArgs(controls_.cap.Text()));
+  if (!result || *result == VerbResult::Gone) return;
   bool notAnsweredInRebuild = false;
   {
     struct Depth {
@@ -141,7 +144,7 @@ void WindowCommands::ChangeClick() {
     // Also after a change: the labels show the captions as the windows now report them.
     selection_.Rebuild();
   }
-  if (result == CallResult::NotAnswered || notAnsweredInRebuild) ReportNotAnswered();
+  if (*result == VerbResult::NotAnswered || notAnsweredInRebuild) ReportNotAnswered();
 }
 
 void WindowCommands::CapKeyPress(wchar_t key) {
@@ -149,19 +152,12 @@ void WindowCommands::CapKeyPress(wchar_t key) {
 }
 
 void WindowCommands::AlphaTrackChange() {
-  if (!windows_.CanSetLayeredAlpha() || !selection_.HasSelection() || AlphaSyncing) return;
-  const Target window = target_.Find();
-  if (!window) return;
-  const WindowHandle h = window.window;
-  const std::uint32_t ex = windows_.GetExStyle(h);
-  const int position = std::clamp(controls_.alphaTrack.Position(), 0, 255);
-  const std::uint32_t newEx = ExStyleForAlpha(ex, position);
-  // The alpha needs the style first; asking again would only wait again.
-  const bool answered = windows_.SetExStyle(h, newEx) == CallResult::Done &&
-                        windows_.SetLayeredAlpha(h, static_cast<std::uint8_t>(position)) == CallResult::Done;
-  if (answered) {
+  if (AlphaSyncing || !selection_.HasSelection()) return;
+  const WindowHandle h = selection_.SelectedHandle();
+  const std::optional<VerbResult> result = target_.Act(Verb::SetAlpha, AlphaArgs(controls_.alphaTrack.Position()));
+  if (result == VerbResult::Done) {
     alphaNotAnswered_ = 0;
-  } else if (std::exchange(alphaNotAnswered_, h) != h) {
+  } else if (result == VerbResult::NotAnswered && std::exchange(alphaNotAnswered_, h) != h) {
     ReportNotAnswered();
   }
 }

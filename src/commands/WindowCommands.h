@@ -29,9 +29,6 @@ struct CommandControlSet {
   TimerControl& tim;
 };
 
-// What the user sees when a window's program did not take a command in time.
-inline constexpr wchar_t kNotAnsweredMessage[] = L"The window did not answer within 2 seconds";
-
 // A pinned window that did not take its caption in time is left alone this long before
 // the next try, so that it does not stall every tick.
 inline constexpr std::uint32_t kPinAnswerTimeoutMs = 100;
@@ -51,6 +48,9 @@ class WindowCommands {
   void Reinspect();
   // The selected window has gone and nothing is selected: the controls show no window.
   void ClearInspector();
+  // The inspector after the selected window's state was changed elsewhere (the Properties
+  // window): the boxes show the state without acting on the window again.
+  void ReflectState();
 
   // Window state commands. A window whose program does not answer in time raises
   // AppError(kNotAnsweredMessage); inside the inspector the error is raised once the
@@ -88,6 +88,7 @@ class WindowCommands {
   // Pinned windows that did not answer: the tick count at which to try again.
   std::map<std::wstring, std::uint32_t> pinRetryAt_;
   int inspectorDepth_ = 0;
+  bool reflecting_ = false;  // the boxes' commands do nothing while ReflectState runs
   bool notAnsweredInInspector_ = false;
   // What the inspector last put into the caption edit, and whether this run keeps what
   // the user typed over it.

@@ -237,25 +237,6 @@ std::optional<std::uint32_t> Win32WindowFacts::Style(WindowHandle window, StyleK
   return static_cast<std::uint32_t>(::GetWindowLongPtrW(hwnd, kind == StyleKind::Style ? GWL_STYLE : GWL_EXSTYLE));
 }
 
-CallResult Win32WindowFacts::SetStyle(WindowHandle window, StyleKind kind, std::uint32_t style) {
-  const HWND hwnd = ToHwnd(window);
-  const int index = kind == StyleKind::Style ? GWL_STYLE : GWL_EXSTYLE;
-  // Both wait for the window's thread (WM_STYLECHANGING/ED, WM_NCCALCSIZE): one bounded call.
-  return CallBounded(hwnd, [hwnd, index, style] {
-    ::SetWindowLongPtrW(hwnd, index, static_cast<LONG_PTR>(static_cast<LONG>(style)));
-    ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                   SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-  });
-}
-
-CallResult Win32WindowFacts::SetTopmost(WindowHandle window, bool topmost) {
-  const HWND hwnd = ToHwnd(window);
-  return CallBounded(hwnd, [hwnd, topmost] {
-    ::SetWindowPos(hwnd, topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-  });
-}
-
 Fact<bool> Win32WindowFacts::Responding(WindowHandle window) {
   const HWND hwnd = ToHwnd(window);
   const DWORD thread = ::GetWindowThreadProcessId(hwnd, nullptr);

@@ -52,8 +52,6 @@ class Win32WindowFacts : public WindowFacts {
       : responses_(responses), waitForUnknown_(waitForUnknown) {}
   WindowRecord Read(WindowHandle window) override;
   std::optional<std::uint32_t> Style(WindowHandle window, StyleKind kind) override;
-  CallResult SetStyle(WindowHandle window, StyleKind kind, std::uint32_t style) override;
-  CallResult SetTopmost(WindowHandle window, bool topmost) override;
 
  private:
   Fact<bool> Responding(WindowHandle window);

@@ -227,6 +227,29 @@ CallResult Win32WindowSystem::SetExStyle(WindowHandle window, std::uint32_t exSt
   });
 }
 
+CallResult Win32WindowSystem::SetStyle(WindowHandle window, StyleKind kind, std::uint32_t style) {
+  const HWND hwnd = ToHwnd(window);
+  const int index = kind == StyleKind::Style ? GWL_STYLE : GWL_EXSTYLE;
+  // Both wait for the window's thread (WM_STYLECHANGING/ED, WM_NCCALCSIZE): one bounded call.
+  return CallBounded(hwnd, [hwnd, index, style] {
+    ::SetWindowLongPtrW(hwnd, index, static_cast<LONG_PTR>(static_cast<LONG>(style)));
+    ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                   SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+  });
+}
+
+CallResult Win32WindowSystem::SetZOrder(WindowHandle window, ZOrder place) {
+  const HWND hwnd = ToHwnd(window);
+  HWND after = HWND_TOPMOST;
+  switch (place) {
+    case ZOrder::Topmost: after = HWND_TOPMOST; break;
+    case ZOrder::NotTopmost: after = HWND_NOTOPMOST; break;
+  }
+  return CallBounded(hwnd, [hwnd, after] {
+    ::SetWindowPos(hwnd, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+  });
+}
+
 bool Win32WindowSystem::CanReadLayeredAlpha() { return GetLayeredWindowAttributesProc != nullptr; }
 
 bool Win32WindowSystem::CanSetLayeredAlpha() { return SetLayeredWindowAttributesProc != nullptr; }

@@ -63,6 +63,8 @@ class Win32WindowSystem : public WindowSystem {
                            std::uint32_t timeoutMs = kAnswerTimeoutMs) override;
   std::uint32_t GetExStyle(WindowHandle window) override;
   CallResult SetExStyle(WindowHandle window, std::uint32_t exStyle) override;
+  CallResult SetStyle(WindowHandle window, StyleKind kind, std::uint32_t style) override;
+  CallResult SetZOrder(WindowHandle window, ZOrder place) override;
 
   bool CanReadLayeredAlpha() override;
   bool CanSetLayeredAlpha() override;

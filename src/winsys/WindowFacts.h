@@ -15,10 +15,6 @@ class WindowFacts {
   // Reads without waiting for the window's thread: none of these calls is answered by it.
   virtual WindowRecord Read(WindowHandle window) = 0;
   virtual std::optional<std::uint32_t> Style(WindowHandle window, StyleKind kind) = 0;
-  // Writes the style and has the frame worked out again (SWP_FRAMECHANGED); bounded.
-  virtual CallResult SetStyle(WindowHandle window, StyleKind kind, std::uint32_t style) = 0;
-  // Puts the window into or out of the topmost band; bounded.
-  virtual CallResult SetTopmost(WindowHandle window, bool topmost) = 0;
 };
 
 }  // namespace orvane

@@ -31,6 +31,12 @@ inline constexpr std::uint32_t kAnswerTimeoutMs = 2000;
 // window still answers; bounded, so that a window that stopped answering cannot freeze us.
 inline constexpr std::uint32_t kSendTimeoutMs = 5000;
 
+// Which of a window's two style words.
+enum class StyleKind { Style, ExStyle };
+
+// Where a window is put in the z-order.
+enum class ZOrder { Topmost, NotTopmost };
+
 class WindowSystem {
  public:
   virtual ~WindowSystem() = default;
@@ -65,6 +71,10 @@ class WindowSystem {
                                    std::uint32_t timeoutMs = kAnswerTimeoutMs) = 0;
   virtual std::uint32_t GetExStyle(WindowHandle window) = 0;
   virtual CallResult SetExStyle(WindowHandle window, std::uint32_t exStyle) = 0;
+  // Writes the style and has the frame worked out again (SWP_FRAMECHANGED).
+  virtual CallResult SetStyle(WindowHandle window, StyleKind kind, std::uint32_t style) = 0;
+  // Moves the window in the z-order without activating it.
+  virtual CallResult SetZOrder(WindowHandle window, ZOrder place) = 0;
 
   // The layered-window functions may be missing from the system.
   virtual bool CanReadLayeredAlpha() = 0;

@@ -19,6 +19,8 @@ class FakeDesktop : public WindowSystem {
     bool visible = true, enabled = true;
     std::uint32_t exStyle = 0;
     std::optional<std::uint8_t> alpha;
+    std::uint32_t style = 0;
+    std::optional<ZOrder> zOrder;  // where it was last put
   };
 
   WindowHandle Add(std::wstring text, std::wstring className, WindowHandle parent = 0) {
@@ -140,6 +142,18 @@ class FakeDesktop : public WindowSystem {
     Log("SetExStyle", w);
     if (unanswering.count(w)) return CallResult::NotAnswered;
     if (windows_.count(w)) windows_[w].exStyle = exStyle;
+    return CallResult::Done;
+  }
+  CallResult SetStyle(WindowHandle w, StyleKind kind, std::uint32_t style) override {
+    Log(kind == StyleKind::Style ? "SetStyle(GWL_STYLE)" : "SetStyle(GWL_EXSTYLE)", w);
+    if (unanswering.count(w)) return CallResult::NotAnswered;
+    if (windows_.count(w)) (kind == StyleKind::Style ? windows_[w].style : windows_[w].exStyle) = style;
+    return CallResult::Done;
+  }
+  CallResult SetZOrder(WindowHandle w, ZOrder place) override {
+    Log("SetZOrder", w);
+    if (unanswering.count(w)) return CallResult::NotAnswered;
+    if (windows_.count(w)) windows_[w].zOrder = place;
     return CallResult::Done;
   }
   bool hasLayeredFunctions = true;

@@ -325,6 +325,26 @@ TEST_F(CommandsTest, AGoneWindowRebuildsInsteadOfChangingControls) {
   (void)stays;
 }
 
+TEST_F(CommandsTest, StateChangedElsewhereIsShownWithoutActingOnTheWindowAgain) {
+  const WindowHandle h = desktop.Add(L"W", L"F");
+  desktop[h].exStyle = kLayeredExStyle;
+  desktop[h].alpha = 255;
+  Select(h);
+  // Another way (the Properties window) hid, disabled and faded it.
+  desktop[h].visible = false;
+  desktop[h].enabled = false;
+  desktop[h].alpha = 90;
+  ClearLogs();
+  commands.ReflectState();
+  EXPECT_FALSE(wVis.checked);
+  EXPECT_FALSE(wEn.checked);
+  EXPECT_EQ(alphaTrack.position, 90);
+  EXPECT_EQ(Acting(), 0);
+  // The boxes act again afterwards.
+  wVis.SetChecked(true);
+  EXPECT_TRUE(desktop[h].visible);
+}
+
 // --- The state commands --------------------------------------------------------------
 
 TEST_F(CommandsTest, VisibleAndEnabledBoxesActOnTheWindowWithoutRebuilding) {

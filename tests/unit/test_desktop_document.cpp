@@ -217,8 +217,6 @@ struct FakeFacts : WindowFacts {
     return sheet;
   }
   std::optional<std::uint32_t> Style(WindowHandle, StyleKind) override { return std::nullopt; }
-  CallResult SetStyle(WindowHandle, StyleKind, std::uint32_t) override { return CallResult::Done; }
-  CallResult SetTopmost(WindowHandle, bool) override { return CallResult::Done; }
 };
 
 // Windows re-parented while the desktop is read are met twice, under the parent they

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "app/FormLayout.h"
 
 namespace orvane {
@@ -59,14 +57,15 @@ TEST(FormLayout, GrowingStretchesByAnchorsAndKeepsBottomRowsAtTheirDistance) {
 }
 
 TEST(FormLayout, TabOrderIsDenseAndUnique) {
-  std::set<int> orders;
+  // Tab follows the order the form's own controls are made in, the table's: a stop inside
+  // another control would be made after them all and fall out of it.
+  int stops = 0;
   for (const ControlRow& row : kFormControls) {
-    if (row.tabOrder >= 0) {
-      EXPECT_TRUE(orders.insert(row.tabOrder).second) << row.tabOrder;
-    }
+    if (!row.tabStop) continue;
+    EXPECT_EQ(row.parent, ControlId::None) << static_cast<int>(row.id);
+    ++stops;
   }
-  EXPECT_EQ(orders.size(), 16u);
-  EXPECT_EQ(*orders.rbegin(), 15);
+  EXPECT_EQ(stops, 16);
 }
 
 TEST(FormLayout, LabelsFitTheirTextKeepingTheAnchoredEdge) {
