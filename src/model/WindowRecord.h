@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "contract/Handles.h"
+#include "winsys/WindowSystem.h"  // StyleKind
 
 namespace orvane {
 
@@ -36,8 +37,6 @@ struct WindowProperty {
   std::uintptr_t value = 0;
   friend bool operator==(const WindowProperty&, const WindowProperty&) = default;
 };
-
-enum class StyleKind { Style, ExStyle };
 
 struct WindowRecord {
   WindowHandle handle = 0;

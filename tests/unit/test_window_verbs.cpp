@@ -115,7 +115,7 @@ TEST(Execute, WithoutTheLayeredFunctionTheAlphaAsksNothingEvenOfAGoneWindow) {
 // The style words as the Properties window reads them.
 struct DesktopFacts : WindowFacts {
   explicit DesktopFacts(FakeDesktop& d) : desktop(d) {}
-  WindowFactSheet Read(WindowHandle) override { return {}; }
+  WindowRecord Read(WindowHandle) override { return {}; }
   std::optional<std::uint32_t> Style(WindowHandle window, StyleKind kind) override {
     if (!desktop.Exists(window)) return std::nullopt;
     return kind == StyleKind::Style ? desktop[window].style : desktop[window].exStyle;
