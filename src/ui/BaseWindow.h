@@ -43,7 +43,7 @@ class BaseWindow {
     }
     if (self == nullptr) return DefWindowProcW(hwnd, msg, wParam, lParam);
     // A tool window's errors are shown over the main window that owns it.
-    const HWND reportOwner = GetAncestor(hwnd, GA_ROOTOWNER);
+    const HWND reportOwner = ReportOwnerOf(hwnd);
     if (msg == WM_NCDESTROY) {
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
       self->hwnd_ = nullptr;
