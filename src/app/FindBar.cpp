@@ -70,21 +70,18 @@ FindBar::~FindBar() {
     CloseHandle(filler_);
   }
   if (hwnd_ != nullptr && IsWindow(hwnd_)) DestroyWindow(hwnd_);
-  if (font_ != nullptr) DeleteObject(font_);
 }
+
+void FindBar::OnDestroyed() { edit_ = count_ = previous_ = next_ = nullptr; }
 
 bool FindBar::Make() {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = Procedure;
   wc.hInstance = instance;
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = kFindWindowClass;
-  WNDCLASSEXW existing{};
-  existing.cbSize = sizeof existing;
-  if (!GetClassInfoExW(instance, kFindWindowClass, &existing) && !RegisterClassExW(&wc)) return false;
+  if (!RegisterClassOnce(wc)) return false;
   const int dpi = main_ != nullptr ? static_cast<int>(GetDpiForWindow(main_)) : 96;
   auto scale = [&](int v) { return MulDiv(v, dpi, 96); };
   RECT frame{0, 0, scale(420), scale(34)};
@@ -103,9 +100,8 @@ bool FindBar::Make() {
   if (y + height > work.bottom) y = main.top - height - scale(2);
   if (y < work.top) y = main.bottom - height;
   const int x = std::max<int>(work.left, std::min<int>(main.left, work.right - width));
-  hwnd_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT, kFindWindowClass, kFindTitle,
-                          WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, x, y, width, height, main_, nullptr, instance,
-                          this);
+  CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT, kFindWindowClass, kFindTitle,
+                  WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, x, y, width, height, main_, nullptr, instance, this);
   if (hwnd_ == nullptr) return false;
   AddOwnOverlay(hwnd_);  // a passing window of Orvane's: never listed in the tree
   // The main window's message loop gives it dialog keys (Tab, Enter, Esc) and the shortcuts.
@@ -122,10 +118,10 @@ bool FindBar::Make() {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
   if (SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(dpi))) {
-    font_ = CreateFontIndirectW(&metrics.lfMessageFont);
+    font_.Reset(CreateFontIndirectW(&metrics.lfMessageFont));
   }
   for (HWND control : {edit_, count_, previous_, next_}) {
-    if (font_ != nullptr) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    if (font_) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
   }
   LayOut();
   return true;
@@ -159,9 +155,7 @@ void FindBar::Open() {
 void FindBar::Close() {
   if (hwnd_ == nullptr) return;
   ShowWindow(hwnd_, SW_HIDE);
-  hits_.clear();
-  hitSet_.clear();
-  haveCurrent_ = false;
+  session_.Clear();
   RepaintTree();
   if (main_ != nullptr) SetActiveWindow(main_);
 }
@@ -234,7 +228,7 @@ void FindBar::TakeHandedOver() {
       filler_ = nullptr;
     }
   }
-  if (IsOpen() && (endsNow || (!batches.empty() && !query_.Empty()))) Search(!haveCurrent_);
+  if (IsOpen() && (endsNow || (!batches.empty() && !session_.QueryEmpty()))) Search(!session_.HaveCurrent());
 }
 
 void FindBar::DesktopChanged(const DesktopEvent& event) {
@@ -255,100 +249,21 @@ void FindBar::DesktopChanged(const DesktopEvent& event) {
     }
     case DesktopEvent::Kind::StateChanged: return;
   }
-  if (IsOpen() && !query_.Empty()) Search(false);
+  if (IsOpen() && !session_.QueryEmpty()) Search(false);
 }
 
 void FindBar::Search(bool select) {
   wchar_t text[1024] = L"";
   GetWindowTextW(edit_, text, static_cast<int>(std::size(text)));
-  query_ = ParseQuery(text);
-  // Tree order: the top-level nodes' order in the tree, then the order of reading.
-  std::unordered_map<WindowHandle, std::size_t> topPosition;
-  std::size_t position = 0;
-  for (WindowHandle top : topLevels_()) topPosition.emplace(top, position++);
-  auto positionOf = [&](WindowHandle top) {
-    const auto it = topPosition.find(top);
-    return it != topPosition.end() ? it->second : topPosition.size();
-  };
-  const WindowHandle wasCurrent = haveCurrent_ && current_ < hits_.size() ? hits_[current_] : 0;
-  hits_ = query_.Valid() && !query_.Empty() ? index_.Find(query_, positionOf) : std::vector<WindowHandle>{};
-  hitSet_ = std::unordered_set<WindowHandle>(hits_.begin(), hits_.end());
-  haveCurrent_ = false;
-  const auto kept = std::find(hits_.begin(), hits_.end(), wasCurrent);
-  if (wasCurrent != 0 && kept != hits_.end()) {
-    current_ = static_cast<std::size_t>(kept - hits_.begin());
-    haveCurrent_ = true;
-  }
-  if (select && !hits_.empty()) {
-    // The selection itself when it is a hit, else the first hit after it.
-    const WindowHandle selected = tree_.Tag(tree_.Selected());
-    const auto at = std::find(hits_.begin(), hits_.end(), selected);
-    if (selected != 0 && at != hits_.end()) {
-      current_ = static_cast<std::size_t>(at - hits_.begin());
-      haveCurrent_ = true;
-    } else {
-      Go(true);
-      return;
-    }
-  }
-  ShowCount();
-  RepaintTree();
+  GoTo(session_.Search(text, topLevels_(), select));
 }
 
-void FindBar::Go(bool forward) {
-  if (hits_.empty()) {
-    ShowCount();
-    return;
-  }
-  // Positions in hit order; the selection's place among them from its own position.
-  std::vector<std::size_t> positions(hits_.size());
-  for (std::size_t i = 0; i < positions.size(); ++i) positions[i] = i * 2 + 1;
-  std::optional<std::size_t> here;
-  const WindowHandle selected = tree_.Tag(tree_.Selected());
-  const auto at = std::find(hits_.begin(), hits_.end(), selected);
-  if (at != hits_.end()) {
-    here = static_cast<std::size_t>(at - hits_.begin()) * 2 + 1;
-  } else if (haveCurrent_) {
-    // The selection moved off the hits: go on from the hit last gone to.
-    here = current_ * 2 + 1;
-  }
-  // The index is news of the desktop, not the desktop: a hit whose window has gone
-  // (unreported, as child windows under Wine) leaves the index, and the one after it is gone to.
-  std::optional<std::size_t> next;
-  std::vector<WindowHandle> gone;
-  for (;;) {
-    next = NextHit(positions, here, forward);
-    if (!next || IsWindow(ToHwnd(hits_[(*next - 1) / 2]))) break;
-    gone.push_back(hits_[(*next - 1) / 2]);
-    positions.erase(std::find(positions.begin(), positions.end(), *next));
-  }
-  const WindowHandle target = next ? hits_[(*next - 1) / 2] : 0;
-  for (WindowHandle window : gone) {
-    index_.Remove(window);
-    hitSet_.erase(window);
-    hits_.erase(std::find(hits_.begin(), hits_.end(), window));
-  }
-  if (!next) {
-    haveCurrent_ = false;
-    ShowCount();
-    RepaintTree();
-    return;
-  }
-  current_ = static_cast<std::size_t>(std::find(hits_.begin(), hits_.end(), target) - hits_.begin());
-  haveCurrent_ = true;
-  if (reveal_) reveal_(hits_[current_]);
+void FindBar::Go(bool forward) { GoTo(session_.Go(forward)); }
+
+void FindBar::GoTo(WindowHandle window) {
+  if (window != 0 && reveal_) reveal_(window);
   ShowCount();
   RepaintTree();
-}
-
-std::wstring FindBar::CountText() const {
-  if (!query_.Valid()) return L"cannot read: " + query_.error;
-  if (query_.Empty()) return {};
-  std::wstring text = hits_.empty()                   ? std::wstring(kNoMatch)
-                      : haveCurrent_                  ? std::to_wstring(current_ + 1) + L" of " + std::to_wstring(hits_.size())
-                                                      : std::to_wstring(hits_.size()) + L" found";
-  if (filling_) text += L" (reading)";
-  return text;
 }
 
 void FindBar::ShowCount() {
@@ -359,43 +274,28 @@ void FindBar::RepaintTree() {
   if (treeView_ != nullptr) InvalidateRect(treeView_, nullptr, FALSE);
 }
 
-LRESULT CALLBACK FindBar::Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) {
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+LRESULT FindBar::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case kHandedOverMessage: TakeHandedOver(); return 0;
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case kEditId:
+          if (HIWORD(wParam) == EN_CHANGE) {
+            session_.ForgetCurrent();
+            Search(true);
+          }
+          break;
+        case IDOK:  // Enter, from the dialog keys
+        case kNextId: Next(); break;
+        case kPreviousId: Previous(); break;
+        case IDCANCEL: Close(); break;  // Esc
+        default: break;
+      }
+      return 0;
+    case WM_CLOSE: Close(); return 0;
+    case WM_DESTROY: RemoveOwnOverlay(hwnd_); return 0;
+    default: return DefWindowProcW(hwnd_, msg, wParam, lParam);
   }
-  auto* self = reinterpret_cast<FindBar*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (self == nullptr) return DefWindowProcW(hwnd, msg, wParam, lParam);
-  LRESULT result = 0;
-  bool handled = true;
-  RunHandler(GetWindow(hwnd, GW_OWNER), [&] {
-    switch (msg) {
-      case kHandedOverMessage: self->TakeHandedOver(); break;
-      case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-          case kEditId:
-            if (HIWORD(wParam) == EN_CHANGE) {
-              self->haveCurrent_ = false;
-              self->Search(true);
-            }
-            break;
-          case IDOK:  // Enter, from the dialog keys
-          case kNextId: self->Next(); break;
-          case kPreviousId: self->Previous(); break;
-          case IDCANCEL: self->Close(); break;  // Esc
-          default: break;
-        }
-        break;
-      case WM_CLOSE: self->Close(); break;
-      case WM_DESTROY:
-        RemoveOwnOverlay(hwnd);
-        self->hwnd_ = nullptr;
-        handled = false;
-        break;
-      default: handled = false; break;
-    }
-  });
-  return handled ? result : DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
 }  // namespace orvane

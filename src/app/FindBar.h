@@ -13,9 +13,13 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/FindSession.h"
+#include "common/Raii.h"
 #include "model/DesktopIndex.h"
 #include "tree/TreeControl.h"
 #include "tree/WindowTree.h"
+#include "ui/BaseWindow.h"
+#include "winsys/Win32WindowSystem.h"
 
 namespace orvane {
 
@@ -23,9 +27,7 @@ inline constexpr wchar_t kFindWindowClass[] = L"OrvaneFind";
 inline constexpr wchar_t kFindTitle[] = L"Find";
 inline constexpr wchar_t kFindPrevious[] = L"Previous";
 inline constexpr wchar_t kFindNext[] = L"Next";
-inline constexpr wchar_t kNoMatch[] = L"no match";
-
-class FindBar {
+class FindBar : public BaseWindow<FindBar> {
  public:
   // `topLevels` gives the tree's top-level windows in its order, `reveal` selects a window's
   // node (listing its top-level window's descendants when needed).
@@ -33,8 +35,6 @@ class FindBar {
           std::function<void(WindowHandle)> reveal)
       : tree_(tree), topLevels_(std::move(topLevels)), reveal_(std::move(reveal)) {}
   ~FindBar();
-  FindBar(const FindBar&) = delete;
-  FindBar& operator=(const FindBar&) = delete;
 
   void Attach(HWND mainWindow, HWND treeView) {
     main_ = mainWindow;
@@ -50,20 +50,21 @@ class FindBar {
   void Previous() { Go(false); }
 
   // Whether the window is one of the current hits (the tree paints its row marked).
-  bool IsHit(WindowHandle window) const { return hitSet_.count(window) != 0; }
+  bool IsHit(WindowHandle window) const { return session_.IsHit(window); }
   // A change on the desktop: the index follows it.
   void DesktopChanged(const DesktopEvent& event);
 
-  HWND Handle() const { return hwnd_; }
   HWND Edit() const { return edit_; }
   // "3 of 17", "no match", or why the query cannot be read.
-  std::wstring CountText() const;
+  std::wstring CountText() const { return session_.CountText(filling_); }
   // The desktop is still being read into the index.
   bool Filling() const { return filling_; }
-  const std::vector<WindowHandle>& Hits() const { return hits_; }
+  const std::vector<WindowHandle>& Hits() const { return session_.Hits(); }
+
+  LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+  void OnDestroyed() override;
 
  private:
-  static LRESULT CALLBACK Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   static DWORD WINAPI Fill(LPVOID self);
   // Puts what the filler handed over into the index; ends the filling when it is done.
   void TakeHandedOver();
@@ -74,6 +75,7 @@ class FindBar {
   // the selection.
   void Search(bool select);
   void Go(bool forward);
+  void GoTo(WindowHandle window);
   void ShowCount();
   void RepaintTree();
 
@@ -82,15 +84,10 @@ class FindBar {
   std::function<void(WindowHandle)> reveal_;
   HWND main_ = nullptr;
   HWND treeView_ = nullptr;
-  HWND hwnd_ = nullptr;
   HWND edit_ = nullptr, count_ = nullptr, previous_ = nullptr, next_ = nullptr;
-  HFONT font_ = nullptr;
-  DesktopIndex index_;
-  WindowQuery query_;
-  std::vector<WindowHandle> hits_;
-  std::unordered_set<WindowHandle> hitSet_;
-  std::size_t current_ = 0;  // the hit last gone to, as an index into hits_
-  bool haveCurrent_ = false;
+  UniqueFont font_;
+  FindSession session_{tree_, [](WindowHandle window) { return IsWindow(ToHwnd(window)) != FALSE; }};
+  DesktopIndex& index_ = session_.Index();
   bool filling_ = false;
   HANDLE filler_ = nullptr;
   std::atomic<bool> stop_{false};

@@ -96,12 +96,6 @@ ControlWrapper* TOrvane::Wrapper(int id) {
 }
 
 LRESULT TOrvane::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-  LRESULT result = 0;
-  RunHandler(hwnd_, [&] { result = OnMessage(msg, wParam, lParam); });
-  return result;
-}
-
-LRESULT TOrvane::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_NCCREATE:
       treePanel.pump.SetMainWindow(hwnd_);  // so that a rebuild's pass keeps dialog navigation
@@ -159,13 +153,6 @@ LRESULT TOrvane::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
       if (!routing_ || header == nullptr) return 0;
-      if (header->code == NM_CUSTOMDRAW && header->hwndFrom == treePanel.Lst.Handle()) {
-        return tools.CustomDraw(*reinterpret_cast<NMTVCUSTOMDRAW*>(lParam));
-      }
-      if (header->code == NM_RCLICK && header->hwndFrom == treePanel.Lst.Handle()) {
-        tools.ShowTreeMenu(static_cast<LPARAM>(GetMessagePos()));
-        return TRUE;  // handled: no WM_CONTEXTMENU after it
-      }
       if (ControlWrapper* control = Wrapper(static_cast<int>(header->idFrom))) {
         if (control->Handle() == header->hwndFrom) return control->OnNotify(*header);
       }
@@ -264,7 +251,7 @@ void TOrvane::CreateControls() {
   ApplyFont();
   LayOutControls();
   HWND treeControl = treePanel.Lst.Handle();
-  tools.Attach(hwnd_, treeControl);
+  tools.Attach(hwnd_, treePanel.Lst);
   tools.onStateChanged = [this] { commands.ReflectState(); };
   tools.onFind = [this] { findBar.Open(); };
   tools.isHit = [this](WindowHandle window) { return findBar.IsHit(window); };

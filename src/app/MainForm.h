@@ -100,12 +100,11 @@ class TOrvane : public BaseWindow<TOrvane>, private LaterQueue {
   // The tree follows the desktop's window events.
   AutoRefresh autoRefresh{nullptr, treePanel.tree};
 
-  // Called by the window procedure; no error leaves it.
+  // Called by the window procedure, which reports any error it raises.
   LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
  private:
   TOrvane() = default;
-  LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam);
   // The wrapper that control events of this id are routed to, or nullptr.
   ControlWrapper* Wrapper(int id);
   // The form's panels, in the form's order.

@@ -7,9 +7,12 @@
 #include <functional>
 #include <vector>
 
+#include "app/PropertiesSheet.h"
+#include "common/Raii.h"
 #include "model/PropertyRows.h"
 #include "ui/BaseWindow.h"
 #include "ui/HighlightFrame.h"
+#include "ui/ListView.h"
 #include "winsys/WindowFacts.h"
 #include "winsys/WindowSystem.h"
 
@@ -34,7 +37,7 @@ bool CopyToClipboard(HWND owner, const std::wstring& text);
 class PropertiesWindow : public BaseWindow<PropertiesWindow> {
  public:
   PropertiesWindow(WindowFacts& facts, WindowSystem& windows, HighlightFrame& highlight)
-      : facts_(facts), windows_(windows), highlight_(highlight) {}
+      : sheet_(facts, windows), highlight_(highlight) {}
   ~PropertiesWindow();
 
   // Opens the one window (made on first use, where it was last) showing `window`.
@@ -44,9 +47,9 @@ class PropertiesWindow : public BaseWindow<PropertiesWindow> {
   void Follow(WindowHandle window);
   // Reads the shown window again.
   void Refresh();
-  WindowHandle Shown() const { return window_; }
-  const std::vector<PropertyRow>& Rows() const { return rows_; }
-  HWND List() const { return list_; }
+  WindowHandle Shown() const { return sheet_.Window(); }
+  const std::vector<PropertyRow>& Rows() const { return sheet_.Rows(); }
+  HWND List() const { return list_.Handle(); }
   bool Finding() const { return finding_; }
 
   // Switches a style bit of the shown window as a click on its check box does.
@@ -70,25 +73,18 @@ class PropertiesWindow : public BaseWindow<PropertiesWindow> {
   void StartFinding();
   void TrackFinder();
   void EndFinding(bool pick);
-  LRESULT OnListNotify(const NMHDR& header);
+  void BindList();
   void CopySelected();
   void OpenLink(int index);
 
-  WindowFacts& facts_;
-  WindowSystem& windows_;
+  PropertiesSheet sheet_;
   HighlightFrame& highlight_;
-  HWND list_ = nullptr;
+  ListView list_;
   HWND copyAll_ = nullptr;
   HWND hint_ = nullptr;
-  HFONT font_ = nullptr;
+  UniqueFont font_;
   int dpi_ = 96;
-  WindowHandle window_ = 0;
-  std::vector<PropertyRow> rows_;
-  std::vector<StyleSwitch> switches_;  // for window_
-  bool filling_ = false;               // check boxes set from code: no switch
   bool finding_ = false;
-  WindowHandle beforeFinding_ = 0;
-  WindowHandle found_ = 0;
   // Where the window was when it was closed, for the next time it opens in this run.
   static inline RECT lastPlace_{};
   static inline bool hasPlace_ = false;

@@ -2,19 +2,19 @@
 // What the tree offers beyond the main window's controls: its context menu (Properties,
 // Highlight, Copy label), the Properties window with its finder, the highlight frame,
 // picking the window under the pointer (Ctrl+Shift+3) and the status marks painted on
-// its rows (grey: hidden, red: not responding). The main window makes one, attaches it
-// to its tree and passes it the tree's custom-draw notifications.
+// its rows (grey: hidden, red: not responding). The main window makes one and attaches
+// it to its tree view, whose row drawing, context menu and keys it takes.
 #include <windows.h>
-#include <commctrl.h>
 
 #include <cstdint>
 #include <functional>
-#include <map>
 
 #include "app/PropertiesWindow.h"
+#include "app/TreeRowMarks.h"
 #include "commands/WindowVerbs.h"
 #include "tree/WindowTree.h"
 #include "ui/HighlightFrame.h"
+#include "ui/TreeView.h"
 #include "winsys/Win32WindowFacts.h"
 
 namespace orvane {
@@ -38,9 +38,6 @@ inline constexpr COLORREF kFindHitColour = RGB(255, 236, 139);
 
 inline constexpr COLORREF kNotRespondingColour = RGB(204, 0, 0);
 
-// A row's mark, by what its window is now.
-enum class StatusMark { None, Hidden, NotResponding };
-
 class WindowTools {
  public:
   WindowTools(WindowSystem& windows, WindowTree& tree) : windows_(windows), tree_(tree) {}
@@ -49,7 +46,7 @@ class WindowTools {
   WindowTools& operator=(const WindowTools&) = delete;
 
   // Once the main window's controls exist.
-  void Attach(HWND mainWindow, HWND treeView);
+  void Attach(HWND mainWindow, TreeView& treeView);
 
   // The tree's selection moved: the Properties window follows it.
   void SelectionChanged(WindowHandle selected) { properties_.Follow(selected); }
@@ -58,11 +55,8 @@ class WindowTools {
   // Ctrl+Shift+3: the window at the screen point (where the pointer was when the key went
   // down), as the finder picks it; nothing when that is a window of Orvane itself.
   void PickUnderPointer(POINT point);
-  // The tree's context menu at a screen point (a right click, whose NM_RCLICK this
-  // answers), or at the selected row for -1 (the keyboard).
-  void ShowTreeMenu(LPARAM where);
-  // The tree's NM_CUSTOMDRAW: the status marks.
-  LRESULT CustomDraw(NMTVCUSTOMDRAW& draw);
+  // The tree's context menu for a row, at a screen point.
+  void ShowTreeMenu(TreeNode node, POINT where);
 
   void OpenProperties(WindowHandle window, bool activate = true);
   // The whole desktop (0) or one window's subtree, to a file the user picks.
@@ -83,14 +77,13 @@ class WindowTools {
   StatusMark MarkOf(WindowHandle window);
 
  private:
-  static LRESULT CALLBACK TreeProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-  // Puts the tree view's own procedure back (the tree view or this is going).
-  void Unhook();
-  WindowHandle NodeWindow(HTREEITEM item, LPARAM itemParam);
-  void RunCommand(UINT command, HTREEITEM item);
+  WindowHandle NodeWindow(TreeNode node, WindowHandle tag);
+  void RunCommand(UINT command, TreeNode node);
+  void DrawRow(TreeRowDraw& row);
   // A verb of the menu on the row's window; the main window's controls show the result.
   void ActOn(WindowHandle window, Verb verb);
   void RecheckVisibleRows();
+  StatusMark CheckMark(WindowHandle window);
 
   WindowSystem& windows_;
   WindowTree& tree_;
@@ -99,15 +92,8 @@ class WindowTools {
   HighlightFrame highlight_;
   PropertiesWindow properties_{facts_, windows_, highlight_};
   HWND main_ = nullptr;
-  HWND treeView_ = nullptr;
-  WNDPROC treeProcedure_ = nullptr;  // the tree view's own, which ours passes messages on to
-  struct Checked {
-    StatusMark mark;
-    DWORD at;
-  };
-  std::map<WindowHandle, Checked> marks_;
-  std::map<WindowHandle, StatusMark> painted_;  // as last drawn
-  bool menuKeyDown_ = false;                    // no menu yet for the menu key that went down
+  TreeView* treeView_ = nullptr;
+  StatusMarks marks_{[this](WindowHandle window) { return CheckMark(window); }};
 };
 
 }  // namespace orvane

@@ -14,6 +14,31 @@ struct FontTraits {
   static void Close(HFONT f) { ::DeleteObject(f); }
 };
 using UniqueFont = Unique<FontTraits>;
+struct BrushTraits {
+  using Type = HBRUSH;
+  static void Close(HBRUSH b) { ::DeleteObject(b); }
+};
+using UniqueBrush = Unique<BrushTraits>;
+struct PenTraits {
+  using Type = HPEN;
+  static void Close(HPEN p) { ::DeleteObject(p); }
+};
+using UniquePen = Unique<PenTraits>;
+
+// A window's painting, from BeginPaint until EndPaint (WM_PAINT).
+class PaintScope {
+ public:
+  explicit PaintScope(HWND window) : window_(window) { dc_ = ::BeginPaint(window, &paint_); }
+  ~PaintScope() { ::EndPaint(window_, &paint_); }
+  PaintScope(const PaintScope&) = delete;
+  PaintScope& operator=(const PaintScope&) = delete;
+  HDC Get() const { return dc_; }
+
+ private:
+  HWND window_;
+  PAINTSTRUCT paint_{};
+  HDC dc_ = nullptr;
+};
 
 // A window's device context, from GetDC until ReleaseDC.
 class WindowDC {

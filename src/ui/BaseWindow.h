@@ -2,7 +2,11 @@
 // A window class whose procedure forwards to a C++ object: `this` is captured at
 // WM_NCCREATE (passed as the creation parameter) and unbound at WM_NCDESTROY, so no
 // message after that reaches the object. Derived classes implement HandleMessage.
+// Every message runs through the handler guard here: an error a handler raises ends that
+// message and goes to the application's error report; nothing leaves the procedure.
 #include <windows.h>
+
+#include "ui/ErrorReport.h"
 
 namespace orvane {
 
@@ -38,13 +42,17 @@ class BaseWindow {
       self = reinterpret_cast<Derived*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     }
     if (self == nullptr) return DefWindowProcW(hwnd, msg, wParam, lParam);
+    // A tool window's errors are shown over the main window that owns it.
+    const HWND reportOwner = ReportOwnerOf(hwnd);
     if (msg == WM_NCDESTROY) {
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
       self->hwnd_ = nullptr;
-      self->OnDestroyed();
+      RunHandler(reportOwner, [&] { self->OnDestroyed(); });
       return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
-    return self->HandleMessage(msg, wParam, lParam);
+    LRESULT result = 0;
+    RunHandler(reportOwner, [&] { result = self->HandleMessage(msg, wParam, lParam); });
+    return result;
   }
 
   // After the window is gone (WM_NCDESTROY); the object may still live on.

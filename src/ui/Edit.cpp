@@ -1,29 +1,16 @@
 #include "ui/Edit.h"
 
-#include <commctrl.h>
-
 #include <vector>
-
-#include "ui/ErrorReport.h"
 
 namespace orvane {
 
-namespace {
-constexpr UINT_PTR kSubclassId = 1;
-}  // namespace
-
-Edit::~Edit() { Unsubclass(); }
-
 void Edit::OnAttached() {
-  Unsubclass();
+  subclass_.Detach();
   if (hwnd_ != nullptr) {
-    subclassed_ = SetWindowSubclass(hwnd_, Subclass, kSubclassId, reinterpret_cast<DWORD_PTR>(this)) != FALSE;
+    subclass_.Attach(hwnd_, [this](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+      return OnControlMessage(hwnd, msg, wParam, lParam);
+    });
   }
-}
-
-void Edit::Unsubclass() {
-  if (subclassed_ && hwnd_ != nullptr && IsWindow(hwnd_)) RemoveWindowSubclass(hwnd_, Subclass, kSubclassId);
-  subclassed_ = false;
 }
 
 std::wstring Edit::Text() {
@@ -36,8 +23,7 @@ std::wstring Edit::Text() {
 
 void Edit::SetText(const std::wstring& text) { SetWindowTextW(hwnd_, text.c_str()); }
 
-LRESULT CALLBACK Edit::Subclass(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR selfData) {
-  auto* self = reinterpret_cast<Edit*>(selfData);
+LRESULT Edit::OnControlMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_GETDLGCODE: {
       LRESULT code = DefSubclassProc(hwnd, msg, wParam, lParam);
@@ -50,28 +36,15 @@ LRESULT CALLBACK Edit::Subclass(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
       return code;
     }
     case WM_CHAR: {
+      // A handler that fails ends there (the guard gives 0): its key is not typed.
       wchar_t key = static_cast<wchar_t>(wParam);
-      if (self->onKeyPress) {
-        // A handler that fails ends there: its key is not typed.
-        const wchar_t typed = key;
-        key = 0;
-        RunHandler(GetAncestor(hwnd, GA_ROOT), [&] {
-          wchar_t k = typed;
-          self->onKeyPress(k);
-          key = k;
-        });
-      }
+      if (onKeyPress) onKeyPress(key);
       // A single-line edit only beeps at Enter.
       if (key == 0 || key == L'\r') return 0;
       return DefSubclassProc(hwnd, msg, static_cast<WPARAM>(key), lParam);
     }
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(hwnd, Subclass, kSubclassId);
-      self->subclassed_ = false;
-      break;
-    default: break;
+    default: return DefSubclassProc(hwnd, msg, wParam, lParam);
   }
-  return DefSubclassProc(hwnd, msg, wParam, lParam);
 }
 
 }  // namespace orvane

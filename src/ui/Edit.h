@@ -8,6 +8,7 @@
 #include <string>
 
 #include "commands/CommandControls.h"
+#include "ui/ControlSubclass.h"
 #include "ui/ControlWrapper.h"
 
 namespace orvane {
@@ -15,7 +16,6 @@ namespace orvane {
 class Edit : public ControlWrapper, public TextControl {
  public:
   Edit() = default;
-  ~Edit() override;
   Edit(const Edit&) = delete;
   Edit& operator=(const Edit&) = delete;
 
@@ -28,9 +28,8 @@ class Edit : public ControlWrapper, public TextControl {
   void OnAttached() override;
 
  private:
-  static LRESULT CALLBACK Subclass(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR self);
-  void Unsubclass();
-  bool subclassed_ = false;
+  LRESULT OnControlMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  ControlSubclass subclass_;
 };
 
 }  // namespace orvane

@@ -19,6 +19,14 @@ void ReportException(HWND owner, const std::exception& e);
 
 std::wstring WidenMessage(const char* text);
 
+// Where a window's errors are shown: its top-level window, or the main window that owns
+// that (not GA_ROOTOWNER, which stops at an owned window without WS_POPUP).
+inline HWND ReportOwnerOf(HWND window) {
+  HWND top = GetAncestor(window, GA_ROOT);
+  for (HWND owner; top != nullptr && (owner = GetWindow(top, GW_OWNER)) != nullptr;) top = GetAncestor(owner, GA_ROOT);
+  return top != nullptr ? top : window;
+}
+
 // Runs a handler; an error it raises ends it and is reported, and the caller goes on.
 template <typename Handler>
 void RunHandler(HWND owner, Handler&& handler) noexcept {

@@ -18,67 +18,54 @@ constexpr int kFlashes = 6;  // shown and hidden, three times
 }  // namespace
 
 HighlightFrame::~HighlightFrame() {
-  if (hwnd_ != nullptr) {
-    RemoveOwnOverlay(hwnd_);
-    DestroyWindow(hwnd_);
-  }
+  if (hwnd_ != nullptr) DestroyWindow(hwnd_);
 }
 
-LRESULT CALLBACK HighlightFrame::Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<HighlightFrame*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+LRESULT HighlightFrame::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_NCCREATE:
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA,
-                        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-      break;
     case WM_NCHITTEST: return HTTRANSPARENT;
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(hwnd, &paint);
-      RECT r;
-      GetClientRect(hwnd, &r);
-      HBRUSH frame = CreateSolidBrush(kFrameColour);
-      HBRUSH key = CreateSolidBrush(kKeyColour);
-      FillRect(dc, &r, frame);
-      InflateRect(&r, -kThickness, -kThickness);
-      FillRect(dc, &r, key);
-      DeleteObject(frame);
-      DeleteObject(key);
-      EndPaint(hwnd, &paint);
-      return 0;
-    }
+    case WM_PAINT: Paint(); return 0;
+    case WM_DESTROY: RemoveOwnOverlay(hwnd_); return 0;
     case WM_TIMER:
-      if (self != nullptr && wParam == kFlashTimer) {
-        if (--self->flashesLeft_ <= 0 || !IsWindow(self->flashing_)) {
-          KillTimer(hwnd, kFlashTimer);
-          self->Hide();
-        } else if (self->flashesLeft_ % 2 == 0) {
-          self->Surround(self->flashing_);
-        } else {
-          ShowWindow(hwnd, SW_HIDE);
-        }
-      }
+      if (wParam == kFlashTimer) FlashStep();
       return 0;
-    default: break;
+    default: return DefWindowProcW(hwnd_, msg, wParam, lParam);
   }
-  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+void HighlightFrame::Paint() {
+  PaintScope paint(hwnd_);
+  RECT r;
+  GetClientRect(hwnd_, &r);
+  const UniqueBrush frame(CreateSolidBrush(kFrameColour));
+  const UniqueBrush key(CreateSolidBrush(kKeyColour));
+  FillRect(paint.Get(), &r, frame.Get());
+  InflateRect(&r, -kThickness, -kThickness);
+  FillRect(paint.Get(), &r, key.Get());
+}
+
+void HighlightFrame::FlashStep() {
+  if (--flashesLeft_ <= 0 || !IsWindow(flashing_)) {
+    KillTimer(hwnd_, kFlashTimer);
+    Hide();
+  } else if (flashesLeft_ % 2 == 0) {
+    Surround(flashing_);
+  } else {
+    ShowWindow(hwnd_, SW_HIDE);
+  }
 }
 
 bool HighlightFrame::Make() {
   if (hwnd_ != nullptr) return true;
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = Procedure;
   wc.hInstance = instance;
   wc.lpszClassName = kHighlightClass;
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  WNDCLASSEXW existing{};
-  existing.cbSize = sizeof existing;
-  if (!GetClassInfoExW(instance, kHighlightClass, &existing) && !RegisterClassExW(&wc)) return false;
-  hwnd_ = CreateWindowExW(WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TOPMOST,
+  if (!RegisterClassOnce(wc)) return false;
+  CreateWindowExW(WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TOPMOST,
                           kHighlightClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, this);
   if (hwnd_ == nullptr) return false;
   AddOwnOverlay(hwnd_);

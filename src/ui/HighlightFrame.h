@@ -5,31 +5,31 @@
 #include <windows.h>
 
 #include "common/Raii.h"
+#include "ui/BaseWindow.h"
 
 namespace orvane {
 
 inline constexpr wchar_t kHighlightClass[] = L"TOrvaneHighlight";
 
-class HighlightFrame {
+class HighlightFrame : public BaseWindow<HighlightFrame> {
  public:
   HighlightFrame() = default;
   ~HighlightFrame();
-  HighlightFrame(const HighlightFrame&) = delete;
-  HighlightFrame& operator=(const HighlightFrame&) = delete;
 
   // Shows the frame around the window's rectangle (hidden when the window has gone).
   void Surround(HWND window);
   // Shows it around the window a few times, then hides it.
   void Flash(HWND window);
   void Hide();
-  HWND Handle() const { return hwnd_; }
   bool IsShown() const;
 
- private:
-  static LRESULT CALLBACK Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-  bool Make();
+  LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
-  HWND hwnd_ = nullptr;
+ private:
+  bool Make();
+  void Paint();
+  void FlashStep();
+
   HWND flashing_ = nullptr;
   int flashesLeft_ = 0;
 };

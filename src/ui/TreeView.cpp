@@ -1,5 +1,6 @@
 #include "ui/TreeView.h"
 
+#include <cstring>
 #include <iterator>
 #include <utility>
 
@@ -12,7 +13,129 @@ HTREEITEM ToItem(TreeNode node) { return reinterpret_cast<HTREEITEM>(node); }
 TreeNode FromItem(HTREEITEM item) { return reinterpret_cast<TreeNode>(item); }
 }  // namespace
 
+void TreeView::OnAttached() {
+  subclass_.Detach();
+  if (hwnd_ != nullptr) {
+    subclass_.Attach(hwnd_, [this](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+      return OnControlMessage(hwnd, msg, wParam, lParam);
+    });
+  }
+}
+
+LRESULT TreeView::Send(UINT msg, WPARAM wParam, LPARAM lParam) {
+  // The wrapper's own item calls go straight to the control's procedure, past the subclass
+  // chain, which has no part in them: comctl32 looks the chain up with GetPropW on every
+  // message, and Wine answers each from its server (about 0.1 ms), which made the thousand
+  // insertions of a refresh cost a tenth of a second more.
+  if (const WNDPROC own = subclass_.Underneath()) return CallWindowProcW(own, hwnd_, msg, wParam, lParam);
+  return SendMessageW(hwnd_, msg, wParam, lParam);
+}
+
+LRESULT TreeView::OnControlMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_CONTEXTMENU:
+      if (!onContextMenu) break;
+      RaiseContextMenu(lParam);
+      return 0;
+    case WM_KEYDOWN:
+      // The menu key: its menu opens at the release unless the system has sent
+      // WM_CONTEXTMENU by then.
+      if (wParam == VK_APPS) menuKeyDown_ = true;
+      if (onKeyDown && onKeyDown(static_cast<UINT>(wParam), false)) return 0;
+      break;
+    case WM_KEYUP:
+      if (wParam == VK_APPS && menuKeyDown_ && onContextMenu) {
+        RaiseContextMenu(-1);
+        return 0;
+      }
+      break;
+    case WM_SYSKEYDOWN:
+      sysKeyHandled_ = false;
+      // Shift+F10 itself: Wine's tree view does not turn it into WM_CONTEXTMENU.
+      if (wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000) && onContextMenu) {
+        RaiseContextMenu(-1);
+        return 0;
+      }
+      if (onKeyDown && onKeyDown(static_cast<UINT>(wParam), true)) {
+        sysKeyHandled_ = true;
+        return 0;
+      }
+      break;
+    case WM_SYSCHAR:
+      if (std::exchange(sysKeyHandled_, false)) return 0;
+      break;
+    case WM_TIMER:
+      if (onTimer && onTimer(static_cast<UINT_PTR>(wParam))) return 0;
+      break;
+    default: break;
+  }
+  return DefSubclassProc(hwnd, msg, wParam, lParam);
+}
+
+bool TreeView::ItemRect(TreeNode node, bool textOnly, RECT& r) {
+  // TVM_GETITEMRECT takes the item in the rectangle's place.
+  HTREEITEM item = ToItem(node);
+  static_assert(sizeof item <= sizeof r);
+  std::memcpy(&r, &item, sizeof item);
+  return Send(TVM_GETITEMRECT, textOnly ? TRUE : FALSE, reinterpret_cast<LPARAM>(&r)) != FALSE;
+}
+
+void TreeView::RaiseContextMenu(LPARAM where) {
+  menuKeyDown_ = false;
+  TreeNode node = 0;
+  POINT point{};
+  if (where == -1) {
+    node = Selected();
+    RECT r{};
+    if (node == 0 || !ItemRect(node, true, r)) return;
+    point = {r.left, r.bottom};
+    ClientToScreen(hwnd_, &point);
+  } else {
+    point = {static_cast<short>(LOWORD(where)), static_cast<short>(HIWORD(where))};
+    TVHITTESTINFO hit{};
+    hit.pt = point;
+    ScreenToClient(hwnd_, &hit.pt);
+    node = FromItem(reinterpret_cast<HTREEITEM>(Send(TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit))));
+    if (node == 0 || !(hit.flags & TVHT_ONITEM)) return;
+  }
+  onContextMenu(node, point);
+}
+
+LRESULT TreeView::DrawRow(NMTVCUSTOMDRAW& draw) {
+  if (!onDrawRow) return CDRF_DODEFAULT;
+  switch (draw.nmcd.dwDrawStage) {
+    case CDDS_PREPAINT: return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT: {
+      TreeRowDraw row;
+      row.node = static_cast<TreeNode>(draw.nmcd.dwItemSpec);
+      row.tag = static_cast<WindowHandle>(draw.nmcd.lItemlParam);
+      row.selected = (draw.nmcd.uItemState & CDIS_SELECTED) != 0;
+      row.treeFocused = GetFocus() == hwnd_;
+      onDrawRow(row);
+      if (!row.text && !row.background) return CDRF_DODEFAULT;
+      if (row.text) draw.clrText = *row.text;
+      if (row.background) draw.clrTextBk = *row.background;
+      // The handler's colours, not the control's own selection colours, on every version.
+      draw.nmcd.uItemState &= ~CDIS_SELECTED;
+      return CDRF_NEWFONT;
+    }
+    default: return CDRF_DODEFAULT;
+  }
+}
+
 LRESULT TreeView::OnNotify(const NMHDR& header) {
+  // Drawing and the right click are no changes of the tree: they run outside the count
+  // below, as the menu's commands may rebuild the tree.
+  if (header.code == NM_CUSTOMDRAW) {
+    LRESULT result = CDRF_DODEFAULT;
+    RunHandler(GetAncestor(hwnd_, GA_ROOT),
+               [&] { result = DrawRow(reinterpret_cast<NMTVCUSTOMDRAW&>(const_cast<NMHDR&>(header))); });
+    return result;
+  }
+  if (header.code == NM_RCLICK && onContextMenu) {
+    RunHandler(GetAncestor(hwnd_, GA_ROOT), [&] { RaiseContextMenu(static_cast<LPARAM>(GetMessagePos())); });
+    return TRUE;  // handled: no WM_CONTEXTMENU after it
+  }
   // A handler's error is reported here, inside the count: the report's message loop may
   // run a rebuild, which must wait until the control has left its own frames, where it
   // still works on the items the rebuild would delete.
@@ -76,14 +199,14 @@ void TreeView::SetShown(bool shown) {
 }
 
 TreeNode TreeView::Next(TreeNode node, UINT relation) {
-  return static_cast<TreeNode>(SendMessageW(hwnd_, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(ToItem(node))));
+  return static_cast<TreeNode>(Send(TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(ToItem(node))));
 }
 
 TreeNode TreeView::Selected() { return Next(0, TVGN_CARET); }
 
 void TreeView::Select(TreeNode node) {
   // TVN_SELCHANGED comes from the control itself, synchronously, when the selection moves.
-  SendMessageW(hwnd_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(ToItem(node)));
+  Send(TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(ToItem(node)));
 }
 
 TreeNode TreeView::Parent(TreeNode node) { return Next(node, TVGN_PARENT); }
@@ -101,7 +224,7 @@ std::wstring TreeView::Text(TreeNode node) {
   item.hItem = ToItem(node);
   item.pszText = buffer;
   item.cchTextMax = static_cast<int>(std::size(buffer));
-  if (!SendMessageW(hwnd_, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return {};
+  if (!Send(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return {};
   // The control may point pszText at its own copy; either way it ends with a NUL.
   return std::wstring(item.pszText);
 }
@@ -111,14 +234,14 @@ void TreeView::Clear() {
   // version of the control; deleting the selected item may or may not notify.
   Select(0);
   ++generation_;
-  SendMessageW(hwnd_, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+  Send(TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
 }
 
 WindowHandle TreeView::Tag(TreeNode node) {
   TVITEMW item{};
   item.mask = TVIF_PARAM;
   item.hItem = ToItem(node);
-  if (!SendMessageW(hwnd_, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return 0;
+  if (!Send(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return 0;
   return static_cast<WindowHandle>(item.lParam);
 }
 
@@ -127,7 +250,7 @@ void TreeView::SetText(TreeNode node, const std::wstring& text) {
   item.mask = TVIF_TEXT;
   item.hItem = ToItem(node);
   item.pszText = const_cast<wchar_t*>(text.c_str());
-  SendMessageW(hwnd_, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  Send(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
 }
 
 TreeNode TreeView::Insert(TreeNode parent, TreeNode after, const std::wstring& text, WindowHandle tag) {
@@ -137,16 +260,44 @@ TreeNode TreeView::Insert(TreeNode parent, TreeNode after, const std::wstring& t
   insert.item.mask = TVIF_TEXT | TVIF_PARAM;
   insert.item.pszText = const_cast<wchar_t*>(text.c_str());
   insert.item.lParam = static_cast<LPARAM>(tag);
-  return static_cast<TreeNode>(SendMessageW(hwnd_, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+  return static_cast<TreeNode>(Send(TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
 }
 
 TreeNode TreeView::FirstVisible() { return Next(0, TVGN_FIRSTVISIBLE); }
 
 void TreeView::SetFirstVisible(TreeNode node) {
-  SendMessageW(hwnd_, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(ToItem(node)));
+  Send(TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(ToItem(node)));
 }
 
-void TreeView::Delete(TreeNode node) { SendMessageW(hwnd_, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(ToItem(node))); }
+void TreeView::Delete(TreeNode node) { Send(TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(ToItem(node))); }
+
+bool TreeView::Has(TreeNode node) {
+  TVITEMW item{};
+  item.mask = TVIF_HANDLE;
+  item.hItem = ToItem(node);
+  return node != 0 && Send(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)) != FALSE;
+}
+
+void TreeView::Expand(TreeNode node) { Send(TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(ToItem(node))); }
+
+void TreeView::EnsureVisible(TreeNode node) { Send(TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(ToItem(node))); }
+
+std::vector<TreeNode> TreeView::VisibleNodes() {
+  std::vector<TreeNode> nodes;
+  const auto count = static_cast<std::size_t>(Send(TVM_GETVISIBLECOUNT, 0, 0)) + 1;
+  for (TreeNode node = FirstVisible(); node != 0 && nodes.size() < count; node = Next(node, TVGN_NEXTVISIBLE))
+    nodes.push_back(node);
+  return nodes;
+}
+
+void TreeView::RepaintNode(TreeNode node) {
+  RECT r{};
+  if (ItemRect(node, false, r)) InvalidateRect(hwnd_, &r, TRUE);
+}
+
+void TreeView::Repaint() {
+  if (hwnd_ != nullptr) InvalidateRect(hwnd_, nullptr, FALSE);
+}
 
 void TreeView::BeginUpdate() {
   // Stop redrawing even while hidden: a tree view that may redraw works out its scroll
@@ -154,13 +305,13 @@ void TreeView::BeginUpdate() {
   // tree quadratic (10,000 root items: about 2 s instead of 0.05 s).
   if (updateDepth_++ == 0) {
     repaintAfterUpdate_ = IsShown();  // only a shown tree needs repainting afterwards
-    SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
+    Send(WM_SETREDRAW, FALSE, 0);
   }
 }
 
 void TreeView::EndUpdate() {
   if (--updateDepth_ != 0) return;
-  SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
+  Send(WM_SETREDRAW, TRUE, 0);
   if (repaintAfterUpdate_) {
     repaintAfterUpdate_ = false;
     RedrawWindow(hwnd_, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);

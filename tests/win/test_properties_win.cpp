@@ -15,6 +15,7 @@
 #include "FormFixture.h"
 #include "TargetProcess.h"
 #include "TargetScene.h"
+#include "common/AppError.h"
 #include "model/StyleBits.h"
 #include "model/WindowLabel.h"
 #include "winsys/Win32WindowFacts.h"
@@ -1059,6 +1060,87 @@ TEST_F(PropsWin, OwnWindowsRefuseTheBitsThatWouldTakeThemFromTheUser) {
   EXPECT_EQ(Row(L"  WS_MAXIMIZEBOX").note, L"");
   ClickCheck(L"  WS_MAXIMIZEBOX");
   EXPECT_NE(GetWindowLongPtrW(main, GWL_STYLE) & WS_MAXIMIZEBOX, 0);
+}
+
+
+// Stands for the user at the error report: reads the first box of the thread, notes its
+// owner and closes it, and any box after it.
+class ReportReader {
+ public:
+  explicit ReportReader(DWORD thread) : thread_(thread) { handle_ = CreateThread(nullptr, 0, Run, this, 0, nullptr); }
+  ~ReportReader() {
+    stop_ = true;
+    WaitForSingleObject(handle_, 20000);
+    CloseHandle(handle_);
+  }
+  bool Saw() const { return boxes_ > 0; }
+  int Boxes() const { return boxes_; }
+  std::wstring Text() const { return text_; }
+  HWND Owner() const { return owner_; }
+
+ private:
+  static DWORD WINAPI Run(LPVOID self) {
+    static_cast<ReportReader*>(self)->Watch();
+    return 0;
+  }
+  static BOOL CALLBACK FindBox(HWND window, LPARAM found) {
+    if (ClassOf(window) != L"#32770" || !IsWindowVisible(window)) return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+  }
+  void Watch() {
+    while (!stop_) {
+      HWND box = nullptr;
+      EnumThreadWindows(thread_, FindBox, reinterpret_cast<LPARAM>(&box));
+      if (box == nullptr) {
+        Sleep(20);
+        continue;
+      }
+      if (boxes_ == 0) {
+        wchar_t text[512] = L"";
+        GetWindowTextW(GetDlgItem(box, 0xFFFF), text, 512);
+        text_ = text;
+        owner_ = GetWindow(box, GW_OWNER);
+      }
+      ++boxes_;
+      PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      for (int i = 0; i < 500 && IsWindow(box); ++i) Sleep(10);
+    }
+  }
+
+  DWORD thread_;
+  HANDLE handle_ = nullptr;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> boxes_{0};
+  std::wstring text_;
+  HWND owner_ = nullptr;
+};
+
+// An error raised by a handler of the Properties window ends in the error report over the
+// main window; it does not leave the window procedure, and the window goes on.
+TEST_F(PropsWin, AHandlersErrorIsReportedOverTheMainWindowAndTheWindowGoesOn) {
+  Open(button);
+  const int parent = RowIndex(L"Parent");
+  ASSERT_GE(parent, 0);
+  ASSERT_EQ(Row(L"Parent").link, FromHwnd(props));
+  Properties().onSelectWindow = [](WindowHandle) { throw AppError(L"cannot select it"); };
+  {
+    ReportReader user(GetCurrentThreadId());
+    NMITEMACTIVATE activate{};
+    activate.hdr.hwndFrom = Properties().List();
+    activate.hdr.idFrom = kPropertiesListId;
+    activate.hdr.code = NM_DBLCLK;
+    activate.iItem = parent;
+    SendMessageW(Properties().Handle(), WM_NOTIFY, kPropertiesListId, reinterpret_cast<LPARAM>(&activate));
+    ASSERT_TRUE(PumpUntil([&] { return user.Saw(); }));
+    EXPECT_EQ(user.Text(), ErrorReportText(L"cannot select it"));
+    EXPECT_EQ(user.Owner(), form->Handle());
+    PumpFor(300);
+    EXPECT_EQ(user.Boxes(), 1);
+  }
+  EXPECT_TRUE(Properties().IsOpen());
+  Open(props);
+  EXPECT_EQ(Properties().Shown(), FromHwnd(props));
 }
 
 }  // namespace

@@ -1,0 +1,61 @@
+#pragma once
+// What the find bar finds and goes to, without the window system: the index of the
+// desktop, the query, its hits in the tree's order and the hit last gone to. Enter, Next
+// and Previous go to the hit after (or before) the tree's selection, wrapping; a hit whose
+// window has gone leaves the index on the way. No <windows.h>.
+#include <functional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "model/DesktopIndex.h"
+#include "model/WindowQuery.h"
+#include "tree/TreeControl.h"
+
+namespace orvane {
+
+inline constexpr wchar_t kNoMatch[] = L"no match";
+
+class FindSession {
+ public:
+  // `tree`: whose selection a search starts from; `exists`: whether a window is still
+  // there (the index is news of the desktop, not the desktop).
+  FindSession(TreeControl& tree, std::function<bool(WindowHandle)> exists)
+      : tree_(tree), exists_(std::move(exists)) {}
+
+  DesktopIndex& Index() { return index_; }
+  const DesktopIndex& Index() const { return index_; }
+
+  // The query's text changed or the index grew: the hits again, in the order of
+  // `topLevels` (the tree's top-level windows), then the order of reading. `select`: go
+  // to the selection when it is a hit, else to the first hit after it. Gives the window
+  // to select in the tree, or 0 for none.
+  WindowHandle Search(const std::wstring& text, const std::vector<WindowHandle>& topLevels, bool select);
+  // The next or previous hit after the selection, wrapping. Gives the window to select in
+  // the tree, or 0 when no hit is left.
+  WindowHandle Go(bool forward);
+  // Typing starts a new search: no hit has been gone to yet.
+  void ForgetCurrent() { haveCurrent_ = false; }
+  // The bar closed: no hits, none marked.
+  void Clear();
+
+  bool IsHit(WindowHandle window) const { return hitSet_.count(window) != 0; }
+  const std::vector<WindowHandle>& Hits() const { return hits_; }
+  bool QueryEmpty() const { return query_.Empty(); }
+  bool HaveCurrent() const { return haveCurrent_; }
+  // "3 of 17", "17 found", "no match", or why the query cannot be read; " (reading)"
+  // while the desktop is still being read into the index.
+  std::wstring CountText(bool filling) const;
+
+ private:
+  TreeControl& tree_;
+  std::function<bool(WindowHandle)> exists_;
+  DesktopIndex index_;
+  WindowQuery query_;
+  std::vector<WindowHandle> hits_;
+  std::unordered_set<WindowHandle> hitSet_;
+  std::size_t current_ = 0;  // the hit last gone to, as an index into hits_
+  bool haveCurrent_ = false;
+};
+
+}  // namespace orvane

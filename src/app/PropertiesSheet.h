@@ -1,0 +1,54 @@
+#pragma once
+// What the Properties window shows and does, without the window system: the window shown,
+// its rows, the style bits the user switched on it (which switch is refused for which
+// window, which call makes it, what became of it) and the finder's pick. No <windows.h>.
+#include <string>
+#include <vector>
+
+#include "model/PropertyRows.h"
+#include "winsys/WindowFacts.h"
+#include "winsys/WindowSystem.h"
+
+namespace orvane {
+
+class PropertiesSheet {
+ public:
+  PropertiesSheet(WindowFacts& facts, WindowSystem& windows) : facts_(facts), windows_(windows) {}
+
+  WindowHandle Window() const { return window_; }
+  // Shows a window; what was switched on another one is forgotten.
+  void Show(WindowHandle window);
+  // Reads the shown window again: its rows, each switch's note on its row.
+  void Read();
+  const std::vector<PropertyRow>& Rows() const { return rows_; }
+  // "Properties", and the first row's value (the handle) once a window is shown.
+  std::wstring Title(const std::wstring& base) const;
+
+  // Switches a style bit of the shown window; false when no call was made (no window, or
+  // refused: it would take one of Orvane's own windows from the user). Read() shows the note.
+  bool SwitchBit(const StyleBit& bit, StyleKind kind, bool on);
+
+  // The window a row names (activating it selects that window); 0 for none.
+  WindowHandle LinkAt(int index) const;
+  // The values of the rows, one a line: one row gives its value alone, ready to paste.
+  std::wstring ValuesOf(const std::vector<int>& indexes) const;
+
+  // The finder: dragged over windows, each shown as it is reached; let go, the window
+  // found is picked; cancelled, the window shown before comes back.
+  void StartFinding();
+  // True when the window under the finder changed (it is now the one shown).
+  bool FinderOver(WindowHandle found);
+  // The window picked, or 0 when none was (the one before is shown again).
+  WindowHandle EndFinding(bool pick);
+
+ private:
+  WindowFacts& facts_;
+  WindowSystem& windows_;
+  WindowHandle window_ = 0;
+  std::vector<PropertyRow> rows_;
+  std::vector<StyleSwitch> switches_;  // for window_
+  WindowHandle beforeFinding_ = 0;
+  WindowHandle found_ = 0;
+};
+
+}  // namespace orvane

@@ -1,0 +1,131 @@
+#include "ui/ListView.h"
+
+namespace orvane {
+
+namespace {
+
+UINT StateImage(RowCheck check) {
+  switch (check) {
+    case RowCheck::Off: return INDEXTOSTATEIMAGEMASK(1);
+    case RowCheck::On: return INDEXTOSTATEIMAGEMASK(2);
+    case RowCheck::None: break;
+  }
+  return INDEXTOSTATEIMAGEMASK(0);  // no check box
+}
+
+void SetCell(HWND list, int item, int column, const std::wstring& text) {
+  LVITEMW cell{};
+  cell.iSubItem = column;
+  cell.pszText = const_cast<wchar_t*>(text.c_str());
+  SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&cell));
+}
+
+}  // namespace
+
+void ListView::SetUp(std::span<const ListColumn> columns, int dpi) {
+  const DWORD extended = LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER;
+  SendMessageW(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
+  columns_ = static_cast<int>(columns.size());
+  for (int column = 0; column < columns_; ++column) {
+    LVCOLUMNW c{};
+    c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    c.cx = MulDiv(columns[static_cast<std::size_t>(column)].width, dpi, 96);
+    c.pszText = const_cast<wchar_t*>(columns[static_cast<std::size_t>(column)].name);
+    c.iSubItem = column;
+    SendMessageW(hwnd_, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&c));
+  }
+}
+
+void ListView::ScaleColumns(int fromDpi, int toDpi) {
+  for (int column = 0; column < columns_; ++column) {
+    const auto width = static_cast<int>(SendMessageW(hwnd_, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
+    SendMessageW(hwnd_, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MulDiv(width, toDpi, fromDpi));
+  }
+}
+
+void ListView::SetRows(const std::vector<ListRow>& rows) {
+  filling_ = true;
+  SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
+  // Same number of rows (the same window, read again): texts in place, so the scroll
+  // position and the selection stay where the user left them.
+  const int count = static_cast<int>(SendMessageW(hwnd_, LVM_GETITEMCOUNT, 0, 0));
+  if (count != static_cast<int>(rows.size())) {
+    SendMessageW(hwnd_, LVM_DELETEALLITEMS, 0, 0);
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+      const ListRow& row = rows[static_cast<std::size_t>(i)];
+      LVITEMW item{};
+      item.mask = LVIF_TEXT;
+      item.iItem = i;
+      item.pszText = const_cast<wchar_t*>(row.cells.empty() ? L"" : row.cells.front().c_str());
+      SendMessageW(hwnd_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    }
+  }
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+    const ListRow& row = rows[static_cast<std::size_t>(i)];
+    for (int column = 0; column < static_cast<int>(row.cells.size()); ++column)
+      SetCell(hwnd_, i, column, row.cells[static_cast<std::size_t>(column)]);
+    LVITEMW state{};
+    state.stateMask = LVIS_STATEIMAGEMASK;
+    state.state = StateImage(row.check);
+    SendMessageW(hwnd_, LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&state));
+  }
+  SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(hwnd_, nullptr, TRUE);
+  filling_ = false;
+}
+
+std::vector<int> ListView::SelectedRows() const {
+  std::vector<int> rows;
+  int index = -1;
+  while ((index = static_cast<int>(SendMessageW(hwnd_, LVM_GETNEXTITEM, static_cast<WPARAM>(index), LVNI_SELECTED))) >=
+         0) {
+    rows.push_back(index);
+  }
+  return rows;
+}
+
+int ListView::FocusedRow() const {
+  return static_cast<int>(SendMessageW(hwnd_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+}
+
+LRESULT ListView::OnNotify(const NMHDR& header) {
+  switch (header.code) {
+    case LVN_ITEMCHANGED: {
+      const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+      if (filling_ || !onCheck || !(change.uChanged & LVIF_STATE) || change.iItem < 0 ||
+          !((change.uOldState ^ change.uNewState) & LVIS_STATEIMAGEMASK)) {
+        return 0;
+      }
+      const UINT before = (change.uOldState & LVIS_STATEIMAGEMASK) >> 12;
+      const UINT after = (change.uNewState & LVIS_STATEIMAGEMASK) >> 12;
+      if (before == 0 || after == 0) return 0;  // a row without a check box
+      onCheck(change.iItem, after == 2);
+      return 0;
+    }
+    case NM_DBLCLK:
+      if (onActivate) onActivate(reinterpret_cast<const NMITEMACTIVATE&>(header).iItem);
+      return 0;
+    case NM_RETURN:
+      if (onActivate) onActivate(FocusedRow());
+      return 0;
+    case NM_CUSTOMDRAW: {
+      auto& draw = const_cast<NMLVCUSTOMDRAW&>(reinterpret_cast<const NMLVCUSTOMDRAW&>(header));
+      if (!onDrawRow) return CDRF_DODEFAULT;
+      if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+      if (draw.nmcd.dwDrawStage != CDDS_ITEMPREPAINT) return CDRF_DODEFAULT;
+      ListRowDraw row;
+      row.row = static_cast<int>(draw.nmcd.dwItemSpec);
+      row.selected = (draw.nmcd.uItemState & CDIS_SELECTED) != 0;
+      onDrawRow(row);
+      if (!row.text) return CDRF_DODEFAULT;
+      draw.clrText = *row.text;
+      return CDRF_NEWFONT;
+    }
+    case LVN_KEYDOWN:
+      if (onKeyDown) onKeyDown(reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey);
+      return 0;
+    default: return 0;
+  }
+}
+
+}  // namespace orvane

@@ -1,0 +1,132 @@
+// What the find bar selects: Enter on a new query, Next and Previous from the tree's
+// selection, wrapping, and hits whose windows have gone without news.
+#include <gtest/gtest.h>
+
+#include "FakeDesktop.h"
+#include "FakeTree.h"
+#include "app/FindSession.h"
+
+namespace orvane {
+namespace {
+
+// An index entry as the filler reads it.
+WindowRecord Indexed(WindowHandle window, WindowHandle top, std::wstring caption, std::wstring cls) {
+  WindowRecord record;
+  record.handle = window;
+  record.exists = true;
+  record.root = Fact<WindowHandle>::Of(top);
+  record.caption = std::move(caption);
+  record.className = Fact<std::wstring>::Of(std::move(cls));
+  record.processId = Fact<std::uint32_t>::Of(1);
+  record.imagePath = Fact<std::wstring>::Of(L"C:\\app.exe");
+  return record;
+}
+
+
+using testing::FakeDesktop;
+using testing::FakeTree;
+
+class FindSessionTest : public ::testing::Test {
+ protected:
+  FakeDesktop desktop;
+  FakeTree tree;
+  FindSession session{tree, [this](WindowHandle window) { return desktop.IsWindow(window); }};
+  // Two top-level windows, shown in the tree in the order second, first.
+  WindowHandle first = desktop.Add(L"First", L"Frame");
+  WindowHandle firstEdit = desktop.Add(L"", L"Edit", first);
+  WindowHandle second = desktop.Add(L"Second", L"Frame");
+  WindowHandle secondEdit = desktop.Add(L"", L"Edit", second);
+  WindowHandle secondOtherEdit = desktop.Add(L"", L"Edit", second);
+  TreeNode secondNode = tree.Append(0, L"Second", second);
+  TreeNode firstNode = tree.Append(0, L"First", first);
+
+  void SetUp() override {
+    for (WindowHandle top : {first, second}) {
+      session.Index().Put(Indexed(top, top, desktop[top].text, desktop[top].className));
+    }
+    for (WindowHandle child : {firstEdit, secondEdit, secondOtherEdit}) {
+      session.Index().Put(Indexed(child, desktop[child].parent, L"", L"Edit"));
+    }
+  }
+  std::vector<WindowHandle> TreeOrder() { return {second, first}; }
+  // Typing a query: Enter's choice.
+  WindowHandle Type(const std::wstring& query) {
+    session.ForgetCurrent();
+    return session.Search(query, TreeOrder(), true);
+  }
+};
+
+TEST_F(FindSessionTest, HitsFollowTheTreeOrderAndTypingGoesToTheFirstAfterTheSelection) {
+  tree.Select(secondNode);
+  EXPECT_EQ(Type(L"class:edit"), secondEdit);
+  EXPECT_EQ(session.Hits(), (std::vector<WindowHandle>{secondEdit, secondOtherEdit, firstEdit}));
+  EXPECT_EQ(session.CountText(false), L"1 of 3");
+  EXPECT_EQ(session.CountText(true), L"1 of 3 (reading)");
+  EXPECT_TRUE(session.IsHit(firstEdit));
+  EXPECT_FALSE(session.IsHit(first));
+
+  // The selection itself is a hit: it stays.
+  tree.Select(firstNode);
+  EXPECT_EQ(Type(L"First"), 0u);
+  EXPECT_EQ(session.CountText(false), L"1 of 1");
+
+  EXPECT_EQ(Type(L"nothing like it"), 0u);
+  EXPECT_EQ(session.CountText(false), kNoMatch);
+  EXPECT_EQ(Type(L"pid:"), 0u);
+  EXPECT_EQ(session.CountText(false).rfind(L"cannot read: ", 0), 0u);
+  EXPECT_TRUE(session.Hits().empty());
+  EXPECT_EQ(Type(L""), 0u);
+  EXPECT_EQ(session.CountText(false), L"");
+}
+
+TEST_F(FindSessionTest, NextAndPreviousWrapFromTheSelectionOrTheLastHitGoneTo) {
+  tree.Select(secondNode);
+  ASSERT_EQ(Type(L"class:edit"), secondEdit);
+  // The tree selects what the bar goes to; here the selection stays on a non-hit, so the
+  // bar goes on from the hit it went to last.
+  EXPECT_EQ(session.Go(true), secondOtherEdit);
+  EXPECT_EQ(session.Go(true), firstEdit);
+  EXPECT_EQ(session.Go(true), secondEdit);  // wrapped
+  EXPECT_EQ(session.Go(false), firstEdit);  // wrapped back
+  EXPECT_EQ(session.CountText(false), L"3 of 3");
+  // A hit selected in the tree counts as where the bar is.
+  const TreeNode editNode = tree.Append(secondNode, L"Edit", secondOtherEdit);
+  tree.Select(editNode);
+  EXPECT_EQ(session.Go(false), secondEdit);
+}
+
+TEST_F(FindSessionTest, AHitWhoseWindowHasGoneLeavesAndTheOneAfterItIsGoneTo) {
+  tree.Select(secondNode);
+  ASSERT_EQ(Type(L"class:edit"), secondEdit);
+  desktop.Destroy(secondOtherEdit);  // no news of it
+  EXPECT_EQ(session.Go(true), firstEdit);
+  EXPECT_EQ(session.Hits(), (std::vector<WindowHandle>{secondEdit, firstEdit}));
+  EXPECT_FALSE(session.IsHit(secondOtherEdit));
+  EXPECT_FALSE(session.Index().Contains(secondOtherEdit));
+  EXPECT_EQ(session.CountText(false), L"2 of 2");
+
+  // Every hit gone: nothing is gone to, and none is counted.
+  desktop.Destroy(second);
+  desktop.Destroy(first);
+  EXPECT_EQ(session.Go(false), 0u);
+  EXPECT_TRUE(session.Hits().empty());
+  EXPECT_EQ(session.CountText(false), kNoMatch);
+  EXPECT_EQ(session.Go(true), 0u);
+}
+
+TEST_F(FindSessionTest, ANewSearchKeepsTheHitGoneToAndClosingForgetsAll) {
+  tree.Select(secondNode);
+  ASSERT_EQ(Type(L"class:edit"), secondEdit);
+  ASSERT_EQ(session.Go(true), secondOtherEdit);
+  // The index grew (or news came): searched again without moving, the place is kept.
+  session.Index().Put(Indexed(0x999, first, L"", L"Edit"));
+  EXPECT_EQ(session.Search(L"class:edit", TreeOrder(), false), 0u);
+  EXPECT_EQ(session.CountText(false), L"2 of 4");
+  session.Clear();
+  EXPECT_TRUE(session.Hits().empty());
+  EXPECT_FALSE(session.IsHit(secondEdit));
+  EXPECT_FALSE(session.HaveCurrent());
+}
+
+}  // namespace
+}  // namespace orvane
