@@ -275,10 +275,13 @@ Idle MeasureIdle(TOrvane& form, Bench& bench, const std::wstring& hookAppPath, l
   std::fprintf(stderr, "progress: destroyed windows on the quiet desktop\n");
   HWND waitingFor = nullptr;
   double reportedAt = -1;
-  auto chained = form.VorlWatch->OnWindowDestroyed;
-  form.VorlWatch->OnWindowDestroyed = [&](TVorlWatch& sender, HWND window) {
-    if (window == waitingFor && reportedAt < 0) reportedAt = NowMs();
-    if (chained) chained(sender, window);
+  // Timed as the watcher raises it, before the tree takes it.
+  auto chained = form.VorlWatch->onDesktopEvent;
+  form.VorlWatch->onDesktopEvent = [&](const DesktopEvent& event) {
+    if (event.kind == DesktopEvent::Kind::Destroyed && ToHwnd(event.window) == waitingFor && reportedAt < 0) {
+      reportedAt = NowMs();
+    }
+    if (chained) chained(event);
   };
   for (int i = 0; i < 5; ++i) {
     PostMessageW(many.Frame(), testing::kBurstCreateMessage, 1, 0);
@@ -294,7 +297,7 @@ Idle MeasureIdle(TOrvane& form, Bench& bench, const std::wstring& hookAppPath, l
     idle.destroyedReportedMs.push_back(reportedAt >= 0 ? reportedAt - posted : -1);
     bench.PumpUntilQuiet(2000);
   }
-  form.VorlWatch->OnWindowDestroyed = chained;
+  form.VorlWatch->onDesktopEvent = chained;
   return idle;
 }
 

@@ -5,17 +5,10 @@
 namespace orvane {
 
 void AutoRefresh::Watch(TVorlWatch& watcher) {
-  using Kind = DesktopEvent::Kind;
-  watcher.OnWindowCreated = [this](TVorlWatch&, HWND window) { OnEvent({Kind::Created, FromHwnd(window)}); };
-  watcher.OnWindowDestroyed = [this](TVorlWatch&, HWND window) { OnEvent({Kind::Destroyed, FromHwnd(window)}); };
-  watcher.OnCaptionChanged = [this](TVorlWatch&, HWND window) { OnEvent({Kind::CaptionChanged, FromHwnd(window)}); };
-  watcher.OnWindowShown = [this](TVorlWatch&, HWND window) { OnEvent({Kind::StateChanged, FromHwnd(window)}); };
-  watcher.OnWindowHidden = [this](TVorlWatch&, HWND window) { OnEvent({Kind::StateChanged, FromHwnd(window)}); };
-  watcher.OnChildCreated = [this](TVorlWatch&, HWND window, HWND parent) {
-    OnEvent({Kind::Created, FromHwnd(window), FromHwnd(parent), parent != nullptr});
-  };
-  watcher.OnChildDestroyed = [this](TVorlWatch&, HWND window, HWND parent) {
-    OnEvent({Kind::Destroyed, FromHwnd(window), FromHwnd(parent), parent != nullptr});
+  watcher.onDesktopEvent = [this](const DesktopEvent& event) {
+    // Activation moves no window and renames none: nothing listed changes.
+    if (event.kind == DesktopEvent::Kind::Activated || event.kind == DesktopEvent::Kind::ShellActivated) return;
+    OnEvent(event);
   };
 }
 

@@ -21,7 +21,7 @@ class AutoRefresh {
   AutoRefresh(HWND owner, WindowTree& tree) : owner_(owner), tree_(tree) {}
   void SetOwner(HWND owner) { owner_ = owner; }
 
-  // Binds the watcher's window events to this.
+  // Binds the watcher's desktop events to this.
   void Watch(TVorlWatch& watcher);
   // A change on the desktop: kept, and applied now or when the burst it belongs to pauses.
   void OnEvent(const DesktopEvent& event);

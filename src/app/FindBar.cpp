@@ -247,7 +247,10 @@ void FindBar::DesktopChanged(const DesktopEvent& event) {
       index_.SetCaption(event.window, text);
       break;
     }
-    case DesktopEvent::Kind::StateChanged: return;
+    case DesktopEvent::Kind::Shown:
+    case DesktopEvent::Kind::Hidden:
+    case DesktopEvent::Kind::Activated:
+    case DesktopEvent::Kind::ShellActivated: return;
   }
   if (IsOpen() && !session_.QueryEmpty()) Search(false);
 }

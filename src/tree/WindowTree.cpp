@@ -238,12 +238,15 @@ void WindowTree::ApplyEvents() {
     listTopLevel_ = large && 3 * created > roots_.size();
     for (const DesktopEvent& event : events) {
       switch (event.kind) {
-        case DesktopEvent::Kind::Created: Created(event.window, event.parent, event.parentKnown); break;
+        case DesktopEvent::Kind::Created: Created(event.window, event.place); break;
         case DesktopEvent::Kind::Destroyed: Destroyed(event.window, event.parent); break;
         case DesktopEvent::Kind::CaptionChanged: CaptionChanged(event.window); break;
-        case DesktopEvent::Kind::StateChanged:
+        case DesktopEvent::Kind::Shown:
+        case DesktopEvent::Kind::Hidden:
           if (event.window == SelectedHandle()) selectedChanged_ = true;
           break;
+        case DesktopEvent::Kind::Activated:
+        case DesktopEvent::Kind::ShellActivated: break;  // nothing listed changes
       }
     }
     // Nodes inserted above the first visible one must not scroll the list under the user.
@@ -338,8 +341,8 @@ void WindowTree::InsertTopLevel(const WindowRecord& record) {
   AddNode(0, after, record);
 }
 
-void WindowTree::Created(WindowHandle window, WindowHandle parent, bool parentKnown) {
-  if (listTopLevel_ && (!parentKnown || parent == 0)) {
+void WindowTree::Created(WindowHandle window, DesktopEvent::Place place) {
+  if (listTopLevel_ && place != DesktopEvent::Place::Child) {
     // In a large batch the top level is listed once: a window in that listing is there
     // and top-level, and the listing gives its place, so it needs no look-ups of its own.
     const Positions& order = ListingOrder(0);
@@ -356,9 +359,9 @@ void WindowTree::Created(WindowHandle window, WindowHandle parent, bool parentKn
     }
   }
   if (!windows_.IsWindow(window)) return;  // gone again before the update
-  // A reported parent is a hint (anyone can post the watcher a message, and the window may
+  // A reported place is a hint (anyone can post the watcher a message, and the window may
   // have moved since): the window system says where the window is now.
-  parent = windows_.ParentOf(window);
+  const WindowHandle parent = windows_.ParentOf(window);
   if (const auto known = records_.find(window); known != records_.end()) {
     if (known->second.parent == parent) {
       CaptionChanged(window);  // reported twice
@@ -589,7 +592,7 @@ std::vector<DesktopEvent> WindowTree::GoneChildren(std::size_t budget) {
     const WindowHandle window = toCheck_[checked_++];
     const auto record = records_.find(window);
     if (record != records_.end() && !windows_.IsWindow(window)) {
-      gone.push_back({DesktopEvent::Kind::Destroyed, window, record->second.parent, true});
+      gone.push_back({DesktopEvent::Kind::Destroyed, window, record->second.parent, DesktopEvent::Place::Child});
     }
   }
   return gone;

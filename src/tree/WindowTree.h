@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "contract/DesktopEvent.h"
 #include "model/WindowModel.h"
 #include "tree/TreeControl.h"
 #include "winsys/WindowSystem.h"
@@ -36,16 +37,6 @@ class LaterQueue {
   // Calls RunPosted from a timer instead: a full queue takes no posted message, and a
   // timer needs no room in it.
   virtual void PostByTimer() = 0;
-};
-
-// A change on the desktop, as the watcher reports it.
-struct DesktopEvent {
-  enum class Kind { Created, Destroyed, CaptionChanged, StateChanged };
-  Kind kind;
-  WindowHandle window;
-  // Of a created or destroyed window: 0 for a top-level one, or when not known.
-  WindowHandle parent = 0;
-  bool parentKnown = false;
 };
 
 class WindowTree {
@@ -142,7 +133,7 @@ class WindowTree {
   void Forget();
   std::vector<TreeNode>& ChildrenOf(TreeNode node) { return node == 0 ? roots_ : nodes_.at(node).children; }
   bool PutOff();
-  void Created(WindowHandle window, WindowHandle parent, bool parentKnown);
+  void Created(WindowHandle window, DesktopEvent::Place place);
   void Destroyed(WindowHandle window, WindowHandle parent);
   void ChildMayHaveGone(WindowHandle parent);
   // Removes the nodes of the window and of its listed descendants.

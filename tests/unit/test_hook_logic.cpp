@@ -144,7 +144,9 @@ struct FakeDesktop final : DesktopLook {
 };
 
 using E = DesktopEvent;
-using namespace watch;
+using K = DesktopEvent::Kind;
+E Top(K kind, WindowHandle window) { return {kind, window, 0, E::Place::TopLevel}; }
+E Child(K kind, WindowHandle window, WindowHandle parent) { return {kind, window, parent, E::Place::Child}; }
 
 TEST(HookDesktop, WhereOnlyCreationIsDeliveredLooksReportTheRest) {
   FakeDesktop desk;
@@ -160,8 +162,8 @@ TEST(HookDesktop, WhereOnlyCreationIsDeliveredLooksReportTheRest) {
   // The hook saw 7 made, with a child 8; the look after finds 7 again and reports nothing.
   desk.Add(7, true, L"Seven");
   desk.Add(8, false, L"Child");
-  EXPECT_EQ(tracker.Created(desk, 7, 0, 0, now), (std::vector<E>{{kWindowCreatedMsg, 7}}));
-  EXPECT_EQ(tracker.Created(desk, 8, 7, 7, now), (std::vector<E>{{kChildCreatedMsg, 8, 7}}));
+  EXPECT_EQ(tracker.Created(desk, 7, 0, 0, now), (std::vector<E>{Top(K::Created, 7)}));
+  EXPECT_EQ(tracker.Created(desk, 8, 7, 7, now), (std::vector<E>{Child(K::Created, 8, 7)}));
   EXPECT_TRUE(tracker.Created(desk, 7, 0, 0, now).empty());
   EXPECT_TRUE(tracker.Look(desk, now += 100).empty());
 
@@ -172,8 +174,8 @@ TEST(HookDesktop, WhereOnlyCreationIsDeliveredLooksReportTheRest) {
   desk.Remove(8);
   desk.foreground = 9;
   const std::vector<E> events = tracker.Look(desk, now += 100);
-  const std::vector<E> expected{{kWindowDestroyedMsg, 1}, {kWindowCreatedMsg, 9},  {kWindowActivatedMsg, 9},
-                                {kWindowHiddenMsg, 7},    {kCaptionChangedMsg, 7}, {kChildDestroyedMsg, 8, 7}};
+  const std::vector<E> expected{Top(K::Destroyed, 1), Top(K::Created, 9),     {K::Activated, 9},
+                                {K::Hidden, 7},       {K::CaptionChanged, 7}, Child(K::Destroyed, 8, 7)};
   EXPECT_EQ(events, expected);
   // Reported once: the next look finds nothing new.
   EXPECT_TRUE(tracker.Look(desk, now += 100).empty());
@@ -184,7 +186,7 @@ TEST(HookDesktop, WhereOnlyCreationIsDeliveredLooksReportTheRest) {
   EXPECT_EQ(tracker.FollowedChildren(), 1u);
   desk.Remove(9);
   desk.Remove(20);
-  EXPECT_EQ(tracker.Look(desk, now += 100), (std::vector<E>{{kWindowDestroyedMsg, 9}}));
+  EXPECT_EQ(tracker.Look(desk, now += 100), (std::vector<E>{Top(K::Destroyed, 9)}));
   EXPECT_EQ(tracker.FollowedChildren(), 0u);
 
   // Nobody registered: everything forgotten, no looks.
@@ -201,15 +203,15 @@ TEST(HookDesktop, DeliveredEventsPassThroughAndAreNotLookedForAgain) {
   EXPECT_FALSE(tracker.NeedsLooks());
   tracker.Start(desk, 0);
   desk.Add(5, false);
-  EXPECT_EQ(tracker.Created(desk, 5, 1, 1, 0), (std::vector<E>{{kChildCreatedMsg, 5, 1}}));
+  EXPECT_EQ(tracker.Created(desk, 5, 1, 1, 0), (std::vector<E>{Child(K::Created, 5, 1)}));
   EXPECT_EQ(tracker.FollowedChildren(), 0u);  // its destruction will be delivered
-  EXPECT_EQ(tracker.CaptionChanged(1, 0), (std::vector<E>{{kCaptionChangedMsg, 1}}));
-  EXPECT_EQ(tracker.ShownOrHidden(1, false, 0), (std::vector<E>{{kWindowHiddenMsg, 1}}));
-  EXPECT_EQ(tracker.Activated(1), (std::vector<E>{{kWindowActivatedMsg, 1}}));
+  EXPECT_EQ(tracker.CaptionChanged(1, 0), (std::vector<E>{{K::CaptionChanged, 1}}));
+  EXPECT_EQ(tracker.ShownOrHidden(1, false, 0), (std::vector<E>{{K::Hidden, 1}}));
+  EXPECT_EQ(tracker.Activated(1), (std::vector<E>{{K::Activated, 1}}));
   EXPECT_TRUE(tracker.Activated(1).empty());
   // A destroyed window is top-level when it was seen as one, a child otherwise.
-  EXPECT_EQ(tracker.Destroyed(5, 0), (std::vector<E>{{kChildDestroyedMsg, 5, 0}}));
-  EXPECT_EQ(tracker.Destroyed(1, 0), (std::vector<E>{{kWindowDestroyedMsg, 1}}));
+  EXPECT_EQ(tracker.Destroyed(5, 0), (std::vector<E>{Child(K::Destroyed, 5, 0)}));
+  EXPECT_EQ(tracker.Destroyed(1, 0), (std::vector<E>{Top(K::Destroyed, 1)}));
   EXPECT_EQ(desk.reads, 0);
 }
 
@@ -230,7 +232,7 @@ TEST(HookDesktop, LooksComeSoonAfterAChangeRarelyWhenQuietAndStayCheap) {
   EXPECT_LE(desk.reads, 6 * static_cast<int>(DesktopTracker::kShare));
   // A window that goes quietly is reported by the next look, at most kQuietMs later.
   desk.Remove(5000);
-  EXPECT_EQ(tracker.Look(desk, now += tracker.NextLookMs()), (std::vector<E>{{kWindowDestroyedMsg, 5000}}));
+  EXPECT_EQ(tracker.Look(desk, now += tracker.NextLookMs()), (std::vector<E>{Top(K::Destroyed, 5000)}));
   EXPECT_EQ(tracker.NextLookMs(), DesktopTracker::kSoonMs);
   // A hook event hurries the next look too.
   tracker.Look(desk, now += 100);
@@ -248,7 +250,7 @@ TEST(HookDesktop, LooksComeSoonAfterAChangeRarelyWhenQuietAndStayCheap) {
   bool found = false;
   for (int i = 0; i < round && !found; ++i) {
     for (const E& e : tracker.Look(desk, now += 800))
-      found |= e == E{kCaptionChangedMsg, 1234};
+      found |= e == E{K::CaptionChanged, 1234};
   }
   EXPECT_TRUE(found);
 }

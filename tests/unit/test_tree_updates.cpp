@@ -15,6 +15,7 @@ namespace {
 using testing::FakeDesktop;
 using testing::FakeTree;
 using Kind = DesktopEvent::Kind;
+using Place = DesktopEvent::Place;
 
 class NoPump : public MessagePump {
  public:
@@ -81,6 +82,10 @@ class TreeUpdateTest : public ::testing::Test {
     windowTree.onSelectionGone = [this] { ++selectionsGone; };
   }
   std::wstring Label(WindowHandle h) { return WindowLabel(desktop[h].text, desktop[h].className, h); }
+  // As the hook application tells of a window under `parent` (0: top-level).
+  static DesktopEvent Told(Kind kind, WindowHandle window, WindowHandle parent) {
+    return {kind, window, parent, parent == 0 ? Place::TopLevel : Place::Child};
+  }
   void Apply(std::initializer_list<DesktopEvent> events) {
     for (const DesktopEvent& e : events)
       windowTree.Queue(e);
@@ -161,7 +166,7 @@ TEST_F(TreeUpdateTest, ABurstPlacesItsNewTopLevelWindowsByOneListingAsAFreshRebu
   desktop.Destroy(gone);
   burst.push_back(burst.front());
   const WindowHandle button = desktop.Add(L"New", L"Button", a);
-  burst.push_back({Kind::Created, button, a, true});
+  burst.push_back({Kind::Created, button, a, Place::Child});
   for (const DesktopEvent& e : burst)
     windowTree.Queue(e);
   windowTree.ApplyEvents();
@@ -201,11 +206,11 @@ TEST_F(TreeUpdateTest, TheUsersPlaceSurvivesAndTheSelectedWindowGoneSelectsNothi
 
   // The selected window is renamed: its label follows and the inspector runs again.
   desktop[button].text = L"Stop";
-  Apply({{Kind::CaptionChanged, button}, {Kind::StateChanged, top}});
+  Apply({{Kind::CaptionChanged, button}, {Kind::Shown, top}});
   EXPECT_EQ(tree.Text(buttonNode), Label(button));
   EXPECT_EQ(windowTree.SelectedCaption(), L"Stop");
   EXPECT_EQ(reinspections, 1);
-  Apply({{Kind::StateChanged, button}});
+  Apply({{Kind::Hidden, button}});
   EXPECT_EQ(reinspections, 2);
 
   // The selected window closes: nothing is selected.
@@ -273,18 +278,18 @@ TEST_F(TreeUpdateTest, MovedWindowsAndClaimedParentsNeverMakeAWalkGoRoundInCircl
     desktop.SetParent(x, t1);
     desktop.SetParent(y, x);
     const WindowHandle z = desktop.Add(L"Z", L"Button", x);
-    Apply({{Kind::Created, z, x, true}});
+    Apply({{Kind::Created, z, x, Place::Child}});
     Expand(tree.Find(Label(x), tree.Find(Label(t1))));
     const std::wstring otherLabel = Label(other);
     desktop.Destroy(other);
-    Apply({{Kind::Destroyed, other, t1, true}});
+    Apply({{Kind::Destroyed, other, t1, Place::Child}});
     EXPECT_EQ(tree.Find(otherLabel, tree.Find(Label(t1))), 0u);
     EXPECT_NE(tree.Find(Label(z), tree.Find(Label(x), tree.Find(Label(t1)))), 0u);
     EXPECT_EQ(windowTree.Record(y)->parent, x);
     EXPECT_EQ(windowTree.Record(x)->parent, t1);
     // X going takes Y and Z, listed under T1 and under X, with it.
     desktop.Destroy(x);
-    Apply({{Kind::Destroyed, x, t1, true}});
+    Apply({{Kind::Destroyed, x, t1, Place::Child}});
     EXPECT_EQ(tree.Texts(), std::vector<std::wstring>{Label(t1)});
   }
   // Messages anyone can post claim each window of a chain is the other's parent.
@@ -296,14 +301,42 @@ TEST_F(TreeUpdateTest, MovedWindowsAndClaimedParentsNeverMakeAWalkGoRoundInCircl
     const WindowHandle c = desktop.Add(L"C", L"Button", b);
     windowTree.Rebuild();
     Expand(tree.Find(Label(a)));
-    Apply({{Kind::Created, b, c, true}, {Kind::Created, c, b, true}});
-    Apply({{Kind::Created, c, a, true}, {Kind::Created, b, c, true}});
+    Apply({{Kind::Created, b, c, Place::Child}, {Kind::Created, c, b, Place::Child}});
+    Apply({{Kind::Created, c, a, Place::Child}, {Kind::Created, b, c, Place::Child}});
     EXPECT_EQ(windowTree.Record(b)->parent, a);
     EXPECT_EQ(windowTree.Record(c)->parent, b);
     EXPECT_EQ(ShapeOf(tree), Fresh());
     desktop.Destroy(c);
-    Apply({{Kind::Destroyed, c, b, true}});
+    Apply({{Kind::Destroyed, c, b, Place::Child}});
     EXPECT_EQ(ShapeOf(tree), Fresh());
+  }
+}
+
+// The place the hook application tells is checked too: a child told as top-level and a
+// top-level window told as a child go where the window system has them, in a small update
+// and in one large enough to place top-level windows by one listing.
+TEST_F(TreeUpdateTest, ATopLevelOrChildPlaceToldWrongIsPutRight) {
+  for (const bool large : {false, true}) {
+    desktop = FakeDesktop();
+    expanded.clear();
+    const WindowHandle a = desktop.Add(L"A", L"Frame");
+    desktop.Add(L"Old", L"Button", a);
+    windowTree.Rebuild();
+    Expand(tree.Find(Label(a)));
+    std::vector<DesktopEvent> events;
+    for (std::size_t i = 0; large && i < WindowTree::kUnbatchedEvents; ++i)
+      events.push_back(Told(Kind::Created, desktop.Add(L"N" + std::to_wstring(i), L"Frame"), 0));
+    const WindowHandle child = desktop.Add(L"Child", L"Button", a);
+    const WindowHandle top = desktop.Add(L"Top", L"Frame");
+    events.push_back({Kind::Created, child, 0, Place::TopLevel});
+    events.push_back({Kind::Created, top, a, Place::Child});
+    for (const DesktopEvent& e : events)
+      windowTree.Queue(e);
+    windowTree.ApplyEvents();
+    EXPECT_EQ(ShapeOf(tree), Fresh()) << "large: " << large;
+    ASSERT_TRUE(windowTree.Record(child) && windowTree.Record(top));
+    EXPECT_EQ(windowTree.Record(child)->parent, a);
+    EXPECT_EQ(windowTree.Record(top)->parent, 0u);
   }
 }
 
@@ -391,7 +424,7 @@ TEST_F(TreeUpdateTest, RandomChangesLeaveTheTreeAsAFreshRebuildWouldShowIt) {
         case 0: {  // created: top level or a child
           const WindowHandle parent = alive.empty() || pick(2) ? 0 : alive[pick(alive.size())];
           const WindowHandle made = add(parent);
-          Apply({parent == 0 ? DesktopEvent{Kind::Created, made} : DesktopEvent{Kind::Created, made, parent, true}});
+          Apply({Told(Kind::Created, made, parent)});
           break;
         }
         case 1:
@@ -405,7 +438,7 @@ TEST_F(TreeUpdateTest, RandomChangesLeaveTheTreeAsAFreshRebuildWouldShowIt) {
           collect(gone);
           const WindowHandle parent = desktop[gone].parent;
           desktop.Destroy(gone);
-          Apply({{Kind::Destroyed, gone, parent}});
+          Apply({Told(Kind::Destroyed, gone, parent)});
           break;
         }
         case 3: {  // renamed, staying titled or untitled
@@ -429,7 +462,7 @@ TEST_F(TreeUpdateTest, RandomChangesLeaveTheTreeAsAFreshRebuildWouldShowIt) {
           if (parent == oldParent) break;
           desktop.SetParent(window, parent);
           // Reported as gone from the old parent and made under the new one.
-          Apply({{Kind::Destroyed, window, oldParent}, {Kind::Created, window, parent, true}});
+          Apply({Told(Kind::Destroyed, window, oldParent), Told(Kind::Created, window, parent)});
           break;
         }
       }

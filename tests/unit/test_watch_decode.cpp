@@ -160,5 +160,77 @@ TEST(WatchCodec, HandlesWidenLikeTheSystemWidensThem) {
   }
 }
 
+using K = DesktopEvent::Kind;
+using P = DesktopEvent::Place;
+
+// Each event goes in the message the hook application has always posted for it, byte for
+// byte (Orvane and hook applications of other builds speak it), and comes back whole.
+TEST(WatchCodec, DesktopEventsTravelInTheirOwnMessagesAndComeBackWhole) {
+  const auto high = static_cast<WindowHandle>(std::intptr_t{-0xEDCC});  // 0xFFFF1234 widened
+  struct Case {
+    DesktopEvent event;
+    std::uint32_t message;
+    WParam wParam;
+    LParam lParam;
+  } cases[] = {
+      {{K::ShellActivated, 0x10086}, 0x404, 0x10086, 0},
+      {{K::ShellActivated, 0}, 0x404, 0, 0},  // no shell window
+      {{K::Activated, 0x10086}, 0x405, 0x10086, 0},
+      {{K::Created, 0x10086, 0, P::TopLevel}, 0x406, 0x10086, 0},
+      {{K::Destroyed, 0x10086, 0, P::TopLevel}, 0x407, 0x10086, 0},
+      {{K::CaptionChanged, 0x10086}, 0x408, 0x10086, 0},
+      {{K::Created, 0x20ABC, 0x10086, P::Child}, 0x409, 0x20ABC, 0x10086},
+      {{K::Created, high, high, P::Child}, 0x409, 0xFFFF1234u, 0xFFFF1234u},
+      {{K::Destroyed, 0x20ABC, 0x10086, P::Child}, 0x40A, 0x20ABC, 0x10086},
+      {{K::Destroyed, 0x20ABC, 0, P::Child}, 0x40A, 0x20ABC, 0},  // its parent not known
+      {{K::Shown, 0x10086}, 0x40B, 0x10086, 0},
+      {{K::Hidden, high}, 0x40C, 0xFFFF1234u, 0},
+  };
+  for (const Case& c : cases) {
+    const std::optional<EventMessage> sent = EncodeEvent(c.event);
+    ASSERT_TRUE(sent.has_value()) << c.message;
+    EXPECT_EQ(*sent, (EventMessage{c.message, {c.wParam, c.lParam}})) << c.message;
+    EXPECT_EQ(DecodeEvent(sent->message, sent->params.wParam, sent->params.lParam), c.event) << c.message;
+  }
+  // A window made or destroyed whose place nobody knows has no message to go in; a parent
+  // goes only in a child's message.
+  EXPECT_EQ(EncodeEvent({K::Created, 0x10086}), std::nullopt);
+  EXPECT_EQ(EncodeEvent({K::Destroyed, 0x10086, 0x20ABC}), std::nullopt);
+  EXPECT_EQ(EncodeEvent({K::Created, 0x10086, 0x20ABC, P::TopLevel}), (EventMessage{0x406, {0x10086, 0}}));
+  EXPECT_EQ(EncodeEvent({K::Shown, 0x10086, 0x20ABC, P::Child}), (EventMessage{0x40B, {0x10086, 0}}));
+}
+
+// Mouse and key messages and numbers outside the events carry no desktop event; what a
+// message does not carry is not read from it, and a handle's bits above 32 are nothing.
+TEST(WatchCodec, OnlyEventMessagesDecodeToEventsAndStrayBitsAreNotRead) {
+  const std::uint32_t none[] = {0,
+                                watch::kUserBase - 1,
+                                watch::kMouseDownMsg,
+                                watch::kMouseMoveMsg,
+                                watch::kMouseUpMsg,
+                                watch::kKeyMsg,
+                                watch::kLastEventMsg + 1,
+                                watch::kUserBase + 0x100,
+                                0xFFFFFFFFu};
+  for (std::uint32_t message : none)
+    EXPECT_EQ(DecodeEvent(message, 0x10086, 0x20ABC), std::nullopt) << std::hex << message;
+  struct Case {
+    std::uint32_t message;
+    std::uint64_t wParam;
+    std::int64_t lParam;
+    DesktopEvent expected;
+  } cases[] = {
+      {watch::kWindowCreatedMsg, 0x10086, 0x20ABC, {K::Created, 0x10086, 0, P::TopLevel}},
+      {watch::kWindowDestroyedMsg, 0x10086, -1, {K::Destroyed, 0x10086, 0, P::TopLevel}},
+      {watch::kCaptionChangedMsg, 0x10086, -1, {K::CaptionChanged, 0x10086}},
+      {watch::kWindowActivatedMsg, 0x10086, 0x20ABC, {K::Activated, 0x10086}},
+      {watch::kChildCreatedMsg, 0x1234567800010086u, 0x1234567800020ABC, {K::Created, 0x10086, 0x20ABC, P::Child}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DecodeEvent(c.message, static_cast<WParam>(c.wParam), static_cast<LParam>(c.lParam)), c.expected)
+        << std::hex << c.message;
+  }
+}
+
 }  // namespace
 }  // namespace orvane

@@ -392,6 +392,72 @@ TEST_F(WatcherWin, HookAppEndsAfterTheLastWatcherIsGone) {
   EXPECT_EQ(WaitForSingleObject(process.Get(), 40000), WAIT_OBJECT_0);
 }
 
+// Each desktop message is decoded once: raised as one DesktopEvent, then through the named
+// event of its kind, with the window and the parent the message carries.
+TEST_F(WatcherWin, EachDesktopMessageRaisesOneEventThenItsNamedOne) {
+  TVorlWatch watch(L"C:\\nowhere\\vorlhokapp.exe", 200);
+  const HWND window = watch.WindowHandle();
+  ASSERT_NE(window, nullptr);
+  struct Named {
+    std::string name;
+    HWND window;
+    HWND parent;
+    std::size_t eventsBefore;
+    bool operator==(const Named&) const = default;
+  };
+  std::vector<DesktopEvent> events;
+  std::vector<Named> named;
+  watch.onDesktopEvent = [&](const DesktopEvent& e) { events.push_back(e); };
+  const auto shell = [&](std::string name) {
+    return [&, name](TVorlWatch&, HWND h) { named.push_back({name, h, nullptr, events.size()}); };
+  };
+  const auto child = [&](std::string name) {
+    return [&, name](TVorlWatch&, HWND h, HWND p) { named.push_back({name, h, p, events.size()}); };
+  };
+  watch.OnActivateShellWindow = shell("ActivateShell");
+  watch.OnWindowActivated = shell("Activated");
+  watch.OnWindowCreated = shell("Created");
+  watch.OnWindowDestroyed = shell("Destroyed");
+  watch.OnCaptionChanged = shell("Caption");
+  watch.OnWindowShown = shell("Shown");
+  watch.OnWindowHidden = shell("Hidden");
+  watch.OnChildCreated = child("ChildCreated");
+  watch.OnChildDestroyed = child("ChildDestroyed");
+
+  using K = DesktopEvent::Kind;
+  using P = DesktopEvent::Place;
+  const HWND w = reinterpret_cast<HWND>(0x20ABC), p = reinterpret_cast<HWND>(0x10086);
+  struct Case {
+    UINT msg;
+    LPARAM lParam;
+    DesktopEvent event;
+    std::string name;
+    HWND parent;
+  } cases[] = {
+      {watch::kActivateShellMsg, 0x10086, {K::ShellActivated, 0x20ABC}, "ActivateShell", nullptr},
+      {watch::kWindowActivatedMsg, 0, {K::Activated, 0x20ABC}, "Activated", nullptr},
+      {watch::kWindowCreatedMsg, 0x10086, {K::Created, 0x20ABC, 0, P::TopLevel}, "Created", nullptr},
+      {watch::kWindowDestroyedMsg, 0, {K::Destroyed, 0x20ABC, 0, P::TopLevel}, "Destroyed", nullptr},
+      {watch::kCaptionChangedMsg, 0, {K::CaptionChanged, 0x20ABC}, "Caption", nullptr},
+      {watch::kChildCreatedMsg, 0x10086, {K::Created, 0x20ABC, 0x10086, P::Child}, "ChildCreated", p},
+      {watch::kChildDestroyedMsg, 0, {K::Destroyed, 0x20ABC, 0, P::Child}, "ChildDestroyed", nullptr},
+      {watch::kWindowShownMsg, 0, {K::Shown, 0x20ABC}, "Shown", nullptr},
+      {watch::kWindowHiddenMsg, 0, {K::Hidden, 0x20ABC}, "Hidden", nullptr},
+  };
+  for (const Case& c : cases) {
+    events.clear();
+    named.clear();
+    EXPECT_EQ(SendMessageW(window, c.msg, reinterpret_cast<WPARAM>(w), c.lParam), 0);
+    EXPECT_EQ(events, std::vector<DesktopEvent>{c.event}) << c.name;
+    EXPECT_EQ(named, (std::vector<Named>{{c.name, w, c.parent, 1}})) << c.name;
+  }
+  // Mouse and key messages are no desktop events.
+  events.clear();
+  SendMessageW(window, watch::kMouseMoveMsg, 10, 20);
+  SendMessageW(window, watch::kKeyMsg, 0x41, 0x001E0001);
+  EXPECT_TRUE(events.empty());
+}
+
 // Another program's watcher: asks to register and to unregister someone else's window.
 int OtherWatcher(HWND victim) {
   TVorlWatch watch(L"C:\\nowhere\\vorlhokapp.exe", 3000);

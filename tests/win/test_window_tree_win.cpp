@@ -250,7 +250,7 @@ TEST_F(WindowTreeWinTest, WindowsMovedByTheirProgramAfterTheyWereListedNeverHang
   ASSERT_TRUE(Await([&] { return (made = FindWindowExW(go, nullptr, L"Static", L"Made child")) != nullptr; }));
   ASSERT_EQ(GetParent(panel), go);
   WindowTree& tree = form->treePanel.tree;
-  tree.Queue({DesktopEvent::Kind::Created, FromHwnd(made), FromHwnd(go), true});
+  tree.Queue({DesktopEvent::Kind::Created, FromHwnd(made), FromHwnd(go), DesktopEvent::Place::Child});
   tree.ApplyEvents();
   const std::wstring madeLabel = Label(L"Made child", L"Static", made);
   ASSERT_NE(Find(madeLabel, frameNode), 0u);
@@ -259,7 +259,7 @@ TEST_F(WindowTreeWinTest, WindowsMovedByTheirProgramAfterTheyWereListedNeverHang
   ASSERT_NE(Find(madeLabel, Find(goLabel, frameNode)), 0u);
   PostMessageW(target.Frame(), kDestroyOwnMessage, reinterpret_cast<WPARAM>(made), 0);
   ASSERT_TRUE(Await([&] { return !IsWindow(made); }));
-  tree.Queue({DesktopEvent::Kind::Destroyed, FromHwnd(made), FromHwnd(go), true});
+  tree.Queue({DesktopEvent::Kind::Destroyed, FromHwnd(made), FromHwnd(go), DesktopEvent::Place::Child});
   tree.ApplyEvents();
   EXPECT_EQ(Find(madeLabel, frameNode), 0u);
   EXPECT_EQ(Find(madeLabel, Find(goLabel, frameNode)), 0u);
