@@ -10,7 +10,7 @@
 
 #include "app/Application.h"
 #include "ui/ErrorReport.h"
-#include "winsys/Win32WindowFacts.h"
+#include "facts/Win32WindowFacts.h"
 #include "winsys/Win32WindowSystem.h"
 
 namespace orvane {

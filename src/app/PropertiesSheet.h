@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/PropertyRows.h"
-#include "winsys/WindowFacts.h"
+#include "facts/WindowFacts.h"
 #include "winsys/WindowSystem.h"
 
 namespace orvane {

@@ -8,7 +8,7 @@
 
 #include "app/Application.h"
 #include "commands/StyleSwitch.h"
-#include "winsys/Win32WindowFacts.h"
+#include "facts/Win32WindowFacts.h"
 #include "winsys/Win32WindowSystem.h"
 
 namespace orvane {

@@ -13,7 +13,7 @@
 #include "ui/BaseWindow.h"
 #include "ui/HighlightFrame.h"
 #include "ui/ListView.h"
-#include "winsys/WindowFacts.h"
+#include "facts/WindowFacts.h"
 #include "winsys/WindowSystem.h"
 
 namespace orvane {

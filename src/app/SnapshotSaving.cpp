@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/AppError.h"
-#include "model/DesktopReading.h"
+#include "facts/DesktopReading.h"
 #include "winsys/FileWriting.h"
 
 namespace orvane {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "winsys/WindowFacts.h"
+#include "facts/WindowFacts.h"
 #include "winsys/WindowSystem.h"
 
 namespace orvane {

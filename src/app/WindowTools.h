@@ -15,7 +15,7 @@
 #include "tree/WindowTree.h"
 #include "ui/HighlightFrame.h"
 #include "ui/TreeView.h"
-#include "winsys/Win32WindowFacts.h"
+#include "facts/Win32WindowFacts.h"
 
 namespace orvane {
 

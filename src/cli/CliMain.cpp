@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "cli/CliCommand.h"
-#include "model/DesktopReading.h"
+#include "facts/DesktopReading.h"
 #include "commands/IntegerText.h"
 #include "commands/MessageSender.h"
 #include "commands/MessageTable.h"
 #include "commands/WindowVerbs.h"
 #include "model/PropertyRows.h"
 #include "winsys/FileWriting.h"
-#include "winsys/Win32WindowFacts.h"
+#include "facts/Win32WindowFacts.h"
 #include "winsys/Win32WindowSystem.h"
 
 using namespace orvane;

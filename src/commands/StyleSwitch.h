@@ -2,7 +2,7 @@
 // A style bit switched in the Properties window, as a verb. No <windows.h>.
 #include "commands/WindowVerbs.h"
 #include "model/StyleBits.h"
-#include "winsys/WindowFacts.h"
+#include "facts/WindowFacts.h"
 
 namespace orvane {
 

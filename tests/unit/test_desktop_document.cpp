@@ -8,7 +8,7 @@
 
 #include "FakeDesktop.h"
 #include "model/DesktopDocument.h"
-#include "model/DesktopReading.h"
+#include "facts/DesktopReading.h"
 
 namespace orvane {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "winsys/ThreadAnswers.h"
+#include "facts/ThreadAnswers.h"
 
 namespace orvane {
 namespace {

@@ -14,7 +14,7 @@
 #include "app/SnapshotSaving.h"
 #include "common/AppError.h"
 #include "model/DesktopDocument.h"
-#include "winsys/Win32WindowFacts.h"
+#include "facts/Win32WindowFacts.h"
 #include "winsys/Win32WindowSystem.h"
 
 namespace orvane::testing {

@@ -18,7 +18,7 @@
 #include "common/AppError.h"
 #include "model/StyleBits.h"
 #include "model/WindowLabel.h"
-#include "winsys/Win32WindowFacts.h"
+#include "facts/Win32WindowFacts.h"
 
 namespace orvane::testing {
 namespace {

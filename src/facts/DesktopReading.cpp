@@ -1,4 +1,4 @@
-#include "model/DesktopReading.h"
+#include "facts/DesktopReading.h"
 
 #include <functional>
 #include <unordered_map>

@@ -1,4 +1,4 @@
-#include "winsys/Win32WindowFacts.h"
+#include "facts/Win32WindowFacts.h"
 
 #include <dwmapi.h>
 

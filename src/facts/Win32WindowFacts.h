@@ -7,8 +7,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "winsys/ThreadAnswers.h"
-#include "winsys/WindowFacts.h"
+#include "facts/ThreadAnswers.h"
+#include "facts/WindowFacts.h"
 
 namespace orvane {
 

@@ -7,7 +7,7 @@
 
 #include "model/DesktopDocument.h"
 #include "model/WindowQuery.h"
-#include "winsys/WindowFacts.h"
+#include "facts/WindowFacts.h"
 #include "winsys/WindowSystem.h"
 
 namespace orvane {
