@@ -1,9 +1,9 @@
 #pragma once
-// The desktop as data: the record of a window as the tree lists it. No <windows.h>: the
-// tree, Properties, search and snapshots are views of window records.
+// The desktop as data: a window as the tree lists it. No <windows.h>. The tree lists
+// thousands of windows and shows a label for each, so it keeps these few facts, not the
+// whole record (model/WindowRecord.h) that Properties, search and snapshots take.
 #include <string>
 
-#include "model/WindowRecord.h"
 #include "winsys/WindowSystem.h"
 
 namespace orvane {
@@ -12,7 +12,16 @@ namespace orvane {
 // has an input-method window; they would crowd out the real ones.
 bool IsTitled(const std::wstring& caption, const std::wstring& className);
 
+struct ListedWindow {
+  WindowHandle handle = 0;
+  WindowHandle parent = 0;  // 0: a top-level window
+  std::wstring caption;
+  std::wstring className;
+  bool titled = false;
+  bool hasChildren = false;
+};
+
 // Reads caption, class and whether it has children; `parent` as the caller knows it.
-WindowRecord ReadWindow(WindowSystem& windows, WindowHandle window, WindowHandle parent);
+ListedWindow ReadWindow(WindowSystem& windows, WindowHandle window, WindowHandle parent);
 
 }  // namespace orvane

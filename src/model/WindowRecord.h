@@ -1,7 +1,8 @@
 #pragma once
-// One window as Orvane knows it: the record the tree lists, the find index searches,
-// Properties shows and a snapshot keeps. Each fact is either what the system gave or the
-// reason it would not: a refused value is never shown as 0 or empty. No <windows.h>.
+// One window as Orvane knows it: the record the find index searches, Properties shows
+// and a snapshot keeps (the tree keeps a few of its facts: model/WindowModel.h). Each
+// fact is either what the system gave or the reason it would not: a refused value is
+// never shown as 0 or empty. No <windows.h>.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -61,11 +62,6 @@ struct WindowRecord {
   Fact<std::uintptr_t> windowProcedure, classIcon;
   Fact<bool> cloaked;
   Fact<std::vector<WindowProperty>> properties;
-
-  // Where the tree lists it: titled windows before untitled siblings, and an expander
-  // for one with children.
-  bool titled = false;
-  bool hasChildren = false;
   // In a snapshot: its child windows, in the system's order.
   std::vector<WindowRecord> children;
 };

@@ -38,8 +38,8 @@ WindowTree::WindowTree(WindowSystem& windows, TreeControl& tree, MessagePump& pu
                        LaterQueue* later)
     : windows_(windows), tree_(tree), pump_(pump), inspect_(std::move(inspect)), later_(later) {}
 
-std::vector<WindowRecord> WindowTree::ReadWindows(const std::vector<WindowHandle>& reported, bool readParents) {
-  std::vector<WindowRecord> records;
+std::vector<ListedWindow> WindowTree::ReadWindows(const std::vector<WindowHandle>& reported, bool readParents) {
+  std::vector<ListedWindow> records;
   records.reserve(reported.size());
   for (WindowHandle window : reported) {
     records.push_back(ReadWindow(windows_, window, readParents ? windows_.ParentOf(window) : 0));
@@ -47,7 +47,7 @@ std::vector<WindowRecord> WindowTree::ReadWindows(const std::vector<WindowHandle
   return records;
 }
 
-TreeNode WindowTree::AddNode(TreeNode parent, TreeNode after, const WindowRecord& record) {
+TreeNode WindowTree::AddNode(TreeNode parent, TreeNode after, const ListedWindow& record) {
   // One node per window under any node, and at the top level, whatever was reported twice.
   if (const auto listed = index_.find(record.handle); listed != index_.end()) {
     for (TreeNode node : listed->second) {
@@ -55,7 +55,7 @@ TreeNode WindowTree::AddNode(TreeNode parent, TreeNode after, const WindowRecord
     }
   }
   const TreeNode node =
-      tree_.Insert(parent, after, WindowLabel(record.caption, record.className.Get(), record.handle), record.handle);
+      tree_.Insert(parent, after, WindowLabel(record.caption, record.className, record.handle), record.handle);
   // A failed insertion gives no node: its placeholder would land among the roots.
   if (node == 0) return 0;
   std::vector<TreeNode>& siblings = ChildrenOf(parent);
@@ -104,12 +104,12 @@ void WindowTree::Forget() {
   roots_.clear();
 }
 
-TreeNode WindowTree::AppendAll(TreeNode parent, const std::vector<WindowRecord>& records, WindowHandle wanted) {
+TreeNode WindowTree::AppendAll(TreeNode parent, const std::vector<ListedWindow>& records, WindowHandle wanted) {
   // Appending in final order keeps the insertion linear; putting titled nodes in front
   // one by one is quadratic in some tree views (Wine's among them).
   UpdateBatch batch(tree_);
   TreeNode found = 0;
-  for (const WindowRecord& record : OrderByTitle(records, [](const WindowRecord& r) { return r.titled; })) {
+  for (const ListedWindow& record : OrderByTitle(records, [](const ListedWindow& r) { return r.titled; })) {
     const TreeNode node = AddNode(parent, kLastNode, record);
     if (found == 0 && wanted != 0 && record.handle == wanted) found = node;
   }
@@ -153,7 +153,7 @@ void WindowTree::Rebuild() {
     reported.push_back(window);
     return true;
   });
-  const std::vector<WindowRecord> records = ReadWindows(reported, false);
+  const std::vector<ListedWindow> records = ReadWindows(reported, false);
   // A selection made while the windows were read (a message from another thread handled
   // during a read) is the user's latest choice: it wins over the one the rebuild began with.
   WindowHandle wanted = selected;
@@ -284,7 +284,7 @@ const WindowTree::Positions& WindowTree::ListingOrder(WindowHandle window) {
   return order;
 }
 
-void WindowTree::InsertByOrder(TreeNode parent, const WindowRecord& record, const Positions& order) {
+void WindowTree::InsertByOrder(TreeNode parent, const ListedWindow& record, const Positions& order) {
   const auto mine = order.find(record.handle);
   if (mine == order.end()) return;  // gone again, or no longer under this node's window
   for (TreeNode node : index_[record.handle]) {
@@ -297,7 +297,7 @@ void WindowTree::InsertByOrder(TreeNode parent, const WindowRecord& record, cons
   std::size_t i = 0;
   for (; i < siblings.size(); ++i) {
     const WindowHandle sibling = nodes_.at(siblings[i]).window;
-    const WindowRecord& other = records_.at(sibling);
+    const ListedWindow& other = records_.at(sibling);
     const auto position = order.find(sibling);
     if (record.titled) {
       if (!other.titled) break;
@@ -311,7 +311,7 @@ void WindowTree::InsertByOrder(TreeNode parent, const WindowRecord& record, cons
   AddNode(parent, after, record);
 }
 
-void WindowTree::InsertTopLevel(const WindowRecord& record) {
+void WindowTree::InsertTopLevel(const ListedWindow& record) {
   if (index_.count(record.handle) != 0) return;  // listed already
   // Listing every top-level window to find the new one's place costs as much as the
   // listing part of a refresh on a large desktop. The order needs only the nearest
@@ -395,13 +395,13 @@ void WindowTree::Created(WindowHandle window, DesktopEvent::Place place) {
   }
   if (listings.empty()) return;
 
-  const WindowRecord record = ReadWindow(windows_, window, parent);
+  const ListedWindow record = ReadWindow(windows_, window, parent);
   if (parent == 0) {
     InsertTopLevel(record);  // its descendants wait for its node to be expanded
     return;
   }
   // A window moved here brings its descendants along.
-  std::vector<WindowRecord> descendants;
+  std::vector<ListedWindow> descendants;
   if (record.hasChildren) {
     std::vector<WindowHandle> reported;
     windows_.EnumDescendants(window, [&](WindowHandle w) {
@@ -413,7 +413,7 @@ void WindowTree::Created(WindowHandle window, DesktopEvent::Place place) {
   for (const auto& [node, listed] : listings) {
     const Positions& order = ListingOrder(listed);
     InsertByOrder(node, record, order);
-    for (const WindowRecord& descendant : descendants)
+    for (const ListedWindow& descendant : descendants)
       InsertByOrder(node, descendant, order);
   }
 }
@@ -536,12 +536,12 @@ void WindowTree::ChildMayHaveGone(WindowHandle parent) {
 void WindowTree::CaptionChanged(WindowHandle window) {
   const auto found = records_.find(window);
   if (found == records_.end()) return;
-  WindowRecord& record = found->second;
+  ListedWindow& record = found->second;
   std::wstring caption = windows_.WindowText(window);
   if (caption == record.caption) return;
   record.caption = std::move(caption);
-  record.titled = IsTitled(record.caption, record.className.Get());
-  const std::wstring label = WindowLabel(record.caption, record.className.Get(), window);
+  record.titled = IsTitled(record.caption, record.className);
+  const std::wstring label = WindowLabel(record.caption, record.className, window);
   for (TreeNode node : index_[window])
     tree_.SetText(node, label);
   if (window == SelectedHandle()) selectedChanged_ = true;
@@ -643,11 +643,11 @@ void WindowTree::SelectNodeByHandle(WindowHandle window) {
 }
 
 std::wstring WindowTree::SelectedCaption() {
-  const WindowRecord* record = Record(SelectedHandle());
+  const ListedWindow* record = Record(SelectedHandle());
   return record == nullptr ? std::wstring{} : record->caption;
 }
 
-const WindowRecord* WindowTree::Record(WindowHandle window) const {
+const ListedWindow* WindowTree::Record(WindowHandle window) const {
   const auto found = records_.find(window);
   return found == records_.end() ? nullptr : &found->second;
 }

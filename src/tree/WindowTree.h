@@ -112,7 +112,7 @@ class WindowTree {
   // records (no call to the control).
   std::vector<WindowHandle> TopLevelWindows() const;
   // What the tree knows of a listed window; nullptr when it lists none.
-  const WindowRecord* Record(WindowHandle window) const;
+  const ListedWindow* Record(WindowHandle window) const;
 
  private:
   struct NodeInfo {
@@ -125,10 +125,10 @@ class WindowTree {
   // The reported order of one window's listing (0: the top level), for a batch.
   using Positions = std::unordered_map<WindowHandle, std::size_t>;
 
-  std::vector<WindowRecord> ReadWindows(const std::vector<WindowHandle>& reported, bool readParents);
+  std::vector<ListedWindow> ReadWindows(const std::vector<WindowHandle>& reported, bool readParents);
   // Appends the nodes in order; gives the first node made for `wanted` (0: none).
-  TreeNode AppendAll(TreeNode parent, const std::vector<WindowRecord>& records, WindowHandle wanted = 0);
-  TreeNode AddNode(TreeNode parent, TreeNode after, const WindowRecord& record);
+  TreeNode AppendAll(TreeNode parent, const std::vector<ListedWindow>& records, WindowHandle wanted = 0);
+  TreeNode AddNode(TreeNode parent, TreeNode after, const ListedWindow& record);
   void RemoveNode(TreeNode node);
   void Forget();
   std::vector<TreeNode>& ChildrenOf(TreeNode node) { return node == 0 ? roots_ : nodes_.at(node).children; }
@@ -150,8 +150,8 @@ class WindowTree {
                            std::vector<WindowHandle>& chain) const;
   void CaptionChanged(WindowHandle window);
   const Positions& ListingOrder(WindowHandle window);
-  void InsertByOrder(TreeNode parent, const WindowRecord& record, const Positions& order);
-  void InsertTopLevel(const WindowRecord& record);
+  void InsertByOrder(TreeNode parent, const ListedWindow& record, const Positions& order);
+  void InsertTopLevel(const ListedWindow& record);
   bool SelectionWithin(const std::vector<TreeNode>& doomed);
 
   WindowSystem& windows_;
@@ -166,7 +166,7 @@ class WindowTree {
   WindowHandle selectedDuringRebuild_ = 0;
 
   // The model of what is listed: a record per window, its nodes, each node's place.
-  std::unordered_map<WindowHandle, WindowRecord> records_;
+  std::unordered_map<WindowHandle, ListedWindow> records_;
   std::unordered_map<WindowHandle, std::vector<TreeNode>> index_;
   std::unordered_map<TreeNode, NodeInfo> nodes_;
   std::vector<TreeNode> roots_;

@@ -15,16 +15,16 @@ TEST(WindowModel, AWindowReadForTheTreeHasItsCaptionClassTitleAndChildren) {
   const WindowHandle ok = desktop.Add(L"OK", L"Button", panel);
   const WindowHandle ime = desktop.Add(L"Default IME", L"IME");
 
-  const WindowRecord topRecord = ReadWindow(desktop, top, 0);
+  const ListedWindow topRecord = ReadWindow(desktop, top, 0);
   EXPECT_EQ(topRecord.handle, top);
   EXPECT_EQ(topRecord.parent, 0u);
   EXPECT_EQ(topRecord.caption, L"Top");
-  EXPECT_EQ(topRecord.className.value, L"Frame");
+  EXPECT_EQ(topRecord.className, L"Frame");
   EXPECT_TRUE(topRecord.titled);
   EXPECT_TRUE(topRecord.hasChildren);
   EXPECT_FALSE(ReadWindow(desktop, ime, 0).titled);  // input-method windows count as untitled
 
-  const WindowRecord okRecord = ReadWindow(desktop, ok, panel);
+  const ListedWindow okRecord = ReadWindow(desktop, ok, panel);
   EXPECT_EQ(okRecord.parent, panel);  // as the caller knows it
   EXPECT_FALSE(okRecord.hasChildren);
   EXPECT_FALSE(ReadWindow(desktop, panel, top).titled);  // no caption
