@@ -10,6 +10,12 @@
 
 namespace orvane {
 
+const std::vector<ToolWindowEntry>& ToolWindows() {
+  // One row per tool window: {menu text, how to make it}.
+  static const std::vector<ToolWindowEntry> rows = {};
+  return rows;
+}
+
 namespace {
 
 // Rows on screen are checked again this often, and repainted only when a mark changed.
@@ -123,6 +129,10 @@ void WindowTools::ShowTreeMenu(TreeNode node, POINT point) {
   if (!verbs.empty()) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   for (std::size_t i = 0; i < verbs.size(); ++i)
     AppendMenuW(menu, MF_STRING, kCommandFirstVerb + i, verbs[i].text);
+  const auto& tools = ToolWindows();
+  if (!tools.empty()) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  for (std::size_t i = 0; i < tools.size(); ++i)
+    AppendMenuW(menu, MF_STRING, kCommandFirstTool + i, tools[i].menuText);
   SetMenuDefaultItem(menu, kCommandProperties, FALSE);
   const UINT command = static_cast<UINT>(
       TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, point.x, point.y, main_, nullptr));
@@ -143,11 +153,20 @@ void WindowTools::RunCommand(UINT command, TreeNode node) {
       if (onFind) onFind();
       break;
     default:
-      if (command >= kCommandFirstVerb && command - kCommandFirstVerb < MenuVerbs().size()) {
+      if (command >= kCommandFirstTool && command - kCommandFirstTool < ToolWindows().size()) {
+        OpenTool(command - kCommandFirstTool, window);
+      } else if (command >= kCommandFirstVerb && command - kCommandFirstVerb < MenuVerbs().size()) {
         ActOn(window, MenuVerbs()[command - kCommandFirstVerb].verb);
       }
       break;
   }
+}
+
+void WindowTools::OpenTool(std::size_t row, WindowHandle window) {
+  if (toolWindows_.size() < ToolWindows().size()) toolWindows_.resize(ToolWindows().size());
+  std::unique_ptr<ToolWindow>& tool = toolWindows_[row];
+  if (!tool) tool = ToolWindows()[row].make(*this);
+  tool->Open(main_, window);
 }
 
 void WindowTools::ActOn(WindowHandle window, Verb verb) {

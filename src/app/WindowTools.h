@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "app/PropertiesWindow.h"
 #include "app/TreeRowMarks.h"
@@ -32,11 +34,31 @@ enum MenuCommand : UINT {
   kCommandSaveSnapshot,
   kCommandSaveWindowSnapshot,
   kCommandFind,
-  kCommandFirstVerb = 100  // the menu's verbs, in MenuVerbs() order
+  kCommandFirstVerb = 100,  // the menu's verbs, in MenuVerbs() order
+  kCommandFirstTool = 200   // the tool windows, in ToolWindows() order
 };
 inline constexpr COLORREF kFindHitColour = RGB(255, 236, 139);
 
 inline constexpr COLORREF kNotRespondingColour = RGB(204, 0, 0);
+
+class WindowTools;
+
+// A window of its own that the tree's menu opens on the row's window. A new one is one
+// module deriving from BaseWindow and ToolWindow, and one row of ToolWindows().
+class ToolWindow {
+ public:
+  virtual ~ToolWindow() = default;
+  // Shows the window (made on first use) for `window`, owned by the main window.
+  virtual void Open(HWND owner, WindowHandle window) = 0;
+};
+
+struct ToolWindowEntry {
+  const wchar_t* menuText;
+  std::unique_ptr<ToolWindow> (*make)(WindowTools& tools);
+};
+
+// The tool windows the tree's menu offers, in menu order (WindowTools.cpp).
+const std::vector<ToolWindowEntry>& ToolWindows();
 
 class WindowTools {
  public:
@@ -82,6 +104,8 @@ class WindowTools {
   void DrawRow(TreeRowDraw& row);
   // A verb of the menu on the row's window; the main window's controls show the result.
   void ActOn(WindowHandle window, Verb verb);
+  // Opens the tool window of the ToolWindows() row on the row's window.
+  void OpenTool(std::size_t row, WindowHandle window);
   void RecheckVisibleRows();
   StatusMark CheckMark(WindowHandle window);
 
@@ -94,6 +118,7 @@ class WindowTools {
   HWND main_ = nullptr;
   TreeView* treeView_ = nullptr;
   StatusMarks marks_{[this](WindowHandle window) { return CheckMark(window); }};
+  std::vector<std::unique_ptr<ToolWindow>> toolWindows_;  // by ToolWindows() row, made on first use
 };
 
 }  // namespace orvane
