@@ -1,31 +1,19 @@
 // The find bar's index: what a search finds, in tree order, as windows come and go.
 #include <gtest/gtest.h>
 
+#include "IndexedRecord.h"
 #include "model/DesktopIndex.h"
 
 namespace orvane {
 namespace {
 
-WindowRecord Entry(WindowHandle window, WindowHandle top, std::wstring caption, std::wstring cls,
-                   std::uint32_t pid = 7) {
-  WindowRecord record;
-  record.handle = window;
-  record.exists = true;
-  record.root = Fact<WindowHandle>::Of(top);
-  record.caption = std::move(caption);
-  record.className = Fact<std::wstring>::Of(std::move(cls));
-  record.processId = Fact<std::uint32_t>::Of(pid);
-  record.imagePath = Fact<std::wstring>::Of(L"C:\\Tools\\tool.exe");
-  return record;
-}
-
 TEST(DesktopIndexTest, FindsInTreeOrderAndFollowsChanges) {
   DesktopIndex index;
-  index.Put(Entry(10, 10, L"Editor", L"Frame"));
-  index.Put(Entry(11, 10, L"", L"Edit"));
-  index.Put(Entry(12, 10, L"", L"Edit"));
-  index.Put(Entry(20, 20, L"Other", L"Frame", 8));
-  index.Put(Entry(21, 20, L"", L"Edit", 8));
+  index.Put(IndexedRecord(10, 10, L"Editor", L"Frame"));
+  index.Put(IndexedRecord(11, 10, L"", L"Edit"));
+  index.Put(IndexedRecord(12, 10, L"", L"Edit"));
+  index.Put(IndexedRecord(20, 20, L"Other", L"Frame", 8));
+  index.Put(IndexedRecord(21, 20, L"", L"Edit", 8));
   // The tree shows 20's top-level node before 10's; a window whose top is not listed comes last.
   auto position = [](WindowHandle top) -> std::size_t { return top == 20 ? 0 : top == 10 ? 1 : 99; };
   EXPECT_EQ(index.Find(ParseQuery(L"class:edit"), position), (std::vector<WindowHandle>{21, 11, 12}));
@@ -36,7 +24,7 @@ TEST(DesktopIndexTest, FindsInTreeOrderAndFollowsChanges) {
 
   index.SetCaption(12, L"Renamed");
   EXPECT_EQ(index.Find(ParseQuery(L"renamed"), position), (std::vector<WindowHandle>{12}));
-  index.Put(Entry(11, 10, L"Renamed too", L"Edit"));  // read again: keeps its place
+  index.Put(IndexedRecord(11, 10, L"Renamed too", L"Edit"));  // read again: keeps its place
   EXPECT_EQ(index.Find(ParseQuery(L"renamed"), position), (std::vector<WindowHandle>{11, 12}));
 
   index.Remove(12);
@@ -52,25 +40,25 @@ TEST(DesktopIndexTest, FindsInTreeOrderAndFollowsChanges) {
 TEST(DesktopIndexTest, ABatchReadBeforeAWindowWentDoesNotBringItBack) {
   DesktopIndex index;
   index.BeginFill();
-  index.Put(Entry(30, 30, L"New", L"Frame"));  // created while filling: the event's entry stays
-  index.Remove(10);                            // went while its batch was on the way
-  index.Remove(20);                            // a top-level window: its children's batch entries too
-  index.PutRead(Entry(10, 10, L"Gone", L"Frame"));
-  index.PutRead(Entry(21, 20, L"", L"Edit"));
-  index.PutRead(Entry(30, 30, L"Old", L"Frame"));
-  index.PutRead(Entry(40, 40, L"Kept", L"Frame"));
+  index.Put(IndexedRecord(30, 30, L"New", L"Frame"));  // created while filling: the event's entry stays
+  index.Remove(10);                                    // went while its batch was on the way
+  index.Remove(20);                                    // a top-level window: its children's batch entries too
+  index.PutRead(IndexedRecord(10, 10, L"Gone", L"Frame"));
+  index.PutRead(IndexedRecord(21, 20, L"", L"Edit"));
+  index.PutRead(IndexedRecord(30, 30, L"Old", L"Frame"));
+  index.PutRead(IndexedRecord(40, 40, L"Kept", L"Frame"));
   auto position = [](WindowHandle) -> std::size_t { return 0; };
   EXPECT_FALSE(index.Contains(10));
   EXPECT_FALSE(index.Contains(21));
   EXPECT_TRUE(index.Find(ParseQuery(L"gone"), position).empty());
   EXPECT_EQ(index.Find(ParseQuery(L"new"), position), (std::vector<WindowHandle>{30}));
   EXPECT_TRUE(index.Contains(40));
-  index.Put(Entry(10, 10, L"Again", L"Frame"));  // the handle reused by a new window
+  index.Put(IndexedRecord(10, 10, L"Again", L"Frame"));  // the handle reused by a new window
   EXPECT_TRUE(index.Contains(10));
   index.EndFill();
   index.Remove(40);
   index.BeginFill();
-  index.PutRead(Entry(40, 40, L"Kept", L"Frame"));  // a new fill reads the desktop afresh
+  index.PutRead(IndexedRecord(40, 40, L"Kept", L"Frame"));  // a new fill reads the desktop afresh
   EXPECT_TRUE(index.Contains(40));
 }
 

@@ -4,23 +4,11 @@
 
 #include "FakeDesktop.h"
 #include "FakeTree.h"
+#include "IndexedRecord.h"
 #include "app/FindSession.h"
 
 namespace orvane {
 namespace {
-
-// An index entry as the filler reads it.
-WindowRecord Indexed(WindowHandle window, WindowHandle top, std::wstring caption, std::wstring cls) {
-  WindowRecord record;
-  record.handle = window;
-  record.exists = true;
-  record.root = Fact<WindowHandle>::Of(top);
-  record.caption = std::move(caption);
-  record.className = Fact<std::wstring>::Of(std::move(cls));
-  record.processId = Fact<std::uint32_t>::Of(1);
-  record.imagePath = Fact<std::wstring>::Of(L"C:\\app.exe");
-  return record;
-}
 
 
 using testing::FakeDesktop;
@@ -42,10 +30,10 @@ class FindSessionTest : public ::testing::Test {
 
   void SetUp() override {
     for (WindowHandle top : {first, second}) {
-      session.Index().Put(Indexed(top, top, desktop[top].text, desktop[top].className));
+      session.Index().Put(IndexedRecord(top, top, desktop[top].text, desktop[top].className));
     }
     for (WindowHandle child : {firstEdit, secondEdit, secondOtherEdit}) {
-      session.Index().Put(Indexed(child, desktop[child].parent, L"", L"Edit"));
+      session.Index().Put(IndexedRecord(child, desktop[child].parent, L"", L"Edit"));
     }
   }
   std::vector<WindowHandle> TreeOrder() { return {second, first}; }
@@ -119,7 +107,7 @@ TEST_F(FindSessionTest, ANewSearchKeepsTheHitGoneToAndClosingForgetsAll) {
   ASSERT_EQ(Type(L"class:edit"), secondEdit);
   ASSERT_EQ(session.Go(true), secondOtherEdit);
   // The index grew (or news came): searched again without moving, the place is kept.
-  session.Index().Put(Indexed(0x999, first, L"", L"Edit"));
+  session.Index().Put(IndexedRecord(0x999, first, L"", L"Edit"));
   EXPECT_EQ(session.Search(L"class:edit", TreeOrder(), false), 0u);
   EXPECT_EQ(session.CountText(false), L"2 of 4");
   session.Clear();
