@@ -43,15 +43,14 @@ class BaseWindow {
     }
     if (self == nullptr) return DefWindowProcW(hwnd, msg, wParam, lParam);
     // A tool window's errors are shown over the main window that owns it.
-    const HWND reportOwner = ReportOwnerOf(hwnd);
     if (msg == WM_NCDESTROY) {
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
       self->hwnd_ = nullptr;
-      RunHandler(reportOwner, [&] { self->OnDestroyed(); });
+      RunWindowHandler(hwnd, [&] { self->OnDestroyed(); });
       return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
     LRESULT result = 0;
-    RunHandler(reportOwner, [&] { result = self->HandleMessage(msg, wParam, lParam); });
+    RunWindowHandler(hwnd, [&] { result = self->HandleMessage(msg, wParam, lParam); });
     return result;
   }
 

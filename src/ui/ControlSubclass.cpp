@@ -38,7 +38,7 @@ LRESULT CALLBACK ControlSubclass::Procedure(HWND hwnd, UINT msg, WPARAM wParam, 
   }
   if (!self->handler_) return DefSubclassProc(hwnd, msg, wParam, lParam);
   LRESULT result = 0;
-  RunHandler(ReportOwnerOf(hwnd), [&] { result = self->handler_(hwnd, msg, wParam, lParam); });
+  RunWindowHandler(hwnd, [&] { result = self->handler_(hwnd, msg, wParam, lParam); });
   return result;
 }
 

@@ -41,4 +41,20 @@ void RunHandler(HWND owner, Handler&& handler) noexcept {
   }
 }
 
+// As RunHandler, reported over the window that owns `window`'s top-level window. A window
+// procedure runs every message through this, so the owner is looked up only when there is
+// an error to report.
+template <typename Handler>
+void RunWindowHandler(HWND window, Handler&& handler) noexcept {
+  try {
+    try {
+      handler();
+    } catch (const std::exception& e) {
+      ReportException(ReportOwnerOf(window), e);
+    }
+  } catch (...) {
+    // The report itself failed (out of memory): nothing more can be shown.
+  }
+}
+
 }  // namespace orvane

@@ -128,12 +128,11 @@ LRESULT TreeView::OnNotify(const NMHDR& header) {
   // below, as the menu's commands may rebuild the tree.
   if (header.code == NM_CUSTOMDRAW) {
     LRESULT result = CDRF_DODEFAULT;
-    RunHandler(GetAncestor(hwnd_, GA_ROOT),
-               [&] { result = DrawRow(reinterpret_cast<NMTVCUSTOMDRAW&>(const_cast<NMHDR&>(header))); });
+    RunWindowHandler(hwnd_, [&] { result = DrawRow(reinterpret_cast<NMTVCUSTOMDRAW&>(const_cast<NMHDR&>(header))); });
     return result;
   }
   if (header.code == NM_RCLICK && onContextMenu) {
-    RunHandler(GetAncestor(hwnd_, GA_ROOT), [&] { RaiseContextMenu(static_cast<LPARAM>(GetMessagePos())); });
+    RunWindowHandler(hwnd_, [&] { RaiseContextMenu(static_cast<LPARAM>(GetMessagePos())); });
     return TRUE;  // handled: no WM_CONTEXTMENU after it
   }
   // A handler's error is reported here, inside the count: the report's message loop may
@@ -153,7 +152,7 @@ LRESULT TreeView::OnNotify(const NMHDR& header) {
       --tree.notificationDepth_;
     }
   } depth(*this);
-  RunHandler(GetAncestor(hwnd_, GA_ROOT), [&] {
+  RunWindowHandler(hwnd_, [&] {
     switch (header.code) {
       case TVN_SELCHANGEDW:
         if (onChange) onChange();
