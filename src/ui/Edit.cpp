@@ -26,7 +26,7 @@ void Edit::SetText(const std::wstring& text) { SetWindowTextW(hwnd_, text.c_str(
 LRESULT Edit::OnControlMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_GETDLGCODE: {
-      LRESULT code = DefSubclassProc(hwnd, msg, wParam, lParam);
+      LRESULT code = subclass_.CallUnderneath(hwnd, msg, wParam, lParam);
       // Keep Enter from the dialog manager, so that it arrives here as a character.
       const auto* keyMsg = reinterpret_cast<const MSG*>(lParam);
       if (keyMsg != nullptr && (keyMsg->message == WM_KEYDOWN || keyMsg->message == WM_CHAR) &&
@@ -41,9 +41,9 @@ LRESULT Edit::OnControlMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
       if (onKeyPress) onKeyPress(key);
       // A single-line edit only beeps at Enter.
       if (key == 0 || key == L'\r') return 0;
-      return DefSubclassProc(hwnd, msg, static_cast<WPARAM>(key), lParam);
+      return subclass_.CallUnderneath(hwnd, msg, static_cast<WPARAM>(key), lParam);
     }
-    default: return DefSubclassProc(hwnd, msg, wParam, lParam);
+    default: return subclass_.CallUnderneath(hwnd, msg, wParam, lParam);
   }
 }
 

@@ -69,7 +69,7 @@ LRESULT TreeView::OnControlMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
       break;
     default: break;
   }
-  return DefSubclassProc(hwnd, msg, wParam, lParam);
+  return subclass_.CallUnderneath(hwnd, msg, wParam, lParam);
 }
 
 bool TreeView::ItemRect(TreeNode node, bool textOnly, RECT& r) {
@@ -110,7 +110,8 @@ LRESULT TreeView::DrawRow(NMTVCUSTOMDRAW& draw) {
       row.node = static_cast<TreeNode>(draw.nmcd.dwItemSpec);
       row.tag = static_cast<WindowHandle>(draw.nmcd.lItemlParam);
       row.selected = (draw.nmcd.uItemState & CDIS_SELECTED) != 0;
-      row.treeFocused = GetFocus() == hwnd_;
+      // Asked for the selected row only: under Wine each GetFocus is a round trip to its server.
+      row.treeFocused = row.selected && GetFocus() == hwnd_;
       onDrawRow(row);
       if (!row.text && !row.background) return CDRF_DODEFAULT;
       if (row.text) draw.clrText = *row.text;

@@ -23,7 +23,7 @@ struct TreeRowDraw {
   TreeNode node = 0;
   WindowHandle tag = 0;
   bool selected = false;
-  bool treeFocused = false;  // the tree has the keyboard focus
+  bool treeFocused = false;  // the tree has the keyboard focus (found for the selected row only)
   std::optional<COLORREF> text, background;
 };
 
