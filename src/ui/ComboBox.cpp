@@ -4,16 +4,10 @@
 
 namespace orvane {
 
-namespace {
-constexpr UINT_PTR kSubclassId = 1;
-}
-
 ComboBox::~ComboBox() { Detach(); }
 
 void ComboBox::Detach() {
-  if (edit_ != nullptr && IsWindow(edit_)) {
-    RemoveWindowSubclass(edit_, EditProcedure, kSubclassId);
-  }
+  editSubclass_.Detach();
   edit_ = nullptr;
 }
 
@@ -23,7 +17,9 @@ void ComboBox::OnAttached() {
   info.cbSize = sizeof info;
   if (hwnd_ != nullptr && GetComboBoxInfo(hwnd_, &info) && info.hwndItem != nullptr) {
     edit_ = info.hwndItem;
-    SetWindowSubclass(edit_, EditProcedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    editSubclass_.Attach(edit_, [this](HWND edit, UINT msg, WPARAM wParam, LPARAM lParam) {
+      return OnEditMessage(edit, msg, wParam, lParam);
+    });
   }
 }
 
@@ -67,23 +63,18 @@ bool ComboBox::CompleteChar(wchar_t ch) {
   return true;
 }
 
-LRESULT CALLBACK ComboBox::EditProcedure(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                         DWORD_PTR self) {
-  auto* box = reinterpret_cast<ComboBox*>(self);
+LRESULT ComboBox::OnEditMessage(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_CHAR:
       // Only characters typed while the edit is writable; control characters (Backspace)
       // go on as they are.
-      if ((GetWindowLongW(edit, GWL_STYLE) & ES_READONLY) == 0 && box->CompleteChar(static_cast<wchar_t>(wParam))) {
+      if ((GetWindowLongW(edit, GWL_STYLE) & ES_READONLY) == 0 && CompleteChar(static_cast<wchar_t>(wParam))) {
         return 0;
       }
       break;
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(edit, EditProcedure, kSubclassId);
-      box->edit_ = nullptr;
-      break;
+    case WM_NCDESTROY: edit_ = nullptr; break;
   }
-  return DefSubclassProc(edit, msg, wParam, lParam);
+  return editSubclass_.CallUnderneath(edit, msg, wParam, lParam);
 }
 
 }  // namespace orvane

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands/CommandControls.h"
+#include "ui/ControlSubclass.h"
 #include "ui/ControlWrapper.h"
 
 namespace orvane {
@@ -31,13 +32,13 @@ class ComboBox : public ControlWrapper, public TextControl {
   void OnAttached() override;
 
  private:
-  static LRESULT CALLBACK EditProcedure(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam,
-                                        UINT_PTR id, DWORD_PTR self);
+  LRESULT OnEditMessage(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam);
   // True when the character was completed and must not reach the edit.
   bool CompleteChar(wchar_t ch);
   void Detach();
 
   HWND edit_ = nullptr;
+  ControlSubclass editSubclass_;
   std::vector<std::wstring> items_;
   std::vector<std::wstring_view> views_;
 };
