@@ -27,6 +27,9 @@ TargetProcess::TargetProcess(const std::wstring& arguments) {
     if (frame_ == nullptr) Sleep(50);
   }
   if (frame_ == nullptr) throw std::runtime_error("orvane_target.exe made no frame window");
+  // The frame's own child windows come just after it: a test that looks at them at once
+  // waits until the target has finished setting up and waits for input.
+  WaitForInputIdle(process_.Handle(), 10000);
 }
 
 TargetProcess::~TargetProcess() = default;
