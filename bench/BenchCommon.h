@@ -74,6 +74,7 @@ struct Stats {
   double median = 0;
   double min = 0;
   std::size_t count = 0;
+  double max = 0;
 };
 
 inline Stats Summarize(std::vector<double> samples) {
@@ -81,7 +82,7 @@ inline Stats Summarize(std::vector<double> samples) {
   std::sort(samples.begin(), samples.end());
   const std::size_t n = samples.size();
   const double median = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
-  return {median, samples.front(), n};
+  return {median, samples.front(), n, samples.back()};
 }
 
 // The sample at fraction p (0 to 1) of samples sorted ascending, the last at most.

@@ -2,6 +2,7 @@
 //   orvane_target.exe            the test scene of TargetScene.h
 //   orvane_target.exe --many N   N top-level windows of class kManyClass, then the frame
 //   orvane_target.exe --many N --shown   the same as shown, titled application windows
+//   orvane_target.exe --many N --shown-every K   only every K-th of them shown
 //   orvane_target.exe --echo     the test scene and the echo window of EchoWindow.h
 //   orvane_target.exe --props F  the test scene and a window that reports itself to file F
 // Posting kHangMessage to any of its windows makes its thread stop answering for a while.
@@ -236,10 +237,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   if (argc >= 3 && std::wcscmp(argv[1], L"--many") == 0) {
     const long count = std::wcstol(argv[2], nullptr, 10);
     bool shown = false;
-    for (int i = 3; i < argc; ++i)
+    long shownEvery = 0;  // --shown-every K: only every K-th is shown
+    for (int i = 3; i < argc; ++i) {
       shown = shown || std::wcscmp(argv[i], L"--shown") == 0;
+      if (std::wcscmp(argv[i], L"--shown-every") == 0 && i + 1 < argc) shownEvery = std::wcstol(argv[i + 1], nullptr, 10);
+    }
     for (long i = 0; i < count; ++i) {
-      if (shown) {
+      if (shown || (shownEvery > 0 && i % shownEvery == 0)) {
         // Ordinary application windows, cascaded on the right of a 1280-pixel screen, clear
         // of where the benchmarks put the program and their own windows.
         CreateWindowExW(0, kManyClass, (L"Bench window " + std::to_wstring(i)).c_str(),
