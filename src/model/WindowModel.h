@@ -13,8 +13,12 @@ namespace orvane {
 bool IsTitled(const std::wstring& caption, const std::wstring& className);
 
 struct ListedWindow {
+  // A window listed under an expanded node has its parent read only once an update needs
+  // it: a round trip to the window system saved per listed window.
+  static constexpr WindowHandle kUnreadParent = ~WindowHandle{0};
+
   WindowHandle handle = 0;
-  WindowHandle parent = 0;  // 0: a top-level window
+  WindowHandle parent = 0;  // 0: a top-level window; kUnreadParent: a child, parent not read yet
   std::wstring caption;
   std::wstring className;
   bool titled = false;

@@ -38,13 +38,34 @@ WindowTree::WindowTree(WindowSystem& windows, TreeControl& tree, MessagePump& pu
                        LaterQueue* later)
     : windows_(windows), tree_(tree), pump_(pump), inspect_(std::move(inspect)), later_(later) {}
 
-std::vector<ListedWindow> WindowTree::ReadWindows(const std::vector<WindowHandle>& reported, bool readParents) {
+std::vector<ListedWindow> WindowTree::ReadWindows(const std::vector<WindowHandle>& reported, bool descendants) {
   std::vector<ListedWindow> records;
   records.reserve(reported.size());
   for (WindowHandle window : reported) {
-    records.push_back(ReadWindow(windows_, window, readParents ? windows_.ParentOf(window) : 0));
+    records.push_back(ReadWindow(windows_, window, descendants ? ListedWindow::kUnreadParent : 0));
   }
   return records;
+}
+
+WindowHandle WindowTree::ParentOf(ListedWindow& record) {
+  if (record.parent != ListedWindow::kUnreadParent) return record.parent;
+  const WindowHandle parent = windows_.ParentOf(record.handle);
+  // No parent: a window moved to the top level, or one that has gone.
+  if (parent != 0 || windows_.IsWindow(record.handle)) record.parent = parent;
+  return record.parent;
+}
+
+WindowHandle WindowTree::ListedUnder(WindowHandle window) const {
+  const auto nodes = index_.find(window);
+  if (nodes == index_.end() || nodes->second.empty()) return 0;
+  const TreeNode above = nodes_.at(nodes->second.front()).parent;
+  return above == 0 ? 0 : nodes_.at(above).window;
+}
+
+void WindowTree::ReadUnreadParents(std::unordered_set<WindowHandle>& gone) {
+  for (auto& [handle, record] : records_) {
+    if (ParentOf(record) == ListedWindow::kUnreadParent) gone.insert(handle);
+  }
 }
 
 TreeNode WindowTree::AddNode(TreeNode parent, TreeNode after, const ListedWindow& record) {
@@ -218,6 +239,7 @@ void WindowTree::ApplyEvents() {
   std::vector<DesktopEvent> events;
   events.swap(queued_);
   orders_.clear();
+  above_.clear();
   selectedChanged_ = false;
   selectionGone_ = false;
   const TreeNode firstVisible = tree_.FirstVisible();
@@ -236,6 +258,7 @@ void WindowTree::ApplyEvents() {
     const auto created = static_cast<std::size_t>(std::count_if(
         events.begin(), events.end(), [](const DesktopEvent& e) { return e.kind == DesktopEvent::Kind::Created; }));
     listTopLevel_ = large && 3 * created > roots_.size();
+    deferTopLevel_ = true;
     for (const DesktopEvent& event : events) {
       switch (event.kind) {
         case DesktopEvent::Kind::Created: Created(event.window, event.place); break;
@@ -249,12 +272,21 @@ void WindowTree::ApplyEvents() {
         case DesktopEvent::Kind::ShellActivated: break;  // nothing listed changes
       }
     }
+    // New top-level windows are placed newest first: each stands just below the next one
+    // made, already placed, so finding its place takes a look or two instead of a walk up
+    // past every window made after it.
+    deferTopLevel_ = false;
+    std::vector<WindowHandle> deferred;
+    deferred.swap(deferredTopLevel_);
+    for (auto it = deferred.rbegin(); it != deferred.rend(); ++it)
+      Created(*it, DesktopEvent::Place::TopLevel);
     // Nodes inserted above the first visible one must not scroll the list under the user.
     if (firstVisible != 0 && nodes_.count(firstVisible) != 0 && tree_.FirstVisible() != firstVisible) {
       tree_.SetFirstVisible(firstVisible);
     }
   }
   orders_.clear();
+  above_.clear();
   listTopLevel_ = false;
   if (onUpdated) onUpdated(windows_.TickCount() - start);
   if (selectionGone_ && tree_.Selected() == 0) {
@@ -317,8 +349,8 @@ void WindowTree::InsertTopLevel(const ListedWindow& record) {
   // listing part of a refresh on a large desktop. The order needs only the nearest
   // window above it in the z-order that has a node of the same kind (titled or not):
   // a new window usually stands at the top, so the walk is short.
-  WindowHandle above = windows_.PreviousSibling(record.handle);
-  for (; above != 0; above = windows_.PreviousSibling(above)) {
+  WindowHandle above = Above(record.handle);
+  for (; above != 0; above = Above(above)) {
     const auto known = records_.find(above);
     if (known != records_.end() && known->second.titled == record.titled && known->second.parent == 0 &&
         index_.count(above) != 0) {
@@ -326,8 +358,6 @@ void WindowTree::InsertTopLevel(const ListedWindow& record) {
     }
   }
   const std::vector<TreeNode>& roots = roots_;
-  const auto firstUntitled = std::find_if(roots.begin(), roots.end(),
-                                          [&](TreeNode node) { return !records_.at(nodes_.at(node).window).titled; });
   std::vector<TreeNode>::const_iterator before;  // the node it goes in front of
   if (above != 0) {
     // Titled: in front of the one above it (their order is reversed); untitled: after it.
@@ -335,10 +365,19 @@ void WindowTree::InsertTopLevel(const ListedWindow& record) {
     before = std::find(roots.begin(), roots.end(), anchor) + (record.titled ? 0 : 1);
   } else {
     // The topmost of its kind: the last of the titled, or the first of the untitled.
-    before = firstUntitled;
+    before = std::find_if(roots.begin(), roots.end(),
+                          [&](TreeNode node) { return !records_.at(nodes_.at(node).window).titled; });
   }
   const TreeNode after = before == roots.end() ? kLastNode : (before == roots.begin() ? 0 : *(before - 1));
   AddNode(0, after, record);
+}
+
+WindowHandle WindowTree::Above(WindowHandle window) {
+  // Within one update each window is looked up once: the walks of a burst's windows
+  // cross the same new windows again and again.
+  const auto [known, added] = above_.try_emplace(window, 0);
+  if (added) known->second = windows_.PreviousSibling(window);
+  return known->second;
 }
 
 void WindowTree::Created(WindowHandle window, DesktopEvent::Place place) {
@@ -362,8 +401,14 @@ void WindowTree::Created(WindowHandle window, DesktopEvent::Place place) {
   // A reported place is a hint (anyone can post the watcher a message, and the window may
   // have moved since): the window system says where the window is now.
   const WindowHandle parent = windows_.ParentOf(window);
+  if (parent == 0 && deferTopLevel_ && records_.count(window) == 0) {
+    deferredTopLevel_.push_back(window);
+    return;
+  }
   if (const auto known = records_.find(window); known != records_.end()) {
-    if (known->second.parent == parent) {
+    // A parent read before tells a repeated report from a move; one never read cannot, so
+    // the window is listed afresh, as after a move.
+    if (known->second.parent != ListedWindow::kUnreadParent && known->second.parent == parent) {
       CaptionChanged(window);  // reported twice
       return;
     }
@@ -422,7 +467,7 @@ void WindowTree::Destroyed(WindowHandle window, WindowHandle parent) {
   // A handle that names a window still is a late report (or a reused handle, or a
   // window moved to another parent).
   if (records_.count(window) != 0 && !windows_.IsWindow(window)) {
-    RemoveWindow(window);
+    RemoveWindow(window, parent);
   } else {
     ChildMayHaveGone(parent);  // a window that was never listed
   }
@@ -435,7 +480,8 @@ std::vector<WindowHandle> WindowTree::AncestorsFrom(WindowHandle window) {
   while (up != 0 && seen.insert(up).second) {
     chain.push_back(up);
     const auto record = records_.find(up);
-    up = record != records_.end() ? record->second.parent : windows_.ParentOf(up);
+    up = record != records_.end() ? ParentOf(record->second) : windows_.ParentOf(up);
+    if (up == ListedWindow::kUnreadParent) up = 0;  // gone: nothing above it to list it
   }
   if (up == 0) return chain;
   // The walk came back to a window on the way: a record names a parent that its window
@@ -484,10 +530,16 @@ bool WindowTree::CorrectLoopedRecords() {
   return !looped.empty();
 }
 
-void WindowTree::RemoveWindow(WindowHandle window) {
-  const WindowHandle parent = records_.at(window).parent;
+void WindowTree::RemoveWindow(WindowHandle window, WindowHandle toldParent) {
+  // A parent not read yet is not read now: the window may have moved, and where it was
+  // listed is what goes.
+  WindowHandle parent = records_.at(window).parent;
+  if (parent == ListedWindow::kUnreadParent) parent = toldParent != 0 ? toldParent : ListedUnder(window);
   std::unordered_set<WindowHandle> gone{window};
   if (records_.at(window).parent != 0) {
+    // Which records lie below it is known only from their parents: those not read yet are
+    // read now (once), and those of windows that have gone meanwhile go too.
+    ReadUnreadParents(gone);
     // Its descendants go with it; under an ancestor's node they are its siblings. (A
     // top-level window's descendants are listed only inside its own node.) A walk that
     // comes round in a loop (records of windows moved since they were read) puts the
@@ -591,8 +643,15 @@ std::vector<DesktopEvent> WindowTree::GoneChildren(std::size_t budget) {
   for (std::size_t n = 0; n < budget && checked_ < toCheck_.size(); ++n) {
     const WindowHandle window = toCheck_[checked_++];
     const auto record = records_.find(window);
-    if (record != records_.end() && !windows_.IsWindow(window)) {
-      gone.push_back({DesktopEvent::Kind::Destroyed, window, record->second.parent, DesktopEvent::Place::Child});
+    if (record == records_.end()) continue;
+    // An unread parent is read by the same look (one call for both).
+    const bool alive = record->second.parent == ListedWindow::kUnreadParent
+                           ? ParentOf(record->second) != ListedWindow::kUnreadParent
+                           : windows_.IsWindow(window);
+    if (!alive) {
+      const WindowHandle parent =
+          record->second.parent == ListedWindow::kUnreadParent ? ListedUnder(window) : record->second.parent;
+      gone.push_back({DesktopEvent::Kind::Destroyed, window, parent, DesktopEvent::Place::Child});
     }
   }
   return gone;
@@ -647,9 +706,11 @@ std::wstring WindowTree::SelectedCaption() {
   return record == nullptr ? std::wstring{} : record->caption;
 }
 
-const ListedWindow* WindowTree::Record(WindowHandle window) const {
+const ListedWindow* WindowTree::Record(WindowHandle window) {
   const auto found = records_.find(window);
-  return found == records_.end() ? nullptr : &found->second;
+  if (found == records_.end()) return nullptr;
+  ParentOf(found->second);
+  return &found->second;
 }
 
 }  // namespace orvane

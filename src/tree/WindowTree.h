@@ -111,8 +111,9 @@ class WindowTree {
   // The windows of the top-level nodes, in the control's order, from the tree's own
   // records (no call to the control).
   std::vector<WindowHandle> TopLevelWindows() const;
-  // What the tree knows of a listed window; nullptr when it lists none.
-  const ListedWindow* Record(WindowHandle window) const;
+  // What the tree knows of a listed window (its parent read if it was not yet); nullptr
+  // when it lists none.
+  const ListedWindow* Record(WindowHandle window);
 
  private:
   struct NodeInfo {
@@ -125,7 +126,15 @@ class WindowTree {
   // The reported order of one window's listing (0: the top level), for a batch.
   using Positions = std::unordered_map<WindowHandle, std::size_t>;
 
-  std::vector<ListedWindow> ReadWindows(const std::vector<WindowHandle>& reported, bool readParents);
+  // Descendants get kUnreadParent: their parents are read when an update needs them.
+  std::vector<ListedWindow> ReadWindows(const std::vector<WindowHandle>& reported, bool descendants);
+  // The record's parent, read now if it was not; kUnreadParent when the window has gone.
+  WindowHandle ParentOf(ListedWindow& record);
+  // The window of the node the window's first node is listed under: its parent or, in an
+  // expanded node's listing, an ancestor (0: a top-level node).
+  WindowHandle ListedUnder(WindowHandle window) const;
+  // Reads every parent not read yet; windows gone meanwhile are added to `gone`.
+  void ReadUnreadParents(std::unordered_set<WindowHandle>& gone);
   // Appends the nodes in order; gives the first node made for `wanted` (0: none).
   TreeNode AppendAll(TreeNode parent, const std::vector<ListedWindow>& records, WindowHandle wanted = 0);
   TreeNode AddNode(TreeNode parent, TreeNode after, const ListedWindow& record);
@@ -136,8 +145,9 @@ class WindowTree {
   void Created(WindowHandle window, DesktopEvent::Place place);
   void Destroyed(WindowHandle window, WindowHandle parent);
   void ChildMayHaveGone(WindowHandle parent);
-  // Removes the nodes of the window and of its listed descendants.
-  void RemoveWindow(WindowHandle window);
+  // Removes the nodes of the window and of its listed descendants; `toldParent`: the
+  // parent a report gave, used when the record never read it and the window has gone.
+  void RemoveWindow(WindowHandle window, WindowHandle toldParent = 0);
   // The window and its ancestors, nearest first, by the records where they know, else by
   // the window system; a loop in the records is corrected and never walked twice.
   std::vector<WindowHandle> AncestorsFrom(WindowHandle window);
@@ -152,6 +162,8 @@ class WindowTree {
   const Positions& ListingOrder(WindowHandle window);
   void InsertByOrder(TreeNode parent, const ListedWindow& record, const Positions& order);
   void InsertTopLevel(const ListedWindow& record);
+  // The window above it in the z-order, read once per update.
+  WindowHandle Above(WindowHandle window);
   bool SelectionWithin(const std::vector<TreeNode>& doomed);
 
   WindowSystem& windows_;
@@ -178,6 +190,9 @@ class WindowTree {
   std::unordered_map<WindowHandle, Positions> orders_;
   bool selectedChanged_ = false;
   bool listTopLevel_ = false;  // a large batch places new top-level windows by one listing
+  bool deferTopLevel_ = false;  // new top-level windows wait to be placed newest first
+  std::vector<WindowHandle> deferredTopLevel_;
+  std::unordered_map<WindowHandle, WindowHandle> above_;  // Above's look-ups in this update
   bool selectionGone_ = false;
 };
 

@@ -23,6 +23,10 @@ class FakeDesktop : public WindowSystem {
     std::optional<ZOrder> zOrder;  // where it was last put
   };
 
+  // Where a new top-level window goes in the z-order: the bottom, or the top (as Windows
+  // and Wine put a new window).
+  bool newOnTop = false;
+
   WindowHandle Add(std::wstring text, std::wstring className, WindowHandle parent = 0) {
     WindowHandle h = next_;
     next_ += 4;
@@ -34,7 +38,11 @@ class FakeDesktop : public WindowSystem {
     w.className = std::move(className);
     w.parent = parent;
     windows_[h] = std::move(w);
-    (parent ? windows_[parent].children : topLevel_).push_back(h);
+    if (parent == 0 && newOnTop) {
+      topLevel_.insert(topLevel_.begin(), h);
+    } else {
+      (parent ? windows_[parent].children : topLevel_).push_back(h);
+    }
     return h;
   }
   void Destroy(WindowHandle h) {

@@ -179,6 +179,29 @@ TEST_F(TreeUpdateTest, ABurstPlacesItsNewTopLevelWindowsByOneListingAsAFreshRebu
   EXPECT_EQ(std::count(tree.events.begin(), tree.events.end(), "Hide"), 0);
 }
 
+// A burst among many top-level windows, too small for one listing: each new window's
+// place is found from the windows just above it, each looked up once, whichever end of
+// the z-order new windows go to.
+TEST_F(TreeUpdateTest, ABurstFindsItsPlacesWithALookAtEachNewWindowNotAWalkPastTheOthers) {
+  for (const bool onTop : {false, true}) {
+    desktop = FakeDesktop();
+    desktop.newOnTop = onTop;
+    for (int i = 0; i < 300; ++i)
+      desktop.Add(i % 3 == 2 ? L"" : L"Old" + std::to_wstring(i), L"Frame");
+    windowTree.Rebuild();
+    constexpr int kBurst = 60;
+    for (int i = 0; i < kBurst; ++i)
+      windowTree.Queue({Kind::Created, desktop.Add(i % 3 == 2 ? L"" : L"New" + std::to_wstring(i), L"Frame")});
+    desktop.calls.clear();
+    windowTree.ApplyEvents();
+    EXPECT_EQ(ShapeOf(tree), Fresh()) << "new on top: " << onTop;
+    EXPECT_LE(std::count_if(desktop.calls.begin(), desktop.calls.end(),
+                            [](const std::string& c) { return c.rfind("PreviousSibling(", 0) == 0; }),
+              kBurst + 2)
+        << "new on top: " << onTop;
+  }
+}
+
 TEST_F(TreeUpdateTest, TheUsersPlaceSurvivesAndTheSelectedWindowGoneSelectsNothing) {
   const WindowHandle top = desktop.Add(L"Top", L"Frame");
   const WindowHandle button = desktop.Add(L"Go", L"Button", top);
@@ -359,9 +382,11 @@ TEST_F(TreeUpdateTest, ListedChildWindowsThatWentUnreportedAreFoundByRollingChec
   for (int round = 0; round < 3; ++round) {  // 4 + 4 + 2: the whole round
     desktop.calls.clear();
     const std::vector<DesktopEvent> gone = windowTree.GoneChildren(4);
-    EXPECT_EQ(std::count_if(desktop.calls.begin(), desktop.calls.end(),
-                            [](const std::string& call) { return call.rfind("IsWindow(", 0) == 0; }),
-              round < 2 ? 4 : 2);
+    // Each check looks at its share of windows, no more (a look may read the parent too).
+    std::set<std::string> looked;
+    for (const std::string& call : desktop.calls)
+      looked.insert(call.substr(call.find('(')));
+    EXPECT_EQ(looked.size(), round < 2 ? 4u : 2u);
     found.insert(found.end(), gone.begin(), gone.end());
   }
   ASSERT_EQ(found.size(), 2u);

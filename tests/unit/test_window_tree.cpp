@@ -160,9 +160,14 @@ TEST_F(WindowTreeTest, ExpansionListsEveryDescendantDirectlyUnderTheNode) {
   windowTree.Rebuild();
   const TreeNode topNode = tree.Find(Label(top));
 
+  desktop.calls.clear();
   windowTree.Expand(topNode);
 
   EXPECT_EQ(windowTree.SelectedHandle(), top);
+  // Only the expanded window's own parent is read: its descendants' wait for an update.
+  EXPECT_EQ(std::count_if(desktop.calls.begin(), desktop.calls.end(),
+                          [](const std::string& c) { return c.rfind("ParentOf(", 0) == 0; }),
+            1);
   // Reported depth first: panel, ok, edit; titled ones in front, reversed.
   EXPECT_EQ(tree.Texts(topNode), (std::vector<std::wstring>{Label(edit), Label(ok), Label(panel)}));
   const TreeNode panelNode = tree.Find(Label(panel), topNode);
