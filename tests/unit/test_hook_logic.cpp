@@ -228,8 +228,9 @@ TEST(HookDesktop, LooksComeSoonAfterAChangeRarelyWhenQuietAndStayCheap) {
     gaps.push_back(tracker.NextLookMs());
   }
   EXPECT_EQ(gaps, (std::vector<std::uint32_t>{200, 400, 800, 800, 800, 800}));
-  // Each look reads a small share of a large desktop, not all of it.
-  EXPECT_LE(desk.reads, 6 * static_cast<int>(DesktopTracker::kShare));
+  // Each look reads a small share of a large desktop, not all of it: its part of a round.
+  EXPECT_LE(desk.reads, 10000 * static_cast<int>(now) / static_cast<int>(DesktopTracker::kRoundMs) + 6);
+  EXPECT_GT(desk.reads, 0);
   // A window that goes quietly is reported by the next look, at most kQuietMs later.
   desk.Remove(5000);
   EXPECT_EQ(tracker.Look(desk, now += tracker.NextLookMs()), (std::vector<E>{Top(K::Destroyed, 5000)}));
@@ -241,18 +242,31 @@ TEST(HookDesktop, LooksComeSoonAfterAChangeRarelyWhenQuietAndStayCheap) {
   tracker.Created(desk, 20000, 0, 0, now);
   tracker.Look(desk, now += 100);
   EXPECT_EQ(tracker.NextLookMs(), DesktopTracker::kSoonMs);
-  // The rolling share comes round to every window: once it has read them all, a quiet
-  // caption change is found in the next round.
-  const int round = 10000 / static_cast<int>(DesktopTracker::kShare) + 2;
-  for (int i = 0; i < round; ++i)
-    tracker.Look(desk, now += 800);
-  desk.states[1234].captionHash = CaptionHash(L"Changed");
-  bool found = false;
-  for (int i = 0; i < round && !found; ++i) {
-    for (const E& e : tracker.Look(desk, now += 800))
-      found |= e == E{K::CaptionChanged, 1234};
+  // The rolling share comes round to every window within a round, whether looks come
+  // at their rarest or soon after one another: once it has read them all, a quiet caption
+  // change is found within the next round.
+  for (const std::uint32_t gap : {800u, 100u}) {
+    for (std::uint32_t t = 0; t < DesktopTracker::kRoundMs + 1600; t += gap)
+      tracker.Look(desk, now += gap);
+    desk.states[1234].captionHash = CaptionHash(gap == 800 ? L"Changed" : L"Again");
+    std::uint32_t waited = 0;
+    bool found = false;
+    while (!found && waited <= DesktopTracker::kRoundMs + gap) {
+      for (const E& e : tracker.Look(desk, now += gap))
+        found |= e == E{K::CaptionChanged, 1234};
+      waited += gap;
+    }
+    EXPECT_TRUE(found) << "looks every " << gap << " ms";
   }
-  EXPECT_TRUE(found);
+}
+
+TEST(HookDesktop, AShareIsTheLooksPartOfARound) {
+  EXPECT_EQ(DesktopTracker::ShareOf(10000, 800), 200u);
+  EXPECT_EQ(DesktopTracker::ShareOf(10000, 100), 25u);
+  EXPECT_EQ(DesktopTracker::ShareOf(3, 100), 1u);  // never none of a few
+  EXPECT_EQ(DesktopTracker::ShareOf(0, 800), 0u);
+  // A long pause reads one round's worth, no more.
+  EXPECT_EQ(DesktopTracker::ShareOf(10000, 3 * DesktopTracker::kRoundMs), 10000u);
 }
 
 }  // namespace
