@@ -97,9 +97,40 @@ Cpu UntilQuiet(const CpuReader& cpu, double limitMs = 120000) {
   return last;
 }
 
-void Settle(HWND window) {
+void Settle(HWND window, UINT limitMs = 120000) {
   DWORD_PTR result = 0;
-  SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 120000, &result);
+  if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, limitMs, &result)) Warn("a program did not answer");
+}
+
+// Whether the target's burst is over: its newest burst window is the last one made, or
+// none is left. (A sent message cannot tell: under Wine the target answers it in the
+// middle of destroying, while it waits for the desktop's thread.)
+bool BurstOver(bool make, long burst) {
+  const HWND newest = FindWindowW(scene::kBurstClass, nullptr);  // new windows go on top
+  if (!make) return newest == nullptr;
+  wchar_t text[64] = L"";
+  if (newest != nullptr) GetWindowTextW(newest, text, 64);
+  return newest != nullptr && std::wstring(text) == L"Burst window " + std::to_wstring(burst - 1);
+}
+
+void UntilBurstOver(bool make, long burst) {
+  const double start = NowMs();
+  while (!BurstOver(make, burst)) {
+    if (NowMs() - start > 1800000) {
+      Warn("a burst did not end within 30 minutes");
+      return;
+    }
+    Sleep(50);
+  }
+}
+
+// Under Wine a program's own window calls grow with the desktop: its burst alone, with
+// neither Orvane nor the hook application running, says what the desktop costs anyway.
+double BurstAlone(HWND frame, UINT message, long burst) {
+  const double start = NowMs();
+  PostMessageW(frame, message, static_cast<WPARAM>(burst), 0);
+  UntilBurstOver(message == scene::kBurstCreateMessage, burst);
+  return NowMs() - start;
 }
 
 struct BurstRun {
@@ -111,6 +142,7 @@ struct BurstRun {
 
 struct BurstResult {
   long n = 0, burst = 0;
+  double aloneMadeMs = 0, aloneDestroyedMs = 0;  // the program's own time, nobody watching
   std::vector<BurstRun> made, destroyed;
 };
 
@@ -124,7 +156,7 @@ BurstRun RunBurst(const Orvane& orvane, const CpuReader& cpu, HWND frame, UINT m
   const Cpu start = cpu.Read();
   std::fprintf(stderr, "progress: burst %s posted at tick %lu\n", make ? "made" : "destroyed", GetTickCount());
   PostMessageW(frame, message, static_cast<WPARAM>(burst), 0);
-  Settle(frame);
+  UntilBurstOver(make, burst);  // the program's last window made or destroyed
   const double last = NowMs();
   const double right = UntilCount(orvane.tree, expected, 600000);
   if (right < 0) Warn("the tree did not reach " + std::to_string(expected) + " items");
@@ -152,13 +184,25 @@ std::vector<std::unique_ptr<Process>> StartTargets(long n, const std::wstring& e
   return targets;
 }
 
-BurstResult MeasureBursts(const std::wstring& orvanePath, long n, long burst, int runs) {
+// `destroy`: each run destroys its burst again. Without, one burst is made (under Wine a
+// program destroying 10,000 windows on a crowded desktop takes most of an hour by itself).
+BurstResult MeasureBursts(const std::wstring& orvanePath, long n, long burst, int runs, bool destroy = true) {
   BurstResult r;
   r.n = n;
   r.burst = burst;
   std::fprintf(stderr, "progress: bursts of %ld at N=%ld, starting targets\n", burst, n);
   HWND frame = nullptr;
-  const auto targets = StartTargets(n, L"", &frame);
+  auto targets = StartTargets(n, L"", &frame);
+  r.aloneMadeMs = BurstAlone(frame, scene::kBurstCreateMessage, burst);
+  if (destroy) {
+    r.aloneDestroyedMs = BurstAlone(frame, scene::kBurstDestroyMessage, burst);
+  } else {
+    targets.clear();  // its windows go with it, at once
+    targets = StartTargets(n, L"", &frame);
+    runs = 1;
+  }
+  std::fprintf(stderr, "progress: the program alone made its burst in %.0f ms, destroyed it in %.0f ms\n",
+               r.aloneMadeMs, r.aloneDestroyedMs);
   // ORVANE_BENCH_WINEDEBUG: Wine's debug channels for Orvane alone (where its time goes).
   wchar_t channels[256] = L"";
   const bool traced = GetEnvironmentVariableW(L"ORVANE_BENCH_WINEDEBUG", channels, 256) > 0;
@@ -179,10 +223,12 @@ BurstResult MeasureBursts(const std::wstring& orvanePath, long n, long burst, in
   if (UntilCount(orvane.tree, before, 60000) < 0) Warn("the program does not follow a destruction");
   for (int i = 0; i < runs; ++i) {
     r.made.push_back(RunBurst(orvane, cpu, frame, scene::kBurstCreateMessage, burst, true));
+    std::fprintf(stderr, "progress: run %d: made %.2f s CPU (refresh %.2f s)\n", i + 1, r.made.back().cpu.orvane,
+                 r.made.back().refreshCpu);
+    if (!destroy) break;
     r.destroyed.push_back(RunBurst(orvane, cpu, frame, scene::kBurstDestroyMessage, burst, false));
-    std::fprintf(stderr, "progress: run %d: made %.2f s CPU (refresh %.2f s), destroyed %.2f s (refresh %.2f s)\n",
-                 i + 1, r.made.back().cpu.orvane, r.made.back().refreshCpu, r.destroyed.back().cpu.orvane,
-                 r.destroyed.back().refreshCpu);
+    std::fprintf(stderr, "progress: run %d: destroyed %.2f s CPU (refresh %.2f s)\n", i + 1,
+                 r.destroyed.back().cpu.orvane, r.destroyed.back().refreshCpu);
   }
   return r;
 }
@@ -333,6 +379,7 @@ void PrintBursts(const std::vector<BurstResult>& results) {
   for (const BurstResult& r : results) {
     for (bool made : {true, false}) {
       const std::vector<BurstRun>& runs = made ? r.made : r.destroyed;
+      if (runs.empty()) continue;
       std::printf("| %ld | %ld %s | %zu | %s | %s | %s | %s | %s | %s | %s | %s |\n", r.n, r.burst,
                   made ? "made" : "destroyed", runs.size(),
                   Spread(runs, [](const BurstRun& b) { return b.cpu.orvane; }, Secs).c_str(),
@@ -343,6 +390,8 @@ void PrintBursts(const std::vector<BurstResult>& results) {
                   Spread(runs, [](const BurstRun& b) { return b.afterLastMs; }, Ms).c_str(),
                   Spread(runs, [](const BurstRun& b) { return b.refreshMs; }, Ms).c_str(),
                   Spread(runs, [](const BurstRun& b) { return b.afterLastMs / b.refreshMs; }, Ratio).c_str());
+      std::printf("|  | the program alone, nobody watching: %s in %s ms | | | | | | | | | |\n",
+                  made ? "made" : "destroyed", Ms(made ? r.aloneMadeMs : r.aloneDestroyedMs).c_str());
       for (const BurstRun& b : runs) {
         std::printf("DATA burst %ld %ld %d %.3f %.3f %.3f %.3f %.1f %.1f\n", r.n, r.burst, made ? 1 : 0, b.cpu.orvane,
                     b.cpu.hookApp, b.cpu.server, b.refreshCpu, b.afterLastMs, b.refreshMs);
@@ -429,7 +478,7 @@ int wmain(int argc, wchar_t** argv) {
     for (long n : sizes) {
       if (n > 0) bursts.push_back(MeasureBursts(orvanePath, n, burst, runs));
     }
-    if (big > 0) bursts.push_back(MeasureBursts(orvanePath, bigAt, big, runs));
+    if (big > 0) bursts.push_back(MeasureBursts(orvanePath, bigAt, big, runs, false));
     QuietResult quietResult;
     if (quiet > 0) quietResult = MeasureQuiet(orvanePath, quiet, runs);
 

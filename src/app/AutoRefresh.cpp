@@ -39,4 +39,9 @@ void AutoRefresh::Ended(std::uint32_t ms) {
   pacer_.RebuildEnded(GetTickCount(), ms);
 }
 
+void AutoRefresh::UpdateEnded(std::uint32_t /*ms*/) {
+  ++refreshes_;
+  pacer_.UpdateEnded(GetTickCount());
+}
+
 }  // namespace orvane

@@ -27,8 +27,10 @@ class AutoRefresh {
   void OnEvent(const DesktopEvent& event);
   // The owner's WM_TIMER; false when the timer is not this one's.
   bool OnTimer(UINT_PTR id);
-  // The tree was listed again or updated; `ms`: how long that took.
+  // The tree was listed again; `ms`: how long the listing took.
   void Ended(std::uint32_t ms);
+  // The tree was updated in place.
+  void UpdateEnded(std::uint32_t ms);
   // Runs on every desktop event, before the tree takes it (the Properties window reads again).
   std::function<void(const DesktopEvent&)> onDesktopEvent;
   // Updates and rebuilds so far.

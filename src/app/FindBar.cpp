@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "app/Application.h"
 #include "ui/ErrorReport.h"
@@ -215,7 +216,9 @@ void FindBar::TakeHandedOver() {
   for (std::vector<WindowRecord>& batch : batches) {
     for (WindowRecord& e : batch) {
       // Orvane's own highlight frame is no window of the desktop.
-      if (!IsOwnOverlay(ToHwnd(e.root.Get()))) index_.PutRead(e);
+      if (IsOwnOverlay(ToHwnd(e.root.Get()))) continue;
+      index_.PutRead(e);
+      if (!fillHitsWaiting_ && session_.Matches(e)) fillHitsWaiting_ = true;
     }
   }
   const bool endsNow = finished && filling_;
@@ -228,19 +231,26 @@ void FindBar::TakeHandedOver() {
       filler_ = nullptr;
     }
   }
-  if (IsOpen() && (endsNow || (!batches.empty() && !session_.QueryEmpty()))) Search(!session_.HaveCurrent());
+  if (!IsOpen()) return;
+  const DWORD now = GetTickCount();
+  if (endsNow || (fillHitsWaiting_ && (session_.Hits().empty() || now - lastFillSearch_ >= kFillSearchMs))) {
+    lastFillSearch_ = now;
+    fillHitsWaiting_ = false;
+    Search(!session_.HaveCurrent());
+  } else if (!batches.empty()) {
+    ShowCount();
+  }
 }
 
 void FindBar::DesktopChanged(const DesktopEvent& event) {
   if (index_.Size() == 0 && !filling_) return;  // not read yet: nothing to keep current
   const HWND window = ToHwnd(event.window);
   switch (event.kind) {
-    case DesktopEvent::Kind::Created: {
-      std::unordered_map<DWORD, std::wstring> images;
-      if (std::optional<WindowRecord> entry = ReadEntry(window, TopOf(window), images)) index_.Put(*entry);
+    case DesktopEvent::Kind::Created: created_.push_back(event.window); break;
+    case DesktopEvent::Kind::Destroyed:
+      std::erase(created_, event.window);
+      index_.Remove(event.window);
       break;
-    }
-    case DesktopEvent::Kind::Destroyed: index_.Remove(event.window); break;
     case DesktopEvent::Kind::CaptionChanged: {
       wchar_t text[kMaxWindowText + 1] = L"";
       InternalGetWindowText(window, text, static_cast<int>(std::size(text)));
@@ -252,10 +262,24 @@ void FindBar::DesktopChanged(const DesktopEvent& event) {
     case DesktopEvent::Kind::Activated:
     case DesktopEvent::Kind::ShellActivated: return;
   }
-  if (IsOpen() && !session_.QueryEmpty()) Search(false);
+  searchDue_ = true;
+}
+
+void FindBar::DesktopSettled() {
+  if (!created_.empty()) {
+    std::vector<WindowHandle> created;
+    created.swap(created_);
+    std::unordered_map<DWORD, std::wstring> images;  // one read of a process's image for the lot
+    for (WindowHandle w : created) {
+      const HWND window = ToHwnd(w);
+      if (std::optional<WindowRecord> entry = ReadEntry(window, TopOf(window), images)) index_.Put(*entry);
+    }
+  }
+  if (std::exchange(searchDue_, false) && IsOpen() && !session_.QueryEmpty()) Search(false);
 }
 
 void FindBar::Search(bool select) {
+  fillHitsWaiting_ = false;
   wchar_t text[1024] = L"";
   GetWindowTextW(edit_, text, static_cast<int>(std::size(text)));
   GoTo(session_.Search(text, topLevels_(), select));

@@ -51,8 +51,12 @@ class FindBar : public BaseWindow<FindBar> {
 
   // Whether the window is one of the current hits (the tree paints its row marked).
   bool IsHit(WindowHandle window) const { return session_.IsHit(window); }
-  // A change on the desktop: the index follows it.
+  // A change on the desktop: the index follows it. New windows are read, and an open bar
+  // searches again, once the tree has taken the changes (DesktopSettled): a burst of
+  // events costs one read of each window and one search, not a search per event.
   void DesktopChanged(const DesktopEvent& event);
+  // The tree has taken the desktop's changes so far.
+  void DesktopSettled();
 
   HWND Edit() const { return edit_; }
   // "3 of 17", "no match", or why the query cannot be read.
@@ -96,6 +100,13 @@ class FindBar : public BaseWindow<FindBar> {
   std::mutex handOverLock_;
   std::vector<std::vector<WindowRecord>> handedOver_;
   bool fillFinished_ = false;
+  // While the index fills, a query typed before is searched again at most this often
+  // (and at once for its first hit, and at the end): a search goes over the whole index.
+  static constexpr DWORD kFillSearchMs = 1000;
+  DWORD lastFillSearch_ = 0;
+  bool fillHitsWaiting_ = false;  // a batch brought hits no search has shown yet
+  std::vector<WindowHandle> created_;  // new windows to read when the desktop settles
+  bool searchDue_ = false;
 };
 
 }  // namespace orvane

@@ -39,6 +39,12 @@ WindowHandle FindSession::Search(const std::wstring& text, const std::vector<Win
   return 0;
 }
 
+bool FindSession::Matches(const WindowRecord& record) const {
+  if (!query_.Valid() || query_.Empty()) return false;
+  return orvane::Matches(query_, {record.handle, record.processId.Get(), record.caption, record.className.Get(),
+                                  FileNameOf(record.imagePath.Get())});
+}
+
 WindowHandle FindSession::Go(bool forward) {
   if (hits_.empty()) return 0;
   // Positions in hit order; the selection's place among them from its own position.

@@ -40,6 +40,8 @@ class FindSession {
   void Clear();
 
   bool IsHit(WindowHandle window) const { return hitSet_.count(window) != 0; }
+  // Whether a record matches the query of the last search (false for an empty query).
+  bool Matches(const WindowRecord& record) const;
   const std::vector<WindowHandle>& Hits() const { return hits_; }
   bool QueryEmpty() const { return query_.Empty(); }
   bool HaveCurrent() const { return haveCurrent_; }

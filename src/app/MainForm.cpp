@@ -26,8 +26,14 @@ std::unique_ptr<TOrvane> TOrvane::Create(HINSTANCE instance, FormOptions options
   std::unique_ptr<TOrvane> form(new TOrvane);
   TOrvane* self = form.get();
   WindowTree& tree = form->treePanel.tree;
-  tree.onRebuilt = [self](std::uint32_t listingMs) { self->autoRefresh.Ended(listingMs); };
-  tree.onUpdated = [self](std::uint32_t updateMs) { self->autoRefresh.Ended(updateMs); };
+  tree.onRebuilt = [self](std::uint32_t listingMs) {
+    self->autoRefresh.Ended(listingMs);
+    self->DesktopSettled();
+  };
+  tree.onUpdated = [self](std::uint32_t updateMs) {
+    self->autoRefresh.UpdateEnded(updateMs);
+    self->DesktopSettled();
+  };
   tree.onSelectedWindowChanged = [self] { self->commands.Reinspect(); };
   tree.onSelectionGone = [self] { self->commands.ClearInspector(); };
   const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
@@ -73,9 +79,16 @@ void TOrvane::Watch(std::unique_ptr<TVorlWatch> watcher) {
   };
   autoRefresh.Watch(*VorlWatch);
   autoRefresh.onDesktopEvent = [this](const DesktopEvent& event) {
-    tools.DesktopChanged();
+    desktopChanged_ = true;
     findBar.DesktopChanged(event);
   };
+}
+
+void TOrvane::DesktopSettled() {
+  // Once per update of the tree, however many events it took: a burst costs one more
+  // read of the Properties window and one search of the find bar.
+  if (std::exchange(desktopChanged_, false)) tools.DesktopChanged();
+  findBar.DesktopSettled();
 }
 
 TOrvane::~TOrvane() {

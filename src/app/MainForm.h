@@ -114,12 +114,15 @@ class TOrvane : public BaseWindow<TOrvane>, private LaterQueue {
   void LayOutControls();
   void OnActivate(WPARAM wParam);
   bool Post() override;  // LaterQueue
+  // The tree has taken the desktop's changes: the tool windows follow them.
+  void DesktopSettled();
   void PostByTimer() override;
 
   UniqueFont font_;
   int dpi_ = kDesignDpi;
   bool created_ = false;  // WM_CREATE succeeded
   bool routing_ = true;   // control events reach the handlers (until WM_DESTROY)
+  bool desktopChanged_ = false;  // desktop events came since the tool windows last followed
   std::exception_ptr createError_;
   HWND lastFocus_ = nullptr;  // the focused control when the window was deactivated
   std::array<HWND, kControlCount> controls_{};

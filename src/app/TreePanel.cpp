@@ -25,7 +25,7 @@ void TreePanel::Created(HWND form) {
   RefBtn.onClick = [this] { tree.Rebuild(); };
   Lst.onChange = selectionChanged_;
   Lst.onClick = selectionChanged_;
-  Lst.onExpanded = [this](TreeNode node) { tree.Expand(node); };
+  Lst.onExpanding = [this](TreeNode node) { tree.Expand(node); };
   Lst.onNotificationDone = [this] { tree.NotificationDone(); };
 }
 

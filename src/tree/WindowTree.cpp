@@ -125,10 +125,12 @@ void WindowTree::Forget() {
   roots_.clear();
 }
 
-TreeNode WindowTree::AppendAll(TreeNode parent, const std::vector<ListedWindow>& records, WindowHandle wanted) {
+TreeNode WindowTree::AppendAll(TreeNode parent, const std::vector<ListedWindow>& records, WindowHandle wanted,
+                               bool batch) {
   // Appending in final order keeps the insertion linear; putting titled nodes in front
   // one by one is quadratic in some tree views (Wine's among them).
-  UpdateBatch batch(tree_);
+  std::optional<UpdateBatch> noRedraw;
+  if (batch) noRedraw.emplace(tree_);
   TreeNode found = 0;
   for (const ListedWindow& record : OrderByTitle(records, [](const ListedWindow& r) { return r.titled; })) {
     const TreeNode node = AddNode(parent, kLastNode, record);
@@ -212,9 +214,10 @@ void WindowTree::Expand(TreeNode node) {
     reported.push_back(window);
     return true;
   });
-  // The placeholder goes in the same batch, so the control lays the children out once.
-  UpdateBatch batch(tree_);
-  AppendAll(node, ReadWindows(reported, true));
+  // No batch: the node is still collapsed (this runs as it is about to expand), so the
+  // control lays out none of its new children before it expands, and turning redrawing
+  // back on would lay out every node of the tree again.
+  AppendAll(node, ReadWindows(reported, true), 0, false);
   NodeInfo& info = nodes_.at(node);
   tree_.Delete(info.placeholder);
   info.placeholder = 0;
@@ -248,11 +251,16 @@ void WindowTree::ApplyEvents() {
     // which costs more than a few items inserted into a small shown tree: a large batch
     // goes without redrawing, and so does a new node in a large tree, where the shown
     // tree invalidates every row after the new one, each a round trip to Wine's server.
+    // Removals and new labels redraw little each (one invalidation), so only a batch that
+    // makes nodes, or one of very many changes, goes without redrawing.
     const bool large = events.size() > kUnbatchedEvents;
     const bool creates = std::any_of(events.begin(), events.end(),
                                      [](const DesktopEvent& e) { return e.kind == DesktopEvent::Kind::Created; });
     std::optional<UpdateBatch> batch;
-    if (large || (creates && nodes_.size() > kUnbatchedNodes)) batch.emplace(tree_);
+    if ((creates && (large || nodes_.size() > kUnbatchedNodes)) ||
+        events.size() > std::max(kUnbatchedEvents, nodes_.size() / kNodesPerUnbatchedChange)) {
+      batch.emplace(tree_);
+    }
     // One listing costs a look-up per top-level window; it pays when it saves more (about
     // three look-ups for each window it places).
     const auto created = static_cast<std::size_t>(std::count_if(
@@ -397,10 +405,11 @@ void WindowTree::Created(WindowHandle window, DesktopEvent::Place place) {
       return;
     }
   }
-  if (!windows_.IsWindow(window)) return;  // gone again before the update
   // A reported place is a hint (anyone can post the watcher a message, and the window may
   // have moved since): the window system says where the window is now.
-  const WindowHandle parent = windows_.ParentOf(window);
+  const std::optional<WindowHandle> alive = windows_.ParentIfAlive(window);
+  if (!alive) return;  // gone again before the update
+  const WindowHandle parent = *alive;
   if (parent == 0 && deferTopLevel_ && records_.count(window) == 0) {
     deferredTopLevel_.push_back(window);
     return;

@@ -45,6 +45,9 @@ class WindowTree {
   static constexpr std::size_t kUnbatchedEvents = 16;
   // ... and new nodes go into a tree of up to this many nodes without a batch.
   static constexpr std::size_t kUnbatchedNodes = 3000;
+  // ... and up to one removal or new label for this many nodes goes without one (a batch
+  // lays every node out again when it ends).
+  static constexpr std::size_t kNodesPerUnbatchedChange = 16;
 
   // `inspect` is run after every selection change the tree makes, at the end of a
   // rebuild, and after an update that changed the selected window; the tree control
@@ -136,7 +139,9 @@ class WindowTree {
   // Reads every parent not read yet; windows gone meanwhile are added to `gone`.
   void ReadUnreadParents(std::unordered_set<WindowHandle>& gone);
   // Appends the nodes in order; gives the first node made for `wanted` (0: none).
-  TreeNode AppendAll(TreeNode parent, const std::vector<ListedWindow>& records, WindowHandle wanted = 0);
+  // `batch`: without redrawing meanwhile (a fill of the shown list).
+  TreeNode AppendAll(TreeNode parent, const std::vector<ListedWindow>& records, WindowHandle wanted = 0,
+                     bool batch = true);
   TreeNode AddNode(TreeNode parent, TreeNode after, const ListedWindow& record);
   void RemoveNode(TreeNode node);
   void Forget();

@@ -158,12 +158,12 @@ LRESULT TreeView::OnNotify(const NMHDR& header) {
       case TVN_SELCHANGEDW:
         if (onChange) onChange();
         break;
-      case TVN_ITEMEXPANDEDW: {
+      case TVN_ITEMEXPANDINGW: {
         const auto& tv = reinterpret_cast<const NMTREEVIEWW&>(header);
-        if ((tv.action & (TVE_EXPAND | TVE_COLLAPSE)) == TVE_EXPAND && onExpanded) {
-          onExpanded(FromItem(tv.itemNew.hItem));
+        if ((tv.action & (TVE_EXPAND | TVE_COLLAPSE)) == TVE_EXPAND && onExpanding) {
+          onExpanding(FromItem(tv.itemNew.hItem));
         }
-        break;
+        break;  // 0: the expansion goes ahead
       }
       case NM_CLICK:
         if (onClick) onClick();

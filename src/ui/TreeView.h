@@ -1,7 +1,8 @@
 #pragma once
 // The Win32 tree view with the semantics the window tree relies on: every selection
 // change, also one made by code or by deletion, raises onChange synchronously, and
-// onExpanded runs on every expansion. The handlers run inside the control's notification;
+// onExpanding runs before every expansion, while the node is still collapsed (nodes put
+// under it then cost the control no repainting of the rows below). The handlers run inside the control's notification;
 // InNotification says so, and onNotificationDone runs as the outermost one returns.
 // It also decodes, once, what the tools on the tree act on: the drawing of each row, the
 // context menu (right click, menu key, Shift+F10) and keys.
@@ -34,7 +35,7 @@ class TreeView : public ControlWrapper, public TreeControl {
 
   std::function<void()> onChange;
   std::function<void()> onClick;
-  std::function<void(TreeNode)> onExpanded;
+  std::function<void(TreeNode)> onExpanding;
   std::function<void()> onNotificationDone;
   // Each row as it is drawn (custom draw).
   std::function<void(TreeRowDraw&)> onDrawRow;

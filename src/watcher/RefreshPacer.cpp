@@ -35,4 +35,10 @@ void RefreshPacer::RebuildEnded(std::uint32_t now, std::uint32_t listingMs) {
   lastListingMs_ = listingMs;
 }
 
+void RefreshPacer::UpdateEnded(std::uint32_t now) {
+  rebuilt_ = true;
+  holding_ = false;
+  lastEnd_ = now;
+}
+
 }  // namespace orvane

@@ -37,6 +37,9 @@ class RefreshPacer {
   // A rebuild has ended: it covered every event received so far. `listingMs`: how long
   // it took to list the windows, without what it dispatched meanwhile.
   void RebuildEnded(std::uint32_t now, std::uint32_t listingMs);
+  // An update in place has ended: like a rebuild for what it covered, but the hold stays
+  // scaled to the last rebuild (an update's time says nothing of the desktop's size).
+  void UpdateEnded(std::uint32_t now);
   bool Holding() const { return holding_; }
 
  private:

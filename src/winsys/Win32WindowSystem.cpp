@@ -157,6 +157,12 @@ WindowHandle Win32WindowSystem::ParentOf(WindowHandle window) {
   return parent == nullptr || parent == GetDesktopWindow() ? 0 : FromHwnd(parent);
 }
 
+std::optional<WindowHandle> Win32WindowSystem::ParentIfAlive(WindowHandle window) {
+  const HWND parent = GetAncestor(ToHwnd(window), GA_PARENT);
+  if (parent == nullptr) return std::nullopt;  // only a window that has gone has none
+  return parent == GetDesktopWindow() ? 0 : FromHwnd(parent);
+}
+
 bool Win32WindowSystem::HasChildWindow(WindowHandle window) {
   // One look-up, where enumerating would first list every descendant.
   return ::GetWindow(ToHwnd(window), GW_CHILD) != nullptr;

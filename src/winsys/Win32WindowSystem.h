@@ -44,6 +44,7 @@ class Win32WindowSystem : public WindowSystem {
   void EnumDescendants(WindowHandle window, const WindowVisitor& visit) override;
   bool HasChildWindow(WindowHandle window) override;
   WindowHandle ParentOf(WindowHandle window) override;
+  std::optional<WindowHandle> ParentIfAlive(WindowHandle window) override;
   WindowHandle PreviousSibling(WindowHandle window) override;
   std::wstring WindowText(WindowHandle window) override;
   std::wstring ClassName(WindowHandle window) override;

@@ -50,6 +50,12 @@ class WindowSystem {
   virtual WindowHandle PreviousSibling(WindowHandle window) = 0;
   // The window's parent; 0 for a top-level window or one that has gone.
   virtual WindowHandle ParentOf(WindowHandle window) = 0;
+  // The window's parent (0 for a top-level window), or nothing when it has gone: one
+  // question to the system where IsWindow and ParentOf would be two.
+  virtual std::optional<WindowHandle> ParentIfAlive(WindowHandle window) {
+    if (!IsWindow(window)) return std::nullopt;
+    return ParentOf(window);
+  }
   // Whether the window has at least one child window, without listing them.
   virtual bool HasChildWindow(WindowHandle window) = 0;
   // Caption and class name, at most kMaxWindowText characters; empty on failure.

@@ -18,7 +18,7 @@ class FakeTree : public TreeControl {
  public:
   std::function<void()> onChange;
   std::function<void()> onClick;
-  std::function<void(TreeNode)> onExpanded;
+  std::function<void(TreeNode)> onExpanding;
   // The outermost notification is about to return.
   std::function<void()> onNotificationDone;
 
@@ -121,7 +121,7 @@ class FakeTree : public TreeControl {
   void UserExpand(TreeNode node) {
     events.push_back("Expand");
     Notify(node, [&] {
-      if (onExpanded) onExpanded(node);
+      if (onExpanding) onExpanding(node);
     });
   }
   // The user clicks: the click notification.

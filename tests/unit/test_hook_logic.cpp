@@ -261,8 +261,8 @@ TEST(HookDesktop, LooksComeSoonAfterAChangeRarelyWhenQuietAndStayCheap) {
 }
 
 TEST(HookDesktop, AShareIsTheLooksPartOfARound) {
-  EXPECT_EQ(DesktopTracker::ShareOf(10000, 800), 200u);
-  EXPECT_EQ(DesktopTracker::ShareOf(10000, 100), 25u);
+  EXPECT_EQ(DesktopTracker::ShareOf(10000, 800), 10000u * 800 / DesktopTracker::kRoundMs);
+  EXPECT_EQ(DesktopTracker::ShareOf(10000, 100), 10000u * 100 / DesktopTracker::kRoundMs);
   EXPECT_EQ(DesktopTracker::ShareOf(3, 100), 1u);  // never none of a few
   EXPECT_EQ(DesktopTracker::ShareOf(0, 800), 0u);
   // A long pause reads one round's worth, no more.

@@ -63,6 +63,27 @@ TEST(RefreshPacer, ASlowRebuildHoldsANeverPausingStreamLonger) {
   EXPECT_EQ(pacer.LongestHold(), RefreshPacer::kMaxHoldMs);
 }
 
+// Quick updates in place between rebuilds leave the hold scaled to the desktop: a stream on
+// a large desktop is gathered into few updates, not one every kMaxHoldMs.
+TEST(RefreshPacer, UpdatesInPlaceKeepTheHoldOfTheLastRebuild) {
+  RefreshPacer pacer;
+  pacer.RebuildEnded(0, 400);
+  const std::uint32_t longest = pacer.LongestHold();
+  EXPECT_EQ(longest, 400u * RefreshPacer::kHoldPerRebuild);
+  pacer.UpdateEnded(1000);
+  EXPECT_EQ(pacer.LongestHold(), longest);
+  // An update ends a hold like a rebuild: a stream right after it is held again, as long
+  // as after the rebuild.
+  EXPECT_EQ(pacer.OnEvent(1100), RefreshPacer::Step::StartHold);
+  std::uint32_t t = 1100;
+  for (; t < 1100 + longest; t += 50) {
+    pacer.OnEvent(t);
+    ASSERT_FALSE(pacer.OnTick(t)) << t;
+  }
+  pacer.OnEvent(t);
+  EXPECT_TRUE(pacer.OnTick(t));
+}
+
 TEST(RefreshPacer, OnlyTheListingCountsAndTheHoldIsCapped) {
   // A rebuild whose pass over pending messages ran a result box for a minute listed the
   // windows in 50 ms: the hold stays short.

@@ -76,7 +76,7 @@ TreeNode NodeAt(FakeTree& tree, const std::vector<WindowHandle>& path) {
 class TreeUpdateTest : public ::testing::Test {
  protected:
   TreeUpdateTest() {
-    tree.onExpanded = [this](TreeNode node) { windowTree.Expand(node); };
+    tree.onExpanding = [this](TreeNode node) { windowTree.Expand(node); };
     tree.onNotificationDone = [this] { windowTree.NotificationDone(); };
     windowTree.onSelectedWindowChanged = [this] { ++reinspections; };
     windowTree.onSelectionGone = [this] { ++selectionsGone; };

@@ -42,7 +42,7 @@ class WindowTreeTest : public ::testing::Test {
     // Stands in for the inspector: a window that has gone makes the tree rebuild.
     tree.onChange = [this] { Inspect(); };
     tree.onClick = [this] { Inspect(); };
-    tree.onExpanded = [this](TreeNode node) { windowTree.Expand(node); };
+    tree.onExpanding = [this](TreeNode node) { windowTree.Expand(node); };
     tree.onNotificationDone = [this] { windowTree.NotificationDone(); };
   }
   void Inspect() {

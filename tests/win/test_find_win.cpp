@@ -101,6 +101,7 @@ TEST_F(FindWin, NumbersClassesAndProcessesFindExactlyTheirWindows) {
   // The fixture's form has no watcher: the index learns of them as the hook application
   // would report them.
   for (HWND w : TopLevelWindowsOf(target.Id(), kBurstClass)) form->findBar.DesktopChanged({DesktopEvent::Kind::Created, FromHwnd(w)});
+  form->findBar.DesktopSettled();  // as the form does once its tree has taken the events
   Type(L"class:OrvaneBurstWindow");
   EXPECT_EQ(form->findBar.Hits().size(), 3u);
   EXPECT_EQ(Count().substr(Count().size() - 4), L"of 3");
@@ -116,6 +117,7 @@ TEST_F(FindWin, F3AndShiftF3CycleAndWrapAndEscClosesKeepingTheSelection) {
   PostMessageW(frame, kBurstCreateMessage, 3, 0);
   ASSERT_TRUE(PumpUntil([&] { return TopLevelWindowsOf(target.Id(), kBurstClass).size() == 3; }));
   for (HWND w : TopLevelWindowsOf(target.Id(), kBurstClass)) form->findBar.DesktopChanged({DesktopEvent::Kind::Created, FromHwnd(w)});
+  form->findBar.DesktopSettled();  // as the form does once its tree has taken the events
   form->RefBtnClick();
   Drain();
   Type(L"class:OrvaneBurstWindow");
@@ -158,6 +160,7 @@ TEST_F(FindWin, AHungProgramDoesNotStallTyping) {
   EXPECT_EQ(Count(), L"1 of 1");
   // A caption event is taken without the target's help too.
   form->findBar.DesktopChanged({DesktopEvent::Kind::CaptionChanged, FromHwnd(frame)});
+  form->findBar.DesktopSettled();
   EXPECT_EQ(form->findBar.Hits().size(), 1u);
 }
 
