@@ -316,13 +316,23 @@ QuietResult MeasureQuiet(const std::wstring& orvanePath, long n, int changes) {
       Sleep(250);
     }
     r.captionMs.push_back(followed);
-    // Shown while selected: the inspector's "Visible" box follows the window's event.
-    SendMessageW(orvane.tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+    // Another window, quiet since start (a renamed one is looked at often for a while),
+    // shown while selected: the inspector's "Visible" box follows the window's event.
+    std::size_t other = at + 1;
+    while (other + 1 < windows.size() && IsWindowVisible(windows[other]))
+      ++other;
+    const HWND shownWindow = windows[std::min(other, windows.size() - 1)];
+    const HTREEITEM shownItem = remote.Find(TVI_ROOT, shownWindow);
+    if (shownItem == nullptr) {
+      Warn("a window of the quiet desktop is not in the tree");
+      continue;
+    }
+    SendMessageW(orvane.tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(shownItem));
     Settle(orvane.main);
     Sleep(500);
     if (SendMessageW(visible, BM_GETCHECK, 0, 0) == BST_CHECKED) Warn("a hidden window reads as visible");
     begin = NowMs();
-    ShowWindow(window, SW_SHOWNOACTIVATE);
+    ShowWindow(shownWindow, SW_SHOWNOACTIVATE);
     followed = -1;
     while (NowMs() - begin < 120000) {
       if (SendMessageW(visible, BM_GETCHECK, 0, 0) == BST_CHECKED) {
@@ -332,7 +342,7 @@ QuietResult MeasureQuiet(const std::wstring& orvanePath, long n, int changes) {
       Sleep(250);
     }
     r.shownMs.push_back(followed);
-    ShowWindow(window, SW_HIDE);
+    ShowWindow(shownWindow, SW_HIDE);
     std::fprintf(stderr, "progress: change %d: caption followed after %.0f ms, shown after %.0f ms\n", i + 1,
                  r.captionMs.back(), r.shownMs.back());
   }

@@ -237,8 +237,6 @@ void FindBar::TakeHandedOver() {
     lastFillSearch_ = now;
     fillHitsWaiting_ = false;
     Search(!session_.HaveCurrent());
-  } else if (!batches.empty()) {
-    ShowCount();
   }
 }
 
