@@ -100,22 +100,30 @@ int wmain(int argc, wchar_t** argv) {
     Pump();
 
     std::fprintf(stderr, "progress: filling the index\n");
-    std::vector<double> floor, fill;
+    // Rounds alternate: the bar opened on an empty query, and a query typed as the bar
+    // opens, before the first batch is taken (a class with 20,000 hits: searched again as
+    // the index grows).
+    std::vector<double> floor, fill, floorQueried, fillQueried;
     std::size_t read = 0;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 6; ++round) {
+      const bool queried = round % 2 == 1;
       double start = NowMs();
       read = ReadLikeTheIndex();
-      floor.push_back(NowMs() - start);
+      (queried ? floorQueried : floor).push_back(NowMs() - start);
       FindBar bar(form->treePanel.Lst, [&] { return form->treePanel.tree.TopLevelWindows(); },
                   [&](WindowHandle w) { form->tools.Reveal(w); });
       bar.Attach(form->Handle(), form->treePanel.Lst.Handle());
       start = NowMs();
       bar.Open();
+      if (queried) SetWindowTextW(bar.Edit(), L"class:static");
       while (bar.Filling()) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
         Pump();
       }
-      fill.push_back(NowMs() - start);
+      (queried ? fillQueried : fill).push_back(NowMs() - start);
+      if (queried && bar.Hits().size() < static_cast<std::size_t>(windows * each)) {
+        throw std::runtime_error("the query typed before the fill did not find every hit");
+      }
       bar.Close();
     }
 
@@ -150,6 +158,7 @@ int wmain(int argc, wchar_t** argv) {
     }
 
     const auto f = bench::Summarize(floor), i = bench::Summarize(fill);
+    const auto fq = bench::Summarize(floorQueried), iq = bench::Summarize(fillQueried);
     const auto c = bench::Summarize(byCaption), h = bench::Summarize(byHandle), k = bench::Summarize(byClass);
     std::printf("REPORT-BEGIN\n");
     std::printf("%zu windows indexed (%ld top-level and %ld child controls of the target, and the desktop's "
@@ -158,6 +167,9 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("| what | median ms | p90 ms | floor median ms | / floor | goal |\n|---|---:|---:|---:|---:|---|\n");
     std::printf("| fill the index (3 runs) | %.0f | %.0f | %.0f | %.2fx | at most 1.1x the floor |\n", i.median, P90(fill),
                 f.median, i.median / f.median);
+    std::printf("| fill the index, \"class:static\" typed as it starts (3 runs) | %.0f | %.0f | %.0f | %.2fx | at most 1.1x "
+                "the floor |\n",
+                iq.median, P90(fillQueried), fq.median, iq.median / fq.median);
     std::printf("| keystroke: a child control's caption, to selected and painted | %.1f | %.1f | | | at most 50 ms |\n",
                 c.median, P90(byCaption));
     std::printf("| keystroke: a handle in hex | %.1f | %.1f | | | at most 50 ms |\n", h.median, P90(byHandle));

@@ -18,6 +18,13 @@ HACCEL Shortcuts() {
 }  // namespace
 
 void DispatchOne(HWND mainWindow, MSG& msg) {
+  // Only keyboard messages can be shortcuts or dialog keys. Anything else (the watcher's
+  // desktop events and mouse moves, timers) goes straight to its window: asking which
+  // window it is for costs requests to Wine's server, and a burst brings thousands.
+  if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) {
+    DispatchMessageW(&msg);
+    return;
+  }
   if (mainWindow != nullptr && msg.hwnd != nullptr) {
     const HWND root = GetAncestor(msg.hwnd, GA_ROOT);
     const bool keysWindow =

@@ -261,11 +261,9 @@ void WindowTree::ApplyEvents() {
         events.size() > std::max(kUnbatchedEvents, nodes_.size() / kNodesPerUnbatchedChange)) {
       batch.emplace(tree_);
     }
-    // One listing costs a look-up per top-level window; it pays when it saves more (about
-    // three look-ups for each window it places).
-    const auto created = static_cast<std::size_t>(std::count_if(
-        events.begin(), events.end(), [](const DesktopEvent& e) { return e.kind == DesktopEvent::Kind::Created; }));
-    listTopLevel_ = large && 3 * created > roots_.size();
+    // New top-level windows are placed without listing the top level: a listing costs a
+    // look-up (two under Wine) for every top-level window, placing newest first one for
+    // each new window.
     deferTopLevel_ = true;
     for (const DesktopEvent& event : events) {
       switch (event.kind) {
@@ -295,7 +293,6 @@ void WindowTree::ApplyEvents() {
   }
   orders_.clear();
   above_.clear();
-  listTopLevel_ = false;
   if (onUpdated) onUpdated(windows_.TickCount() - start);
   if (selectionGone_ && tree_.Selected() == 0) {
     if (onSelectionGone) onSelectionGone();
@@ -388,23 +385,7 @@ WindowHandle WindowTree::Above(WindowHandle window) {
   return known->second;
 }
 
-void WindowTree::Created(WindowHandle window, DesktopEvent::Place place) {
-  if (listTopLevel_ && place != DesktopEvent::Place::Child) {
-    // In a large batch the top level is listed once: a window in that listing is there
-    // and top-level, and the listing gives its place, so it needs no look-ups of its own.
-    const Positions& order = ListingOrder(0);
-    if (order.count(window) != 0) {
-      if (const auto known = records_.find(window); known != records_.end()) {
-        if (known->second.parent == 0) {
-          CaptionChanged(window);  // reported twice
-          return;
-        }
-        RemoveWindow(window);
-      }
-      InsertByOrder(0, ReadWindow(windows_, window, 0), order);
-      return;
-    }
-  }
+void WindowTree::Created(WindowHandle window, DesktopEvent::Place /*place*/) {
   // A reported place is a hint (anyone can post the watcher a message, and the window may
   // have moved since): the window system says where the window is now.
   const std::optional<WindowHandle> alive = windows_.ParentIfAlive(window);

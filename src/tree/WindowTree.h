@@ -194,7 +194,6 @@ class WindowTree {
   // During ApplyEvents: listings read once per batch, and whether the selected window changed.
   std::unordered_map<WindowHandle, Positions> orders_;
   bool selectedChanged_ = false;
-  bool listTopLevel_ = false;  // a large batch places new top-level windows by one listing
   bool deferTopLevel_ = false;  // new top-level windows wait to be placed newest first
   std::vector<WindowHandle> deferredTopLevel_;
   std::unordered_map<WindowHandle, WindowHandle> above_;  // Above's look-ups in this update

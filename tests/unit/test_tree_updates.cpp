@@ -145,7 +145,7 @@ TEST_F(TreeUpdateTest, NewTopLevelWindowsGoWhereTheOrderPutsThemWithoutHidingOrR
   EXPECT_EQ(tree.updateDepth, 0);
 }
 
-TEST_F(TreeUpdateTest, ABurstPlacesItsNewTopLevelWindowsByOneListingAsAFreshRebuildWould) {
+TEST_F(TreeUpdateTest, ABurstPlacesItsNewTopLevelWindowsAsAFreshRebuildWould) {
   const WindowHandle a = desktop.Add(L"A", L"Frame");
   const WindowHandle child = desktop.Add(L"Go", L"Button", a);
   desktop.Add(L"", L"Static");
@@ -179,7 +179,7 @@ TEST_F(TreeUpdateTest, ABurstPlacesItsNewTopLevelWindowsByOneListingAsAFreshRebu
   EXPECT_EQ(std::count(tree.events.begin(), tree.events.end(), "Hide"), 0);
 }
 
-// A burst among many top-level windows, too small for one listing: each new window's
+// A burst among many top-level windows: each new window's
 // place is found from the windows just above it, each looked up once, whichever end of
 // the z-order new windows go to.
 TEST_F(TreeUpdateTest, ABurstFindsItsPlacesWithALookAtEachNewWindowNotAWalkPastTheOthers) {
@@ -337,7 +337,7 @@ TEST_F(TreeUpdateTest, MovedWindowsAndClaimedParentsNeverMakeAWalkGoRoundInCircl
 
 // The place the hook application tells is checked too: a child told as top-level and a
 // top-level window told as a child go where the window system has them, in a small update
-// and in one large enough to place top-level windows by one listing.
+// and in a large one.
 TEST_F(TreeUpdateTest, ATopLevelOrChildPlaceToldWrongIsPutRight) {
   for (const bool large : {false, true}) {
     desktop = FakeDesktop();
