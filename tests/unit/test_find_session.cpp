@@ -116,5 +116,20 @@ TEST_F(FindSessionTest, ANewSearchKeepsTheHitGoneToAndClosingForgetsAll) {
   EXPECT_FALSE(session.HaveCurrent());
 }
 
+// What a filling index asks of each new batch: whether a record would be a hit of the
+// query last searched, without searching the whole index again.
+TEST_F(FindSessionTest, ARecordMatchesTheQueryLastSearchedAndNoneMatchesAnEmptyOne) {
+  tree.Select(secondNode);
+  const WindowRecord edit = IndexedRecord(0x998, first, L"", L"Edit");
+  EXPECT_FALSE(session.Matches(edit));  // nothing typed yet
+  Type(L"class:edit");
+  EXPECT_TRUE(session.Matches(edit));
+  EXPECT_FALSE(session.Matches(IndexedRecord(0x997, first, L"edit", L"Button")));
+  Type(L"pid:notanumber");
+  EXPECT_FALSE(session.Matches(edit));
+  Type(L"");
+  EXPECT_FALSE(session.Matches(edit));
+}
+
 }  // namespace
 }  // namespace orvane
