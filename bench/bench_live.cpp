@@ -248,6 +248,13 @@ std::string Share(double seconds, double over) {
   return text;
 }
 
+BOOL CALLBACK CollectMany(HWND window, LPARAM windows) {
+  wchar_t cls[64] = L"";
+  GetClassNameW(window, cls, 64);
+  if (std::wcscmp(cls, scene::kManyClass) == 0) reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
+  return TRUE;
+}
+
 QuietResult MeasureQuiet(const std::wstring& orvanePath, long n, int changes) {
   QuietResult r;
   r.n = n;
@@ -285,14 +292,7 @@ QuietResult MeasureQuiet(const std::wstring& orvanePath, long n, int changes) {
   const RemoteTree remote(*orvane.process, orvane.tree);
   const HWND visible = FindWindowExW(orvane.main, nullptr, L"Button", L"Visible");
   std::vector<HWND> windows;
-  EnumWindows(
-      [](HWND w, LPARAM l) {
-        wchar_t cls[64] = L"";
-        GetClassNameW(w, cls, 64);
-        if (std::wcscmp(cls, scene::kManyClass) == 0) reinterpret_cast<std::vector<HWND>*>(l)->push_back(w);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&windows));
+  EnumWindows(CollectMany, reinterpret_cast<LPARAM>(&windows));
   for (int i = 0; i < changes && !windows.empty(); ++i) {
     // Spread over the desktop, and hidden.
     std::size_t at = windows.size() * static_cast<std::size_t>(2 * i + 1) / static_cast<std::size_t>(2 * changes);

@@ -278,14 +278,13 @@ void WindowTree::ApplyEvents() {
         case DesktopEvent::Kind::ShellActivated: break;  // nothing listed changes
       }
     }
-    // New top-level windows are placed newest first: each stands just below the next one
-    // made, already placed, so finding its place takes a look or two instead of a walk up
-    // past every window made after it.
+    // New top-level windows are placed from the top of the z-order down: each then finds
+    // the window just above it placed already, in one look-up, where placing them in the
+    // order they came (new windows stand above older ones) walked up past every newer one.
     deferTopLevel_ = false;
     std::vector<WindowHandle> deferred;
     deferred.swap(deferredTopLevel_);
-    for (auto it = deferred.rbegin(); it != deferred.rend(); ++it)
-      Created(*it, DesktopEvent::Place::TopLevel);
+    PlaceTopDown(deferred);
     // Nodes inserted above the first visible one must not scroll the list under the user.
     if (firstVisible != 0 && nodes_.count(firstVisible) != 0 && tree_.FirstVisible() != firstVisible) {
       tree_.SetFirstVisible(firstVisible);
@@ -375,6 +374,30 @@ void WindowTree::InsertTopLevel(const ListedWindow& record) {
   }
   const TreeNode after = before == roots.end() ? kLastNode : (before == roots.begin() ? 0 : *(before - 1));
   AddNode(0, after, record);
+}
+
+void WindowTree::PlaceTopDown(const std::vector<WindowHandle>& windows) {
+  const std::unordered_set<WindowHandle> pending(windows.begin(), windows.end());
+  std::unordered_map<WindowHandle, WindowHandle> below;  // a new window just below another
+  for (WindowHandle w : windows) {
+    const WindowHandle above = Above(w);
+    if (above != 0 && pending.count(above) != 0) below.emplace(above, w);
+  }
+  std::unordered_set<WindowHandle> placed;
+  const auto placeDownFrom = [&](WindowHandle w) {
+    // Each once, whatever a z-order that changed meanwhile says.
+    for (; w != 0 && placed.insert(w).second;) {
+      Created(w, DesktopEvent::Place::TopLevel);
+      const auto next = below.find(w);
+      w = next == below.end() ? 0 : next->second;
+    }
+  };
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    const WindowHandle above = Above(*it);
+    if (above == 0 || pending.count(above) == 0) placeDownFrom(*it);  // the top of a run
+  }
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+    placeDownFrom(*it);  // any left (a z-order that changed into a loop)
 }
 
 WindowHandle WindowTree::Above(WindowHandle window) {

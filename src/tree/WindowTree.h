@@ -167,6 +167,8 @@ class WindowTree {
   const Positions& ListingOrder(WindowHandle window);
   void InsertByOrder(TreeNode parent, const ListedWindow& record, const Positions& order);
   void InsertTopLevel(const ListedWindow& record);
+  // Places new top-level windows from the top of the z-order down.
+  void PlaceTopDown(const std::vector<WindowHandle>& windows);
   // The window above it in the z-order, read once per update.
   WindowHandle Above(WindowHandle window);
   bool SelectionWithin(const std::vector<TreeNode>& doomed);

@@ -184,21 +184,27 @@ TEST_F(TreeUpdateTest, ABurstPlacesItsNewTopLevelWindowsAsAFreshRebuildWould) {
 // the z-order new windows go to.
 TEST_F(TreeUpdateTest, ABurstFindsItsPlacesWithALookAtEachNewWindowNotAWalkPastTheOthers) {
   for (const bool onTop : {false, true}) {
-    desktop = FakeDesktop();
-    desktop.newOnTop = onTop;
-    for (int i = 0; i < 300; ++i)
-      desktop.Add(i % 3 == 2 ? L"" : L"Old" + std::to_wstring(i), L"Frame");
-    windowTree.Rebuild();
-    constexpr int kBurst = 60;
-    for (int i = 0; i < kBurst; ++i)
-      windowTree.Queue({Kind::Created, desktop.Add(i % 3 == 2 ? L"" : L"New" + std::to_wstring(i), L"Frame")});
-    desktop.calls.clear();
-    windowTree.ApplyEvents();
-    EXPECT_EQ(ShapeOf(tree), Fresh()) << "new on top: " << onTop;
-    EXPECT_LE(std::count_if(desktop.calls.begin(), desktop.calls.end(),
-                            [](const std::string& c) { return c.rfind("PreviousSibling(", 0) == 0; }),
-              kBurst + 2)
-        << "new on top: " << onTop;
+    for (const bool reported : {true, false}) {  // in the order they came, or the reverse
+      SCOPED_TRACE(std::string("new on top: ") + (onTop ? "yes" : "no") + ", in order: " + (reported ? "yes" : "no"));
+      desktop = FakeDesktop();
+      desktop.newOnTop = onTop;
+      for (int i = 0; i < 300; ++i)
+        desktop.Add(i % 3 == 2 ? L"" : L"Old" + std::to_wstring(i), L"Frame");
+      windowTree.Rebuild();
+      constexpr int kBurst = 60;
+      std::vector<WindowHandle> made;
+      for (int i = 0; i < kBurst; ++i)
+        made.push_back(desktop.Add(i % 3 == 2 ? L"" : L"New" + std::to_wstring(i), L"Frame"));
+      if (!reported) std::reverse(made.begin(), made.end());
+      for (WindowHandle w : made)
+        windowTree.Queue({Kind::Created, w});
+      desktop.calls.clear();
+      windowTree.ApplyEvents();
+      EXPECT_EQ(ShapeOf(tree), Fresh());
+      EXPECT_LE(std::count_if(desktop.calls.begin(), desktop.calls.end(),
+                              [](const std::string& c) { return c.rfind("PreviousSibling(", 0) == 0; }),
+                kBurst + 2);
+    }
   }
 }
 
