@@ -262,7 +262,7 @@ void WindowTree::ApplyEvents() {
       batch.emplace(tree_);
     }
     // New top-level windows are placed without listing the top level: a listing costs a
-    // look-up (two under Wine) for every top-level window, placing newest first one for
+    // look-up (two under Wine) for every top-level window, placing them top down one for
     // each new window.
     deferTopLevel_ = true;
     for (const DesktopEvent& event : events) {

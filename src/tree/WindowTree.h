@@ -196,7 +196,7 @@ class WindowTree {
   // During ApplyEvents: listings read once per batch, and whether the selected window changed.
   std::unordered_map<WindowHandle, Positions> orders_;
   bool selectedChanged_ = false;
-  bool deferTopLevel_ = false;  // new top-level windows wait to be placed newest first
+  bool deferTopLevel_ = false;  // new top-level windows wait to be placed top down
   std::vector<WindowHandle> deferredTopLevel_;
   std::unordered_map<WindowHandle, WindowHandle> above_;  // Above's look-ups in this update
   bool selectionGone_ = false;
