@@ -312,11 +312,7 @@ const WindowTree::Positions& WindowTree::ListingOrder(WindowHandle window) {
     order.emplace(w, order.size());
     return true;
   };
-  if (window == 0) {
-    windows_.EnumTopLevel(visit);
-  } else {
-    windows_.EnumDescendants(window, visit);
-  }
+  windows_.EnumDescendants(window, visit);  // top-level windows are placed without a listing
   return order;
 }
 

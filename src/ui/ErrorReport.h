@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 namespace orvane {
 
@@ -27,18 +28,25 @@ inline HWND ReportOwnerOf(HWND window) {
   return top != nullptr ? top : window;
 }
 
-// Runs a handler; an error it raises ends it and is reported, and the caller goes on.
-template <typename Handler>
-void RunHandler(HWND owner, Handler&& handler) noexcept {
+// Runs a handler; an error it raises ends it and is reported over the window `owner()`
+// gives (asked only then), and the caller goes on.
+template <typename Owner, typename Handler>
+void RunReporting(Owner&& owner, Handler&& handler) noexcept {
   try {
     try {
       handler();
     } catch (const std::exception& e) {
-      ReportException(owner, e);
+      ReportException(owner(), e);
     }
   } catch (...) {
     // The report itself failed (out of memory): nothing more can be shown.
   }
+}
+
+// Runs a handler, reporting an error it raises over `owner`.
+template <typename Handler>
+void RunHandler(HWND owner, Handler&& handler) noexcept {
+  RunReporting([owner] { return owner; }, std::forward<Handler>(handler));
 }
 
 // As RunHandler, reported over the window that owns `window`'s top-level window. A window
@@ -46,15 +54,7 @@ void RunHandler(HWND owner, Handler&& handler) noexcept {
 // an error to report.
 template <typename Handler>
 void RunWindowHandler(HWND window, Handler&& handler) noexcept {
-  try {
-    try {
-      handler();
-    } catch (const std::exception& e) {
-      ReportException(ReportOwnerOf(window), e);
-    }
-  } catch (...) {
-    // The report itself failed (out of memory): nothing more can be shown.
-  }
+  RunReporting([window] { return ReportOwnerOf(window); }, std::forward<Handler>(handler));
 }
 
 }  // namespace orvane
