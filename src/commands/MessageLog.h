@@ -1,0 +1,50 @@
+#pragma once
+// One logged message as Orvane shows, copies, saves and prints it: names, decoded
+// parameters, the text line and the JSON line. Platform-free.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "contract/Handles.h"
+#include "contract/MessageRing.h"
+
+namespace orvane {
+
+struct LoggedMessage {
+  double timeMs = 0;  // since the log started
+  WindowHandle window = 0;
+  msglog::Kind kind = msglog::Kind::Sent;
+  std::uint32_t message = 0;
+  std::uint64_t wParam = 0;  // as the logged program's pointer width gave them
+  std::uint64_t lParam = 0;
+  std::uint64_t result = 0;  // Returned only
+  msglog::Detail detail = msglog::Detail::None;
+  std::int64_t values[6] = {};
+  std::wstring text;  // Detail::Text
+  bool textCut = false;
+  // Filled by the reader where it knows them: the window's label, a registered message's
+  // name, the class of the control that sent a WM_COMMAND or WM_NOTIFY.
+  std::wstring windowLabel;
+  std::wstring registeredName;
+  std::wstring senderClass;
+};
+
+// The record as written by the hook library, its time made relative to `startTicks`.
+LoggedMessage FromRecord(const msglog::Record& record, std::uint64_t startTicks, std::uint64_t ticksPerSecond);
+
+const wchar_t* KindName(msglog::Kind kind);  // "sent", "posted", "returned"
+// The message's name ("WM_SETTEXT"), the registered name, or empty when it has none.
+std::wstring MessageName(const LoggedMessage& message);
+// A notification's name for WM_NOTIFY ("NM_CLICK", "LVN_ITEMCHANGED") and for
+// WM_COMMAND (by the sending control's class: "EN_CHANGE", "BN_CLICKED"); empty if unknown.
+std::wstring NotificationName(std::uint32_t message, std::int64_t code, const std::wstring& senderClass);
+// The parameters decoded where it matters ("text=\"Hello\"", "x=10 y=20 keys=MK_LBUTTON"), empty elsewhere.
+std::wstring DecodedParameters(const LoggedMessage& message);
+
+// One line for the text log and the command line; no line end.
+std::wstring TextLine(const LoggedMessage& message);
+// One JSON object on one line (UTF-8): time, window, kind, message, msg, wParam, lParam,
+// result (returned only), text (text messages), decoded.
+std::string JsonLine(const LoggedMessage& message);
+
+}  // namespace orvane
