@@ -2,7 +2,9 @@
 
 #include <commdlg.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "common/AppError.h"
 #include "facts/DesktopReading.h"
@@ -21,34 +23,46 @@ GetSaveFileNameFn SaveDialog() {
     HMODULE library = LoadLibraryExW(L"comdlg32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (library == nullptr) return GetSaveFileNameFn{};
     // Through void(*)() so that the compiler accepts the change of function type.
-    return reinterpret_cast<GetSaveFileNameFn>(reinterpret_cast<void (*)()>(GetProcAddress(library, "GetSaveFileNameW")));
+    return reinterpret_cast<GetSaveFileNameFn>(
+        reinterpret_cast<void (*)()>(GetProcAddress(library, "GetSaveFileNameW")));
   }();
   return dialog;
 }
 
 }  // namespace
 
-void SaveSnapshot(HWND owner, WindowSystem& windows, WindowFacts& facts, WindowHandle root) {
-  wchar_t path[MAX_PATH] = L"snapshot.json";
+std::optional<SavePath> AskSavePath(HWND owner, const SaveQuestion& question) {
+  std::vector<wchar_t> path(32768, L'\0');
+  question.fileName.copy(path.data(), std::min(question.fileName.size(), path.size() - 1));
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = owner;
-  dialog.lpstrFilter = L"Snapshots (*.json)\0*.json\0All files\0*.*\0";
-  dialog.lpstrFile = path;
-  dialog.nMaxFile = MAX_PATH;
-  dialog.lpstrDefExt = L"json";
-  dialog.lpstrTitle = root == 0 ? L"Save snapshot of the desktop" : L"Save snapshot of the window";
+  dialog.lpstrFilter = question.filter;
+  dialog.lpstrFile = path.data();
+  dialog.nMaxFile = static_cast<DWORD>(path.size());
+  dialog.lpstrDefExt = question.extension;
+  dialog.lpstrTitle = question.title;
   dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
   const GetSaveFileNameFn show = SaveDialog();
   if (show == nullptr) throw AppError(L"The save dialog is not available on this system.");
-  if (!show(&dialog)) return;
+  if (!show(&dialog)) return std::nullopt;
+  return SavePath{path.data(), static_cast<int>(dialog.nFilterIndex)};
+}
+
+void SaveSnapshot(HWND owner, WindowSystem& windows, WindowFacts& facts, WindowHandle root) {
+  const auto path =
+      AskSavePath(owner, {.fileName = L"snapshot.json",
+                          .filter = L"Snapshots (*.json)\0*.json\0All files\0*.*\0",
+                          .extension = L"json",
+                          .title = root == 0 ? L"Save snapshot of the desktop" : L"Save snapshot of the window"});
+  if (!path) return;
 
   const HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
   struct RestoreCursor {
     HCURSOR cursor;
     ~RestoreCursor() { SetCursor(cursor); }
   } restore{previous};
-  WriteSnapshotFile(path, windows, facts, root);
+  WriteSnapshotFile(path->path, windows, facts, root);
 }
 
 void WriteSnapshotFile(const std::wstring& path, WindowSystem& windows, WindowFacts& facts, WindowHandle root) {

@@ -3,12 +3,27 @@
 // document to a file the user picks in the standard save dialog.
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "facts/WindowFacts.h"
 #include "winsys/WindowSystem.h"
 
 namespace orvane {
+
+// The standard save dialog, as every "Save..." of the program asks it.
+struct SaveQuestion {
+  std::wstring fileName;     // proposed
+  const wchar_t* filter;     // "Name (*.ext)\0*.ext\0...\0"
+  const wchar_t* extension;  // added when the user types none
+  const wchar_t* title;
+};
+struct SavePath {
+  std::wstring path;
+  int filterIndex;  // 1-based: the filter the user chose
+};
+// Nothing when the user cancels. Throws AppError when the dialog is not available.
+std::optional<SavePath> AskSavePath(HWND owner, const SaveQuestion& question);
 
 // `root` 0: the whole desktop. Nothing is written when the user cancels; a file that
 // cannot be written is reported. Throws AppError for the application's error report.
