@@ -19,8 +19,13 @@ const wchar_t kUsageText[] =
     L"  alpha N HANDLE                            0-254 translucent, 255 opaque\n"
     L"  snapshot FILE                             the desktop as JSON (- for standard output)\n"
     L"  diff A.json B.json                        windows created, destroyed and changed\n"
+    L"  log HANDLE [--children|--thread] [--seconds N] [--json]\n"
+    L"                                            the window's messages, one line each, as they come, until\n"
+    L"                                            N seconds pass, Ctrl+C, or the window or its program ends;\n"
+    L"                                            with its child windows, or its whole thread\n"
     L"HANDLE: decimal as Orvane shows it, or hex (0x1F, $1F). QUERY: as Orvane's find bar.\n"
     L"Exit codes: 0 done, 1 usage, or a file or the output that cannot be read or written,\n"
+    L"or a window that cannot be logged (why: on standard error),\n"
     L"2 window not found or gone, 3 no answer in time.\n";
 
 namespace {
@@ -34,7 +39,8 @@ constexpr Verbs kVerbs[] = {{L"list", Command::Verb::List},       {L"props", Com
                             {L"hide", Command::Verb::Hide},       {L"enable", Command::Verb::Enable},
                             {L"disable", Command::Verb::Disable}, {L"caption", Command::Verb::Caption},
                             {L"alpha", Command::Verb::Alpha},     {L"snapshot", Command::Verb::Snapshot},
-                            {L"diff", Command::Verb::Diff},       {L"help", Command::Verb::Help},
+                            {L"diff", Command::Verb::Diff},       {L"log", Command::Verb::Log},
+                            {L"help", Command::Verb::Help},
                             {L"--help", Command::Verb::Help},     {L"/?", Command::Verb::Help}};
 
 // A listed name, a list item or integer text. The window's message box sends 0 for any
@@ -89,6 +95,17 @@ Parsed ParseCommandLine(const std::vector<std::wstring>& args) {
       const auto n = text ? NumberFromText(*text) : std::nullopt;
       if (!n || *n == 0 || *n > 600000) return fail(L"--timeout needs milliseconds, 1 to 600000");
       command.timeoutMs = static_cast<std::uint32_t>(*n);
+    } else if (a == L"--children" || a == L"--thread") {
+      const msglog::Scope scope = a == L"--children" ? msglog::Scope::WithChildren : msglog::Scope::Thread;
+      if (command.scope != msglog::Scope::Window && command.scope != scope) {
+        return fail(L"--children and --thread cannot be given together");
+      }
+      command.scope = scope;
+    } else if (a == L"--seconds") {
+      const auto text = value();
+      const auto n = text ? NumberFromText(*text) : std::nullopt;
+      if (!n || *n == 0 || *n > 86400) return fail(L"--seconds needs a number of seconds, 1 to 86400");
+      command.seconds = *n;
     } else if (a.size() > 2 && a.rfind(L"--", 0) == 0) {
       return fail(L"unknown option '" + a + L"'");
     } else {
@@ -150,10 +167,16 @@ Parsed ParseCommandLine(const std::vector<std::wstring>& args) {
       command.file = operands[0];
       command.secondFile = operands[1];
       break;
+    case V::Log:
+      if (!need(1, 1)) return fail(L"'log' needs one HANDLE");
+      if (!handle(operands[0])) return fail(L"'" + operands[0] + L"' is not a window handle");
+      break;
   }
-  if (command.json && command.verb != V::List && command.verb != V::Props) {
-    return fail(L"--json is for 'list' and 'props'");
+  if (command.json && command.verb != V::List && command.verb != V::Props && command.verb != V::Log) {
+    return fail(L"--json is for 'list', 'props' and 'log'");
   }
+  const bool logOptions = command.scope != msglog::Scope::Window || command.seconds != 0;
+  if (logOptions && command.verb != V::Log) return fail(L"--children, --thread and --seconds are for 'log'");
   parsed.command = std::move(command);
   return parsed;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "contract/MessageRing.h"
 #include "winsys/WindowSystem.h"
 
 namespace orvane::cli {
@@ -18,7 +19,7 @@ enum ExitCode : int { kDone = 0, kUsage = 1, kNoWindow = 2, kNoAnswer = 3 };
 extern const wchar_t kUsageText[];
 
 struct Command {
-  enum class Verb { Help, List, Props, Send, Show, Hide, Enable, Disable, Caption, Alpha, Snapshot, Diff };
+  enum class Verb { Help, List, Props, Send, Show, Hide, Enable, Disable, Caption, Alpha, Snapshot, Diff, Log };
   Verb verb = Verb::Help;
   bool json = false;
   int depth = 0;  // levels listed; 0: every level
@@ -29,6 +30,8 @@ struct Command {
   std::wstring text;  // caption
   int alpha = 255;
   std::wstring file, secondFile;
+  msglog::Scope scope = msglog::Scope::Window;  // log
+  std::uint32_t seconds = 0;                     // log: 0 until Ctrl+C
 };
 
 struct Parsed {

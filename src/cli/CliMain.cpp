@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,7 +12,9 @@
 #include "cli/CliCommand.h"
 #include "facts/DesktopReading.h"
 #include "commands/IntegerText.h"
+#include "commands/MessageLogSession.h"
 #include "commands/MessageSender.h"
+#include "common/AppError.h"
 #include "commands/MessageTable.h"
 #include "commands/WindowVerbs.h"
 #include "model/PropertyRows.h"
@@ -161,6 +164,70 @@ int SendCommand(Win32WindowSystem& windows, const Command& c, StandardOutput& ou
   return Fail(kNoWindow, L"window " + std::to_wstring(static_cast<std::uint32_t>(c.window)) + L" not found");
 }
 
+// Set by Ctrl+C (or the console closing); the log loop sees it within one poll.
+std::atomic<bool> stopLogging{false};
+
+BOOL WINAPI StopLogging(DWORD) {
+  stopLogging = true;
+  return TRUE;
+}
+
+int LogCommand(const Command& c, StandardOutput& out) {
+  const std::wstring handleText = std::to_wstring(static_cast<std::uint32_t>(c.window));
+  const HWND window = ToHwnd(c.window);
+  if (!IsWindow(window)) return Fail(kNoWindow, L"window " + handleText + L" not found");
+  std::optional<MessageLogSession> session;
+  try {
+    session.emplace(c.window, c.scope);
+  } catch (const AppError& e) {
+    if (!IsWindow(window)) return Fail(kNoWindow, L"window " + handleText + L" has gone");
+    return Fail(kUsage, e.Message());
+  }
+  stopLogging = false;
+  SetConsoleCtrlHandler(StopLogging, TRUE);
+  const ULONGLONG deadline = c.seconds == 0 ? 0 : GetTickCount64() + c.seconds * 1000ULL;
+  std::vector<LoggedMessage> messages;
+  LogState last = LogState::Waiting;
+  // Writes what the ring holds; false once standard output fails.
+  auto drain = [&]() {
+    messages.clear();
+    session->Take(messages);
+    std::string lines;
+    for (const LoggedMessage& message : messages) {
+      lines += c.json ? JsonLine(message) : ToUtf8(TextLine(message));
+      lines += '\n';
+    }
+    if (!lines.empty()) out.Bytes(lines);
+    return out.Error().empty();
+  };
+  for (;;) {
+    // The responsiveness probes' answers come with this thread's messages.
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    if (!drain()) break;
+    const LogState state = session->State();
+    if (state == LogState::Ended || state == LogState::WindowGone) {
+      drain();
+      Fail(kDone, StateText(state));
+      break;
+    }
+    if (state != last && (state == LogState::NotResponding || last == LogState::NotResponding)) {
+      Fail(kDone, StateText(state));
+    }
+    last = state;
+    if (stopLogging || (deadline != 0 && GetTickCount64() >= deadline)) {
+      drain();
+      break;
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+  }
+  const std::uint64_t dropped = session->Dropped();
+  session.reset();  // the hooks go before anything else is said
+  SetConsoleCtrlHandler(StopLogging, FALSE);
+  if (dropped != 0) Fail(kDone, std::to_wstring(dropped) + L" messages dropped");
+  return kDone;
+}
+
 int Run(const Command& c, StandardOutput& out) {
   using V = Command::Verb;
   Win32WindowSystem windows;
@@ -208,6 +275,7 @@ int Run(const Command& c, StandardOutput& out) {
       return kDone;
     }
     case V::Send: return SendCommand(windows, c, out);
+    case V::Log: return LogCommand(c, out);
     case V::Show: return acted(Execute(windows, Verb::Show, c.window));
     case V::Hide: return acted(Execute(windows, Verb::Hide, c.window));
     case V::Enable: return acted(Execute(windows, Verb::Enable, c.window));

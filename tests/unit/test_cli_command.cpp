@@ -104,6 +104,58 @@ TEST(CliCommandTest, SendTakesAListedMessageOrANumberAndRefusesAnyOtherWord) {
   }
 }
 
+// log takes one window, a scope (the window alone by default), a time and JSON lines;
+// its options belong to it alone, and the two wider scopes exclude each other.
+TEST(CliCommandTest, LogTakesAWindowItsScopeATimeAndJson) {
+  using msglog::Scope;
+  struct Case {
+    const wchar_t* line;
+    Scope scope;
+    std::uint32_t seconds;
+    bool json;
+  } accepted[] = {
+      {L"log 198244", Scope::Window, 0, false},
+      {L"log 198244 --children", Scope::WithChildren, 0, false},
+      {L"log --thread 198244 --seconds 2 --json", Scope::Thread, 2, true},
+      {L"log 198244 --children --children", Scope::WithChildren, 0, false},
+      {L"log 198244 --seconds 86400", Scope::Window, 86400, false},
+  };
+  for (const Case& c : accepted) {
+    SCOPED_TRACE(::testing::PrintToString(std::wstring(c.line)));
+    const Parsed parsed = ParseCommandLine(Split(c.line));
+    ASSERT_TRUE(parsed.command) << ::testing::PrintToString(parsed.error);
+    EXPECT_EQ(parsed.command->verb, Command::Verb::Log);
+    EXPECT_EQ(parsed.command->window, 198244u);
+    EXPECT_EQ(parsed.command->scope, c.scope);
+    EXPECT_EQ(parsed.command->seconds, c.seconds);
+    EXPECT_EQ(parsed.command->json, c.json);
+  }
+  EXPECT_EQ(ParseCommandLine(Split(L"log $FFFF0010")).command->window,
+            static_cast<WindowHandle>(static_cast<std::intptr_t>(static_cast<std::int32_t>(0xFFFF0010u))));
+
+  const wchar_t* refused[] = {L"log",
+                              L"log 0",
+                              L"log 5 6",
+                              L"log notahandle",
+                              L"log 5 --children --thread",
+                              L"log 5 --thread --children",
+                              L"log 5 --seconds",
+                              L"log 5 --seconds 0",
+                              L"log 5 --seconds 86401",
+                              L"log 5 --seconds -1",
+                              L"log 5 --seconds two",
+                              L"props 5 --children",
+                              L"list --thread",
+                              L"hide 5 --seconds 3"};
+  for (const wchar_t* line : refused) {
+    SCOPED_TRACE(::testing::PrintToString(std::wstring(line)));
+    const Parsed parsed = ParseCommandLine(Split(line));
+    EXPECT_FALSE(parsed.command);
+    EXPECT_FALSE(parsed.error.empty());
+    EXPECT_EQ(parsed.error.find(L'\n'), std::wstring::npos);
+  }
+}
+
 // Output that did not all arrive must not pass for success: short writes are continued
 // where they stopped, a failed or stalled one ends the writing with false.
 TEST(CliCommandTest, WriteAllContinuesShortWritesAndStopsAtAFailure) {

@@ -1,0 +1,240 @@
+// orvanelog.dll: runs inside the logged program, on the hooked thread. Each hook procedure
+// copies one fixed-size record of the message into the ring that the reader created for
+// this thread and returns at once: it never waits, never sends a message and allocates
+// nothing per message, so the logged program never waits for Orvane. The ring's numbers
+// are not trusted: anyone in the session can write the mapping.
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <initializer_list>
+#include <new>
+
+#include "contract/MessageRing.h"
+
+using namespace orvane::msglog;
+
+namespace {
+
+// One thread's view of its ring. Kept in a list for the whole run of the library so that
+// every view is unmapped when the library goes, whichever thread mapped it.
+struct ThreadRing {
+  std::atomic<Ring*> ring{nullptr};
+  // Held as long as the view: a named mapping loses its name with its last handle, and a
+  // log started again on this thread must find this same ring, not make a second one.
+  HANDLE mapping = nullptr;
+  ULONGLONG lastLook = 0;  // when the ring was last looked for and not found
+  ThreadRing* next = nullptr;
+};
+
+DWORD tlsSlot = TLS_OUT_OF_INDEXES;
+std::atomic<ThreadRing*> rings{nullptr};
+
+// A ring that was not there is looked for again at most this often, so that a log started
+// later on a thread that ran the hooks before finds its ring.
+constexpr ULONGLONG kLookAgainMs = 500;
+
+void Unmap(ThreadRing& entry) {
+  if (Ring* ring = entry.ring.exchange(nullptr)) {
+    ::UnmapViewOfFile(ring);
+    ::CloseHandle(entry.mapping);
+    entry.mapping = nullptr;
+  }
+}
+
+Ring* OpenRing(HANDLE& mapping) {
+  wchar_t name[64];
+  std::size_t length = 0;
+  for (const wchar_t* p = kRingNamePrefix; *p != 0; ++p) name[length++] = *p;
+  wchar_t digits[16];
+  std::size_t count = 0;
+  for (DWORD id = ::GetCurrentThreadId(); count == 0 || id != 0; id /= 10) digits[count++] = static_cast<wchar_t>(L'0' + id % 10);
+  while (count > 0) name[length++] = digits[--count];
+  name[length] = 0;
+  mapping = ::OpenFileMappingW(FILE_MAP_READ | FILE_MAP_WRITE, FALSE, name);
+  if (mapping == nullptr) return nullptr;
+  // A mapping smaller than a ring cannot be mapped at a ring's size.
+  void* view = ::MapViewOfFile(mapping, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, sizeof(Ring));
+  if (view == nullptr) {
+    ::CloseHandle(mapping);
+    mapping = nullptr;
+  }
+  return static_cast<Ring*>(view);
+}
+
+// The calling thread's ring, opened at its first call; nullptr when it has none.
+Ring* ThisThreadRing() {
+  if (tlsSlot == TLS_OUT_OF_INDEXES) return nullptr;
+  auto* entry = static_cast<ThreadRing*>(::TlsGetValue(tlsSlot));
+  if (entry == nullptr) {
+    void* memory = ::HeapAlloc(::GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(ThreadRing));
+    if (memory == nullptr) return nullptr;
+    entry = new (memory) ThreadRing;
+    ::TlsSetValue(tlsSlot, entry);
+    entry->next = rings.load();
+    while (!rings.compare_exchange_weak(entry->next, entry)) {
+    }
+  } else if (Ring* ring = entry->ring.load(std::memory_order_relaxed)) {
+    return ring;
+  } else if (::GetTickCount64() - entry->lastLook < kLookAgainMs) {
+    return nullptr;
+  }
+  Ring* ring = OpenRing(entry->mapping);
+  if (ring == nullptr) {
+    entry->lastLook = ::GetTickCount64();
+    return nullptr;
+  }
+  entry->ring.store(ring);
+  return ring;
+}
+
+std::uint64_t Bits(std::uintptr_t value) { return static_cast<std::uint64_t>(value); }
+std::uint64_t Bits(HWND window) { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(window)); }
+
+// Copies a null-terminated text, at most kTextChars of it.
+void CopyText(Record& record, const wchar_t* text) {
+  std::uint32_t length = 0;
+  while (length < kTextChars && text[length] != 0) {
+    record.text[length] = static_cast<char16_t>(text[length]);
+    ++length;
+  }
+  record.textLength = static_cast<std::uint16_t>(length);
+  record.textCut = length == kTextChars && text[length] != 0 ? 1 : 0;
+  record.detail = Detail::Text;
+}
+
+// What the parameters point to, read while they are valid: during the send, or at its
+// return. Posted messages carry no pointers worth following.
+void ReadDetail(Record& record, UINT message, WPARAM wParam, LPARAM lParam, LRESULT result) {
+  if (lParam == 0) return;
+  const auto values = [&record](std::initializer_list<std::int64_t> list) {
+    std::size_t i = 0;
+    for (std::int64_t v : list) record.values[i++] = v;
+  };
+  switch (message) {
+    case WM_SETTEXT:
+      if (record.kind == Kind::Sent) CopyText(record, reinterpret_cast<const wchar_t*>(lParam));
+      break;
+    case WM_GETTEXT: {
+      if (record.kind != Kind::Returned || wParam == 0 || result <= 0) break;
+      // The program wrote `result` characters, and at most wParam - 1 of them fit.
+      const std::uint64_t wrote = static_cast<std::uint64_t>(result);
+      const std::uint64_t fit = std::min<std::uint64_t>(wrote, static_cast<std::uint64_t>(wParam) - 1);
+      const std::uint32_t length = static_cast<std::uint32_t>(std::min<std::uint64_t>(fit, kTextChars));
+      const auto* text = reinterpret_cast<const wchar_t*>(lParam);
+      for (std::uint32_t i = 0; i < length; ++i) record.text[i] = static_cast<char16_t>(text[i]);
+      record.textLength = static_cast<std::uint16_t>(length);
+      record.textCut = fit > kTextChars ? 1 : 0;
+      record.detail = Detail::Text;
+      break;
+    }
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      values({static_cast<std::int64_t>(Bits(header->hwndFrom)), static_cast<std::int64_t>(header->idFrom),
+              static_cast<std::int64_t>(static_cast<std::int32_t>(header->code))});
+      record.detail = Detail::Notify;
+      break;
+    }
+    case WM_WINDOWPOSCHANGING:
+    case WM_WINDOWPOSCHANGED: {
+      const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+      values({pos->x, pos->y, pos->cx, pos->cy, static_cast<std::int64_t>(pos->flags),
+              static_cast<std::int64_t>(Bits(pos->hwndInsertAfter))});
+      record.detail = Detail::WindowPos;
+      break;
+    }
+    case WM_SIZING:
+    case WM_MOVING: {
+      const auto* rect = reinterpret_cast<const RECT*>(lParam);
+      values({rect->left, rect->top, rect->right, rect->bottom});
+      record.detail = Detail::Rect;
+      break;
+    }
+    default: break;
+  }
+}
+
+void Log(Kind kind, HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT result) {
+  Ring* ring = ThisThreadRing();
+  if (ring == nullptr) return;
+  RingHeader& header = ring->header;
+  if (header.magic != kMagic || header.version != kVersion) return;
+  if (header.taken.load(std::memory_order_relaxed) == 0) header.taken.store(1, std::memory_order_release);
+  if (header.active.load(std::memory_order_acquire) == 0) return;
+  if (header.scope == Scope::Window && header.window != Bits(window)) return;
+  // This thread is the ring's only writer.
+  const std::uint32_t written = header.written.load(std::memory_order_relaxed);
+  const std::uint32_t read = header.read.load(std::memory_order_acquire);
+  if (written - read >= kCapacity) {
+    header.dropped.fetch_add(1, std::memory_order_relaxed);
+    return;
+  }
+  Record& record = ring->records[written & (kCapacity - 1)];
+  LARGE_INTEGER now;
+  ::QueryPerformanceCounter(&now);
+  record.time = static_cast<std::uint64_t>(now.QuadPart);
+  record.window = Bits(window);
+  record.wParam = Bits(static_cast<std::uintptr_t>(wParam));
+  record.lParam = Bits(static_cast<std::uintptr_t>(lParam));
+  record.result = kind == Kind::Returned ? Bits(static_cast<std::uintptr_t>(result)) : 0;
+  for (std::int64_t& value : record.values) value = 0;
+  record.message = message;
+  record.kind = kind;
+  record.detail = Detail::None;
+  record.textLength = 0;
+  record.textCut = 0;
+  record.reserved = 0;
+  if (kind != Kind::Posted) ReadDetail(record, message, wParam, lParam, result);
+  header.written.store(written + 1, std::memory_order_release);
+}
+
+}  // namespace
+
+extern "C" {
+
+__declspec(dllexport) LRESULT CALLBACK OrvaneLogCallWndProc(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION && lParam != 0) {
+    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    Log(Kind::Sent, sent->hwnd, sent->message, sent->wParam, sent->lParam, 0);
+  }
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+__declspec(dllexport) LRESULT CALLBACK OrvaneLogCallWndRetProc(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION && lParam != 0) {
+    const auto* returned = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    Log(Kind::Returned, returned->hwnd, returned->message, returned->wParam, returned->lParam, returned->lResult);
+  }
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+__declspec(dllexport) LRESULT CALLBACK OrvaneLogGetMsgProc(int code, WPARAM wParam, LPARAM lParam) {
+  // A message only looked at (PM_NOREMOVE) is seen again when it is taken.
+  if (code == HC_ACTION && wParam == PM_REMOVE && lParam != 0) {
+    const auto* posted = reinterpret_cast<const MSG*>(lParam);
+    Log(Kind::Posted, posted->hwnd, posted->message, posted->wParam, posted->lParam, 0);
+  }
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // extern "C"
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+  switch (reason) {
+    case DLL_PROCESS_ATTACH:
+      tlsSlot = ::TlsAlloc();
+      break;
+    case DLL_THREAD_DETACH:
+      if (tlsSlot != TLS_OUT_OF_INDEXES) {
+        if (auto* entry = static_cast<ThreadRing*>(::TlsGetValue(tlsSlot))) Unmap(*entry);
+      }
+      break;
+    case DLL_PROCESS_DETACH:
+      for (ThreadRing* entry = rings.load(); entry != nullptr; entry = entry->next) Unmap(*entry);
+      if (tlsSlot != TLS_OUT_OF_INDEXES) ::TlsFree(tlsSlot);
+      break;
+    default: break;
+  }
+  return TRUE;
+}
