@@ -14,6 +14,8 @@ namespace orvane {
 const std::vector<ToolWindowEntry>& ToolWindows() {
   // One row per tool window: {menu text, how to make it}.
   static const std::vector<ToolWindowEntry> rows = {
+      {kMenuLogMessages,
+       [](WindowTools&) -> std::unique_ptr<ToolWindow> { return std::make_unique<MessageLogWindow>(); }},
   };
   return rows;
 }
