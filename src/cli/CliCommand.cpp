@@ -19,6 +19,9 @@ const wchar_t kUsageText[] =
     L"  alpha N HANDLE                            0-254 translucent, 255 opaque\n"
     L"  snapshot FILE                             the desktop as JSON (- for standard output)\n"
     L"  diff A.json B.json                        windows created, destroyed and changed\n"
+    L"  journal [--seconds N] [--json]            every window created, destroyed, renamed, shown,\n"
+    L"                                            hidden or activated, a line each, until N seconds\n"
+    L"                                            pass or Ctrl+C (needs vorlhokapp.exe beside it)\n"
     L"HANDLE: decimal as Orvane shows it, or hex (0x1F, $1F). QUERY: as Orvane's find bar.\n"
     L"Exit codes: 0 done, 1 usage, or a file or the output that cannot be read or written,\n"
     L"2 window not found or gone, 3 no answer in time.\n";
@@ -35,7 +38,8 @@ constexpr Verbs kVerbs[] = {{L"list", Command::Verb::List},       {L"props", Com
                             {L"disable", Command::Verb::Disable}, {L"caption", Command::Verb::Caption},
                             {L"alpha", Command::Verb::Alpha},     {L"snapshot", Command::Verb::Snapshot},
                             {L"diff", Command::Verb::Diff},       {L"help", Command::Verb::Help},
-                            {L"--help", Command::Verb::Help},     {L"/?", Command::Verb::Help}};
+                            {L"--help", Command::Verb::Help},     {L"/?", Command::Verb::Help},
+                            {L"journal", Command::Verb::Journal}};
 
 // A listed name, a list item or integer text. The window's message box sends 0 for any
 // other text; here that would send a message nobody meant, so it is refused instead.
@@ -89,6 +93,11 @@ Parsed ParseCommandLine(const std::vector<std::wstring>& args) {
       const auto n = text ? NumberFromText(*text) : std::nullopt;
       if (!n || *n == 0 || *n > 600000) return fail(L"--timeout needs milliseconds, 1 to 600000");
       command.timeoutMs = static_cast<std::uint32_t>(*n);
+    } else if (a == L"--seconds") {
+      const auto text = value();
+      const auto n = text ? NumberFromText(*text) : std::nullopt;
+      if (!n || *n == 0 || *n > 1000000) return fail(L"--seconds needs a number of seconds, 1 to 1000000");
+      command.seconds = *n;
     } else if (a.size() > 2 && a.rfind(L"--", 0) == 0) {
       return fail(L"unknown option '" + a + L"'");
     } else {
@@ -107,6 +116,7 @@ Parsed ParseCommandLine(const std::vector<std::wstring>& args) {
   switch (command.verb) {
     case V::Help:
     case V::List:
+    case V::Journal:
       if (!need(0, 0)) return fail(L"'" + args[0] + L"' takes no operands");
       break;
     case V::Props:
@@ -151,9 +161,10 @@ Parsed ParseCommandLine(const std::vector<std::wstring>& args) {
       command.secondFile = operands[1];
       break;
   }
-  if (command.json && command.verb != V::List && command.verb != V::Props) {
-    return fail(L"--json is for 'list' and 'props'");
+  if (command.json && command.verb != V::List && command.verb != V::Props && command.verb != V::Journal) {
+    return fail(L"--json is for 'list', 'props' and 'journal'");
   }
+  if (command.seconds != 0 && command.verb != V::Journal) return fail(L"--seconds is for 'journal'");
   parsed.command = std::move(command);
   return parsed;
 }

@@ -18,7 +18,7 @@ enum ExitCode : int { kDone = 0, kUsage = 1, kNoWindow = 2, kNoAnswer = 3 };
 extern const wchar_t kUsageText[];
 
 struct Command {
-  enum class Verb { Help, List, Props, Send, Show, Hide, Enable, Disable, Caption, Alpha, Snapshot, Diff };
+  enum class Verb { Help, List, Props, Send, Show, Hide, Enable, Disable, Caption, Alpha, Snapshot, Diff, Journal };
   Verb verb = Verb::Help;
   bool json = false;
   int depth = 0;  // levels listed; 0: every level
@@ -29,6 +29,7 @@ struct Command {
   std::wstring text;  // caption
   int alpha = 255;
   std::wstring file, secondFile;
+  std::uint32_t seconds = 0;  // journal: how long to stream; 0: until Ctrl+C
 };
 
 struct Parsed {

@@ -46,8 +46,8 @@ std::optional<JournalEvent> JournalEventOf(DesktopEvent::Kind kind) {
 
 std::wstring TimeOfDayText(std::uint32_t timeMs) {
   const std::uint32_t ms = timeMs % 1000, seconds = timeMs / 1000;
-  std::wstring text = TwoDigits(seconds / 3600 % 24) + L":" + TwoDigits(seconds / 60 % 60) + L":" +
-                      TwoDigits(seconds % 60) + L".";
+  std::wstring text =
+      TwoDigits(seconds / 3600 % 24) + L":" + TwoDigits(seconds / 60 % 60) + L":" + TwoDigits(seconds % 60) + L".";
   text += static_cast<wchar_t>(L'0' + ms / 100);
   text += TwoDigits(ms % 100);
   return text;
@@ -74,6 +74,26 @@ std::string JournalJsonLine(const JournalEntry& entry) {
   line["pid"] = entry.pid;
   line["exe"] = ToUtf8(entry.exe);
   return line.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+namespace {
+
+std::wstring Thousands(std::uint64_t value) {
+  std::wstring digits = std::to_wstring(value), text;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text += L',';
+    text += digits[i];
+  }
+  return text;
+}
+
+}  // namespace
+
+std::wstring JournalCountText(const DesktopJournal& journal) {
+  const std::wstring total = Thousands(journal.Size()) + (journal.Size() == 1 ? L" event" : L" events");
+  std::wstring text = journal.Filtering() ? Thousands(journal.ViewSize()) + L" of " + total + L" shown" : total;
+  if (journal.Dropped() > 0) text += L", " + Thousands(journal.Dropped()) + L" older ones let go";
+  return text;
 }
 
 const JournalEntry* DesktopJournal::Add(const DesktopEvent& event, const WindowSighting& sighting,

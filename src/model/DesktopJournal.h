@@ -54,6 +54,11 @@ std::wstring JournalLine(const JournalEntry& entry);
 // it, a number), class, caption, pid, exe (the image path).
 std::string JournalJsonLine(const JournalEntry& entry);
 
+class DesktopJournal;
+// The count as a status line says it: "1,234 events", "12 of 1,234 events shown", and
+// ", 56 older ones let go" when the limit let any go.
+std::wstring JournalCountText(const DesktopJournal& journal);
+
 class DesktopJournal {
  public:
   static constexpr std::size_t kDefaultLimit = 100000;

@@ -99,8 +99,8 @@ TEST(DesktopJournal, TheFilterTakesTheFindBarsQueryAndFollowsNewAndDroppedEntrie
       {L"pid:11", {0x3066C, 0x3066C}},
       {L"0x3066C", {0x3066C, 0x3066C}},
       {L"nothing-like-it", {}},
-      {L"", {0x3066C, 20, 0x3066C}},       // empty: everything
-      {L"pid:", {0x3066C, 20, 0x3066C}},   // unreadable: everything, the caller says why
+      {L"", {0x3066C, 20, 0x3066C}},      // empty: everything
+      {L"pid:", {0x3066C, 20, 0x3066C}},  // unreadable: everything, the caller says why
   };
   for (const Case& c : cases) {
     journal.SetFilter(ParseQuery(c.query));
@@ -111,14 +111,26 @@ TEST(DesktopJournal, TheFilterTakesTheFindBarsQueryAndFollowsNewAndDroppedEntrie
   }
 
   journal.SetFilter(ParseQuery(L"class:edit"));
-  journal.Add(Event(Kind::Created, 21), Seen(L"Edit", L"", 12), 4);     // matches: joins the view
-  journal.Add(Event(Kind::Created, 22), Seen(L"Button", L"", 12), 5);   // drops the first Notepad entry
+  journal.Add(Event(Kind::Created, 21), Seen(L"Edit", L"", 12), 4);    // matches: joins the view
+  journal.Add(Event(Kind::Created, 22), Seen(L"Button", L"", 12), 5);  // drops the first Notepad entry
   EXPECT_EQ(journal.ViewSize(), 2u);
   EXPECT_EQ(journal.TakeViewDropped(), 0u);
-  journal.Add(Event(Kind::Created, 23), Seen(L"Button", L"", 12), 6);   // drops Edit 20, the view's first
+  journal.Add(Event(Kind::Created, 23), Seen(L"Button", L"", 12), 6);  // drops Edit 20, the view's first
   ASSERT_EQ(journal.ViewSize(), 1u);
   EXPECT_EQ(journal.ViewAt(0).window, 21);
   EXPECT_EQ(journal.TakeViewDropped(), 1u);
+}
+
+TEST(DesktopJournal, CountTextSaysWhatIsShownAndWhatWasLetGo) {
+  DesktopJournal journal(1500);
+  EXPECT_EQ(JournalCountText(journal), L"0 events");
+  journal.Add(Event(Kind::Created, 1), Seen(L"Edit", L""), 0);
+  EXPECT_EQ(JournalCountText(journal), L"1 event");
+  for (WindowHandle w = 2; w <= 1600; ++w)
+    journal.Add(Event(Kind::Created, w), Seen(L"Button", L""), 0);
+  EXPECT_EQ(JournalCountText(journal), L"1,500 events, 100 older ones let go");
+  journal.SetFilter(ParseQuery(L"0x640"));  // window 1600
+  EXPECT_EQ(JournalCountText(journal), L"1 of 1,500 events shown, 100 older ones let go");
 }
 
 TEST(DesktopJournal, TimeOfDayText) {
@@ -131,8 +143,8 @@ TEST(DesktopJournal, TimeOfDayText) {
 TEST(DesktopJournal, LinesOfTextAndJson) {
   // A handle the system sign-extended: shown as its low 32 bits, as labels show it.
   const auto handle = static_cast<WindowHandle>(static_cast<std::intptr_t>(static_cast<std::int32_t>(0x80001234u)));
-  const JournalEntry entry{47109042,  JournalEvent::CaptionChanged, handle, L"Cls", L"\u65e5\u672c \"q\"", 4711,
-                           L"C:\\Program Files\\App\\app.exe"};
+  const JournalEntry entry{47109042, JournalEvent::CaptionChanged,      handle, L"Cls", L"\u65e5\u672c \"q\"",
+                           4711,     L"C:\\Program Files\\App\\app.exe"};
   EXPECT_EQ(JournalLine(entry),
             L"13:05:09.042  caption changed  \u65e5\u672c \"q\"(Cls)[2147488308]  pid 4711  app.exe");
 
