@@ -10,12 +10,9 @@
 
 namespace orvane {
 
-namespace {
-
 // comdlg32 is loaded when the dialog is first wanted: linked at start, it and what it
 // loads (shell32 and its companions) would add megabytes to every run's working set for
 // a dialog most runs never open. From the system folder only.
-using GetSaveFileNameFn = BOOL(WINAPI*)(OPENFILENAMEW*);
 GetSaveFileNameFn SaveDialog() {
   static const GetSaveFileNameFn dialog = [] {
     HMODULE library = LoadLibraryExW(L"comdlg32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
@@ -25,8 +22,6 @@ GetSaveFileNameFn SaveDialog() {
   }();
   return dialog;
 }
-
-}  // namespace
 
 void SaveSnapshot(HWND owner, WindowSystem& windows, WindowFacts& facts, WindowHandle root) {
   wchar_t path[MAX_PATH] = L"snapshot.json";

@@ -1,5 +1,6 @@
 #include "app/WindowTools.h"
 
+#include "app/DesktopJournalWindow.h"
 #include "app/SnapshotSaving.h"
 
 #include "commands/WindowVerbs.h"
@@ -12,7 +13,9 @@ namespace orvane {
 
 const std::vector<ToolWindowEntry>& ToolWindows() {
   // One row per tool window: {menu text, how to make it}.
-  static const std::vector<ToolWindowEntry> rows = {};
+  static const std::vector<ToolWindowEntry> rows = {
+      {kMenuDesktopJournal, MakeDesktopJournal},
+  };
   return rows;
 }
 
@@ -167,6 +170,19 @@ void WindowTools::OpenTool(std::size_t row, WindowHandle window) {
   std::unique_ptr<ToolWindow>& tool = toolWindows_[row];
   if (!tool) tool = ToolWindows()[row].make(*this);
   tool->Open(main_, window);
+}
+
+void WindowTools::OpenTool(std::wstring_view menuText, WindowHandle window) {
+  const auto& rows = ToolWindows();
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    if (rows[row].menuText == menuText) OpenTool(row, window);
+  }
+}
+
+void WindowTools::WatcherEvent(const DesktopEvent& event) {
+  for (const std::unique_ptr<ToolWindow>& tool : toolWindows_) {
+    if (tool) tool->OnDesktopEvent(event);
+  }
 }
 
 void WindowTools::ActOn(WindowHandle window, Verb verb) {
