@@ -68,6 +68,10 @@ void DesktopJournalWindow::OnDestroyed() {
 }
 
 void DesktopJournalWindow::OnDesktopEvent(const DesktopEvent& event) {
+  // The journal's own windows are left out: its status line changes with every entry, and
+  // listing that change would make another entry, for ever.
+  const HWND window = ToHwnd(event.window);
+  if (hwnd_ != nullptr && (window == hwnd_ || IsChild(hwnd_, window))) return;
   // The reading comes first: the window may live only a moment.
   if (RecordEvent(journal_, event) == nullptr || hwnd_ == nullptr || pending_) return;
   pending_ = true;

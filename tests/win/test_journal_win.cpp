@@ -199,6 +199,11 @@ TEST_F(JournalWin, ListsAWindowOfAnotherProcessThatLived300MsWithItsClass) {
   EXPECT_TRUE(GetWindowLongPtrW(list, GWL_STYLE) & LVS_OWNERDATA);
 
   TargetProcess target;
+  // More rows than the list shows at once, so that following its end means something.
+  PostMessageW(target.Frame(), testing::kBurstCreateMessage, 40, 0);
+  PostMessageW(target.Frame(), testing::kBurstDestroyMessage, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) >= 80; }));
+  ASSERT_TRUE(PumpUntil([&] { return BurstWindow(target) == nullptr; }));
   const HWND flash = FlashWindow(target, 300, [&](auto done, DWORD ms) { PumpUntil(done, ms); });
   ASSERT_NE(flash, nullptr);
   std::vector<std::vector<std::wstring>> rows;
@@ -207,6 +212,13 @@ TEST_F(JournalWin, ListsAWindowOfAnotherProcessThatLived300MsWithItsClass) {
     return RowOf(rows, L"created", flash) >= 0 && RowOf(rows, L"destroyed", flash) >= 0;
   })) << rows.size();
   ASSERT_FALSE(IsWindow(flash));
+  // Newest last, and the list follows the end while nobody scrolled up.
+  PumpUntil([] { return false; }, 300);
+  const auto count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  const auto top = static_cast<int>(SendMessageW(list, LVM_GETTOPINDEX, 0, 0));
+  const auto perPage = static_cast<int>(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0));
+  EXPECT_GT(count, perPage);
+  EXPECT_GE(top + perPage, count) << top << " " << perPage << " " << count;
   const int created = RowOf(rows, L"created", flash), destroyed = RowOf(rows, L"destroyed", flash);
   EXPECT_LT(created, destroyed);  // newest last
   for (int row : {created, destroyed}) {
