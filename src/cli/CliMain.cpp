@@ -201,11 +201,6 @@ int JournalCommand(const Command& c, StandardOutput& out) {
     }
     failed = !out.Error().empty();
   };
-  watch.OnConnectionChanged = [&, lost = false](bool connected) mutable {
-    if (!connected) Fail(0, L"the hook application has gone; waiting for it to start again");
-    if (connected && lost) Fail(0, L"the hook application is back");
-    lost = !connected;
-  };
   const std::wstring hookApp = HookAppBesideProgram();
   if (watch.HandlerWindow() == nullptr) {
     return Fail(kNoAnswer, L"the hook application " + hookApp + L" did not start");
@@ -215,6 +210,10 @@ int JournalCommand(const Command& c, StandardOutput& out) {
                 L"the hook application did not take the registration: it takes only the Orvane.exe and "
                 L"orvane-cli.exe of its own folder");
   }
+  // From here on the watcher keeps itself registered; the user hears when events stop.
+  watch.OnConnectionChanged = [](bool connected) {
+    Fail(0, connected ? L"the hook application is back" : L"the hook application has gone; starting it again");
+  };
 
   const DWORD start = GetTickCount();
   const DWORD limitMs = c.seconds == 0 ? INFINITE : c.seconds * 1000;

@@ -299,7 +299,9 @@ TEST_F(JournalWin, TheHookAppTakesOrvaneCliFromItsFolderButNoProgramOfAnotherNam
   CliProcess other(Beside(L"other-cli.exe"), L"journal --seconds 1");
   ASSERT_TRUE(other.Started());
   EXPECT_EQ(other.Wait(20000), 1u);
-  EXPECT_NE(other.Err().find("did not take the registration"), std::string::npos) << other.Err();
+  const std::string refusal = other.Err();
+  EXPECT_NE(refusal.find("did not take the registration"), std::string::npos) << refusal;
+  EXPECT_EQ(std::count(refusal.begin(), refusal.end(), '\n'), 1) << refusal;  // one line
 
   CliProcess cli(Beside(L"orvane-cli.exe"), L"journal --seconds 1");
   ASSERT_TRUE(cli.Started());
