@@ -37,7 +37,7 @@ int wmain(int argc, wchar_t** argv) {
   HWND watcher = CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                  wc.hInstance, nullptr);
   // This program stands in for Orvane.exe: its own windows are the ones that may register.
-  orvane::hook::HookService service(orvane::hook::ProcessImage(GetCurrentProcess()));
+  orvane::hook::HookService service({orvane::hook::ProcessImage(GetCurrentProcess())});
   if (watcher == nullptr || service.Register(watcher) != 1) {
     std::fprintf(stderr, "cannot register a watcher window\n");
     return 1;

@@ -11,7 +11,8 @@ HACCEL Shortcuts() {
                           {FVIRTKEY | FCONTROL, 'F', kShortcutFind},
                           {FVIRTKEY, VK_F3, kShortcutFindNext},
                           {FVIRTKEY | FSHIFT, VK_F3, kShortcutFindPrevious},
-                          {FVIRTKEY | FCONTROL, 'L', kShortcutLogMessages}};
+                          {FVIRTKEY | FCONTROL, 'L', kShortcutLogMessages},
+                          {FVIRTKEY | FCONTROL, 'J', kShortcutJournal}};
   static const HACCEL shortcuts = CreateAcceleratorTableW(table, static_cast<int>(std::size(table)));
   return shortcuts;
 }

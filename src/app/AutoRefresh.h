@@ -31,6 +31,10 @@ class AutoRefresh {
   void Ended(std::uint32_t ms);
   // The tree was updated in place.
   void UpdateEnded(std::uint32_t ms);
+  // Runs first on every event the watcher raises, activations and Orvane's own windows
+  // included, before anything reads the desktop (the desktop journal reads the event's
+  // window while it is still there).
+  std::function<void(const DesktopEvent&)> onWatcherEvent;
   // Runs on every desktop event, before the tree takes it (the Properties window reads again).
   std::function<void(const DesktopEvent&)> onDesktopEvent;
   // Updates and rebuilds so far.

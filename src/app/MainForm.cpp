@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "app/DesktopJournalWindow.h"
 #include "app/FormControls.h"
 
 namespace orvane {
@@ -78,6 +79,7 @@ void TOrvane::Watch(std::unique_ptr<TVorlWatch> watcher) {
     VorlWatchKeyNative(sender, key, info);
   };
   autoRefresh.Watch(*VorlWatch);
+  autoRefresh.onWatcherEvent = [this](const DesktopEvent& event) { tools.WatcherEvent(event); };
   autoRefresh.onDesktopEvent = [this](const DesktopEvent& event) {
     desktopChanged_ = true;
     findBar.DesktopChanged(event);
@@ -155,6 +157,8 @@ LRESULT TOrvane::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
           case kShortcutLogMessages: tools.OpenToolOnSelected(kMenuLogMessages); break;
           default: break;
         }
+      } else if (HIWORD(wParam) == 1 && LOWORD(wParam) == kShortcutJournal) {
+        tools.OpenTool(kMenuDesktopJournal, treePanel.tree.SelectedHandle());
       } else if (LOWORD(wParam) == IDOK) {
         // Enter from the dialog manager: it presses the focused push button.
         HWND focus = GetFocus();

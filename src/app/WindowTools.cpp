@@ -1,6 +1,7 @@
 #include "app/WindowTools.h"
 
 #include "app/MessageLogWindow.h"
+#include "app/DesktopJournalWindow.h"
 #include "app/SnapshotSaving.h"
 
 #include "commands/WindowVerbs.h"
@@ -16,6 +17,7 @@ const std::vector<ToolWindowEntry>& ToolWindows() {
   static const std::vector<ToolWindowEntry> rows = {
       {kMenuLogMessages,
        [](WindowTools&) -> std::unique_ptr<ToolWindow> { return std::make_unique<MessageLogWindow>(); }},
+      {kMenuDesktopJournal, MakeDesktopJournal},
   };
   return rows;
 }
@@ -186,6 +188,19 @@ void WindowTools::OpenTool(std::size_t row, WindowHandle window) {
   std::unique_ptr<ToolWindow>& tool = toolWindows_[row];
   if (!tool) tool = ToolWindows()[row].make(*this);
   tool->Open(main_, window);
+}
+
+void WindowTools::OpenTool(std::wstring_view menuText, WindowHandle window) {
+  const auto& rows = ToolWindows();
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    if (rows[row].menuText == menuText) OpenTool(row, window);
+  }
+}
+
+void WindowTools::WatcherEvent(const DesktopEvent& event) {
+  for (const std::unique_ptr<ToolWindow>& tool : toolWindows_) {
+    if (tool) tool->OnDesktopEvent(event);
+  }
 }
 
 void WindowTools::ActOn(WindowHandle window, Verb verb) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "app/PropertiesWindow.h"
@@ -51,6 +52,9 @@ class ToolWindow {
   virtual ~ToolWindow() = default;
   // Shows the window (made on first use) for `window`, owned by the main window.
   virtual void Open(HWND owner, WindowHandle window) = 0;
+  // Every event the watcher raises, from the moment the window is made, before anything
+  // else of the program handles it.
+  virtual void OnDesktopEvent(const DesktopEvent& /*event*/) {}
 };
 
 struct ToolWindowEntry {
@@ -86,6 +90,10 @@ class WindowTools {
   void SaveSnapshotOf(WindowHandle root);
   // Selects the window's node, listing its top-level window's descendants if needed.
   void Reveal(WindowHandle window);
+  // Opens the tool window of the ToolWindows() row with this menu text (a shortcut's).
+  void OpenTool(std::wstring_view menuText, WindowHandle window);
+  // The watcher raised an event: every tool window made so far gets it.
+  void WatcherEvent(const DesktopEvent& event);
   // Runs the main window's inspector after a state the main window shows has changed.
   std::function<void()> onStateChanged;
   // "Find..." in the menu: opens the find bar.

@@ -23,6 +23,9 @@ const wchar_t kUsageText[] =
     L"                                            the window's messages, one line each, as they come, until\n"
     L"                                            N seconds pass, Ctrl+C, or the window or its program ends;\n"
     L"                                            with its child windows, or its whole thread\n"
+    L"  journal [--seconds N] [--json]            every window created, destroyed, renamed, shown,\n"
+    L"                                            hidden or activated, a line each, until N seconds\n"
+    L"                                            pass or Ctrl+C (needs vorlhokapp.exe beside it)\n"
     L"HANDLE: decimal as Orvane shows it, or hex (0x1F, $1F). QUERY: as Orvane's find bar.\n"
     L"Exit codes: 0 done, 1 usage, or a file or the output that cannot be read or written,\n"
     L"or a window that cannot be logged (why: on standard error),\n"
@@ -40,7 +43,7 @@ constexpr Verbs kVerbs[] = {{L"list", Command::Verb::List},       {L"props", Com
                             {L"disable", Command::Verb::Disable}, {L"caption", Command::Verb::Caption},
                             {L"alpha", Command::Verb::Alpha},     {L"snapshot", Command::Verb::Snapshot},
                             {L"diff", Command::Verb::Diff},       {L"log", Command::Verb::Log},
-                            {L"help", Command::Verb::Help},
+                            {L"journal", Command::Verb::Journal}, {L"help", Command::Verb::Help},
                             {L"--help", Command::Verb::Help},     {L"/?", Command::Verb::Help}};
 
 // A listed name, a list item or integer text. The window's message box sends 0 for any
@@ -124,6 +127,7 @@ Parsed ParseCommandLine(const std::vector<std::wstring>& args) {
   switch (command.verb) {
     case V::Help:
     case V::List:
+    case V::Journal:
       if (!need(0, 0)) return fail(L"'" + args[0] + L"' takes no operands");
       break;
     case V::Props:

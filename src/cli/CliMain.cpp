@@ -21,6 +21,9 @@
 #include "winsys/FileWriting.h"
 #include "facts/Win32WindowFacts.h"
 #include "winsys/Win32WindowSystem.h"
+#include "model/DesktopJournal.h"
+#include "watcher/DesktopJournalRecorder.h"
+#include "watcher/VorlWatch.h"
 
 using namespace orvane;
 using namespace orvane::cli;
@@ -228,6 +231,76 @@ int LogCommand(const Command& c, StandardOutput& out) {
   return kDone;
 }
 
+// Set by Ctrl+C (or the console closing), which the system reports on a thread of its own.
+HANDLE journalStop = nullptr;
+
+BOOL WINAPI StopJournal(DWORD) {
+  SetEvent(journalStop);
+  return TRUE;
+}
+
+// Registers with the hook application beside this program (started when absent) as Orvane
+// does, and writes a line for every desktop event until the time is up or Ctrl+C.
+int JournalCommand(const Command& c, StandardOutput& out) {
+  const UniqueHandle stop(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  if (!stop) return Fail(kUsage, L"cannot wait for Ctrl+C: " + ErrorText(GetLastError()));
+  journalStop = stop.Get();
+  SetConsoleCtrlHandler(StopJournal, TRUE);
+  struct Unhook {
+    ~Unhook() {
+      SetConsoleCtrlHandler(StopJournal, FALSE);
+      journalStop = nullptr;
+    }
+  } unhook;
+
+  // The entries go to the output; the journal keeps what it read of live windows, for
+  // their destroy events.
+  DesktopJournal journal(1);
+  TVorlWatch watch;
+  bool failed = false;
+  watch.onDesktopEvent = [&](const DesktopEvent& event) {
+    const JournalEntry* entry = RecordEvent(journal, event);
+    if (entry == nullptr || failed) return;
+    if (c.json) {
+      out.Bytes(JournalJsonLine(*entry) + "\n");
+    } else {
+      out.Text(JournalLine(*entry) + L"\n");
+    }
+    failed = !out.Error().empty();
+  };
+  const std::wstring hookApp = HookAppBesideProgram();
+  if (watch.HandlerWindow() == nullptr) {
+    return Fail(kNoAnswer, L"the hook application " + hookApp + L" did not start");
+  }
+  if (watch.RegisterWithHandler() != 1) {
+    return Fail(kUsage,
+                L"the hook application did not take the registration: it takes only the Orvane.exe and "
+                L"orvane-cli.exe of its own folder");
+  }
+  // From here on the watcher keeps itself registered; the user hears when events stop.
+  watch.OnConnectionChanged = [](bool connected) {
+    Fail(0, connected ? L"the hook application is back" : L"the hook application has gone; starting it again");
+  };
+
+  const DWORD start = GetTickCount();
+  const DWORD limitMs = c.seconds == 0 ? INFINITE : c.seconds * 1000;
+  for (;;) {
+    MSG msg;
+    while (!failed && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) return kDone;
+      DispatchMessageW(&msg);
+    }
+    if (failed) return kUsage;  // the output has gone: the error says so
+    DWORD wait = INFINITE;
+    if (limitMs != INFINITE) {
+      const DWORD elapsed = GetTickCount() - start;
+      if (elapsed >= limitMs) return kDone;
+      wait = limitMs - elapsed;
+    }
+    if (MsgWaitForMultipleObjects(1, &journalStop, FALSE, wait, QS_ALLINPUT) == WAIT_OBJECT_0) return kDone;
+  }
+}
+
 int Run(const Command& c, StandardOutput& out) {
   using V = Command::Verb;
   Win32WindowSystem windows;
@@ -276,6 +349,7 @@ int Run(const Command& c, StandardOutput& out) {
     }
     case V::Send: return SendCommand(windows, c, out);
     case V::Log: return LogCommand(c, out);
+    case V::Journal: return JournalCommand(c, out);
     case V::Show: return acted(Execute(windows, Verb::Show, c.window));
     case V::Hide: return acted(Execute(windows, Verb::Hide, c.window));
     case V::Enable: return acted(Execute(windows, Verb::Enable, c.window));

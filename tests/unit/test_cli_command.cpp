@@ -53,6 +53,13 @@ TEST(CliCommandTest, ReadsEachCommandWithItsOperandsAndOptions) {
   ASSERT_TRUE(diff.command);
   EXPECT_EQ(diff.command->file, L"a.json");
   EXPECT_EQ(diff.command->secondFile, L"b.json");
+
+  const Parsed journal = ParseCommandLine(Split(L"journal --json --seconds 30"));
+  ASSERT_TRUE(journal.command) << ::testing::PrintToString(journal.error);
+  EXPECT_EQ(journal.command->verb, V::Journal);
+  EXPECT_TRUE(journal.command->json);
+  EXPECT_EQ(journal.command->seconds, 30u);
+  EXPECT_EQ(ParseCommandLine(Split(L"journal")).command->seconds, 0u);  // until Ctrl+C
 }
 
 TEST(CliCommandTest, RefusesWhatItCannotReadInOneLine) {
@@ -74,7 +81,12 @@ TEST(CliCommandTest, RefusesWhatItCannotReadInOneLine) {
                               L"caption 5",
                               L"snapshot",
                               L"diff a.json",
-                              L"hide 5 --json"};
+                              L"hide 5 --json",
+                              L"journal 5",
+                              L"journal --seconds",
+                              L"journal --seconds 0",
+                              L"journal --seconds 1000001",
+                              L"list --seconds 5"};
   for (const wchar_t* line : refused) {
     SCOPED_TRACE(::testing::PrintToString(std::wstring(line)));
     const Parsed parsed = ParseCommandLine(Split(line));

@@ -93,6 +93,17 @@ TEST(HookRegistrations, OnlyLiveWatcherWindowsOfTheProgramBesideOnce) {
   EXPECT_TRUE(regs.Empty());
 }
 
+// Only Orvane and its command line, and only from the hook application's own folder.
+TEST(HookRegistrations, RegistrantProgramsAreOrvaneAndItsCommandLineBesideTheHookApp) {
+  EXPECT_EQ(RegistrantPrograms(L"C:\\Tools\\Orvane\\vorlhokapp.exe"),
+            (std::vector<std::wstring>{L"C:\\Tools\\Orvane\\Orvane.exe", L"C:\\Tools\\Orvane\\orvane-cli.exe"}));
+  EXPECT_EQ(RegistrantPrograms(L"/opt/o/vorlhokapp.exe"),
+            (std::vector<std::wstring>{L"/opt/o/Orvane.exe", L"/opt/o/orvane-cli.exe"}));
+  // An image path that names no folder (the system would not say) admits nobody.
+  EXPECT_TRUE(RegistrantPrograms(L"").empty());
+  EXPECT_TRUE(RegistrantPrograms(L"vorlhokapp.exe").empty());
+}
+
 TEST(HookLifetime, EndsAfterTheLastWindowOrWhenNoneEverRegistered) {
   IdleExit never(1000, 20000, 3000);
   EXPECT_FALSE(never.ShouldEnd(20999));

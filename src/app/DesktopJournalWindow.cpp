@@ -1,0 +1,305 @@
+#include "app/DesktopJournalWindow.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "app/Application.h"
+#include "app/PropertiesWindow.h"
+#include "app/SnapshotSaving.h"
+#include "common/AppError.h"
+#include "model/WindowLabel.h"
+#include "watcher/DesktopJournalRecorder.h"
+#include "winsys/FileWriting.h"
+#include "winsys/Win32WindowSystem.h"
+
+namespace orvane {
+
+namespace {
+
+// The list catches up this often while events come: a burst costs a few updates.
+constexpr UINT_PTR kCatchUpTimer = 1;
+constexpr UINT kCatchUpMs = 100;
+
+// At 96 pixels per inch.
+constexpr int kWidth = 820, kHeight = 420;
+constexpr int kMargin = 6;
+constexpr int kRowHeight = 24;
+constexpr int kLabelWidth = 34, kButtonWidth = 70, kStatusHeight = 18;
+constexpr ListColumn kColumns[] = {{L"Time", 90},     {L"Event", 100}, {L"Handle", 80},  {L"Class", 150},
+                                   {L"Caption", 200}, {L"PID", 60},    {L"Process", 120}};
+
+int Scale(int value, int dpi) { return MulDiv(value, dpi, 96); }
+
+std::wstring TextOf(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+}  // namespace
+
+std::wstring JournalCellText(const JournalEntry& entry, int column) {
+  switch (column) {
+    case kTimeColumn: return TimeOfDayText(entry.timeMs);
+    case kEventColumn: return std::wstring(JournalEventName(entry.event));
+    case kHandleColumn: return HandleText(entry.window);
+    case kClassColumn: return entry.className;
+    case kCaptionColumn: return entry.caption;
+    case kPidColumn: return entry.pid == 0 ? std::wstring() : std::to_wstring(entry.pid);
+    case kExeColumn: return std::wstring(FileNameOf(entry.exe));
+    default: return {};
+  }
+}
+
+std::unique_ptr<ToolWindow> MakeDesktopJournal(WindowTools& tools) {
+  return std::make_unique<DesktopJournalWindow>(tools);
+}
+
+DesktopJournalWindow::~DesktopJournalWindow() {
+  if (hwnd_ != nullptr) DestroyWindow(hwnd_);
+}
+
+void DesktopJournalWindow::OnDestroyed() {
+  list_.Attach(nullptr);
+  filterLabel_ = filter_ = clear_ = save_ = status_ = nullptr;
+}
+
+void DesktopJournalWindow::OnDesktopEvent(const DesktopEvent& event) {
+  // The journal's own windows are left out: its status line changes with every entry, and
+  // listing that change would make another entry, for ever.
+  const HWND window = ToHwnd(event.window);
+  if (hwnd_ != nullptr && (window == hwnd_ || IsChild(hwnd_, window))) return;
+  // The reading comes first: the window may live only a moment.
+  if (RecordEvent(journal_, event) == nullptr || hwnd_ == nullptr || pending_) return;
+  pending_ = true;
+  SetTimer(hwnd_, kCatchUpTimer, kCatchUpMs, nullptr);
+}
+
+void DesktopJournalWindow::Create(HWND owner) {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
+  InitCommonControlsEx(&controls);
+  WNDCLASSEXW wc{};
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = kJournalClass;
+  if (!RegisterClassOnce(wc)) throw std::runtime_error("cannot register the journal window class");
+
+  dpi_ = owner != nullptr ? static_cast<int>(GetDpiForWindow(owner)) : 96;
+  RECT place{0, 0, Scale(kWidth, dpi_), Scale(kHeight, dpi_)};
+  if (hasPlace_) {
+    place = lastPlace_;
+  } else if (RECT ownerRect; owner != nullptr && GetWindowRect(owner, &ownerRect)) {
+    OffsetRect(&place, ownerRect.left, ownerRect.bottom);  // below the main window
+  }
+  place = InsideWorkArea(place);
+  // A control parent whose keys the message loop hands to the dialog manager: Tab moves
+  // between the controls, Esc closes the window.
+  CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT, kJournalClass, kJournalTitle,
+                  WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, place.left, place.top, place.right - place.left,
+                  place.bottom - place.top, owner, nullptr, instance, this);
+  if (hwnd_ == nullptr) throw std::runtime_error("cannot create the journal window");
+  SetPropW(hwnd_, kDialogKeysProperty, reinterpret_cast<HANDLE>(1));
+
+  const auto child = [&](DWORD exStyle, const wchar_t* cls, const wchar_t* text, DWORD style, int id) {
+    return CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, hwnd_,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+  };
+  filterLabel_ = child(0, L"STATIC", L"Filter:", SS_LEFTNOWORDWRAP, -1);
+  filter_ = child(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, kJournalFilterId);
+  clear_ = child(0, L"BUTTON", L"Clear", WS_TABSTOP | BS_PUSHBUTTON, kJournalClearId);
+  save_ = child(0, L"BUTTON", L"Save...", WS_TABSTOP | BS_PUSHBUTTON, kJournalSaveId);
+  list_.Attach(child(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"", WS_TABSTOP | VirtualListView::kStyle, kJournalListId));
+  status_ = child(0, L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS, kJournalStatusId);
+  if (filter_ == nullptr || list_.Handle() == nullptr || status_ == nullptr) {
+    throw std::runtime_error("cannot create the journal's controls");
+  }
+  SendMessageW(filter_, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"words as in Find: class:Edit exe:notepad"));
+  ApplyFont();
+  list_.SetUp(kColumns, dpi_);
+  list_.onCellText = [this](int row, int column) {
+    if (row < 0 || static_cast<std::size_t>(row) >= journal_.ViewSize()) return std::wstring();
+    return JournalCellText(journal_.ViewAt(static_cast<std::size_t>(row)), column);
+  };
+  list_.onActivate = [this](int row) { ActivateRow(row); };
+  LayOut();
+}
+
+void DesktopJournalWindow::ApplyFont() {
+  // The system's message font at the window's DPI.
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (!SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(dpi_)))
+    return;
+  UniqueFont font(CreateFontIndirectW(&metrics.lfMessageFont));
+  for (HWND control : {filterLabel_, filter_, clear_, save_, list_.Handle(), status_}) {
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), TRUE);
+  }
+  font_ = std::move(font);  // the old one goes: no control uses it any more
+}
+
+void DesktopJournalWindow::LayOut() {
+  if (list_.Handle() == nullptr) return;
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  const int margin = Scale(kMargin, dpi_), row = Scale(kRowHeight, dpi_);
+  const int label = Scale(kLabelWidth, dpi_), button = Scale(kButtonWidth, dpi_), status = Scale(kStatusHeight, dpi_);
+  const int width = static_cast<int>(client.right), height = static_cast<int>(client.bottom);
+  const int filterWidth = std::max(0, width - 4 * margin - label - 2 * button - margin);
+  MoveWindow(filterLabel_, margin, margin + Scale(4, dpi_), label, row - Scale(4, dpi_), TRUE);
+  MoveWindow(filter_, margin + label, margin, filterWidth, row, TRUE);
+  MoveWindow(clear_, width - 2 * button - 2 * margin, margin, button, row, TRUE);
+  MoveWindow(save_, width - button - margin, margin, button, row, TRUE);
+  const int listTop = row + 2 * margin;
+  MoveWindow(list_.Handle(), 0, listTop, width, std::max(0, height - listTop - status - margin), TRUE);
+  MoveWindow(status_, margin, height - status - margin / 2, std::max(0, width - 2 * margin), status, TRUE);
+}
+
+void DesktopJournalWindow::Open(HWND owner, WindowHandle /*window*/) {
+  // The whole desktop, whatever row it was opened from.
+  if (hwnd_ == nullptr) Create(owner);
+  ShowEntries();
+  if (!IsWindowVisible(hwnd_)) {
+    // Where it was closed may be off the screen now (another monitor set-up, DPI or work area).
+    RECT r{};
+    if (GetWindowRect(hwnd_, &r)) {
+      const RECT inside = InsideWorkArea(r);
+      if (!EqualRect(&r, &inside)) {
+        SetWindowPos(hwnd_, nullptr, inside.left, inside.top, inside.right - inside.left, inside.bottom - inside.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+    }
+    ShowWindow(hwnd_, SW_SHOW);
+    list_.ScrollToEnd();
+  } else {
+    SetForegroundWindow(hwnd_);
+  }
+}
+
+void DesktopJournalWindow::ShowEntries() {
+  pending_ = false;
+  if (hwnd_ != nullptr) KillTimer(hwnd_, kCatchUpTimer);
+  if (list_.Handle() == nullptr) return;
+  list_.Update(static_cast<int>(journal_.ViewSize()), static_cast<int>(journal_.TakeViewDropped()));
+  SetStatus(notice_);
+}
+
+void DesktopJournalWindow::SetStatus(const std::wstring& text) {
+  std::wstring shown = JournalCountText(journal_);
+  if (!queryError_.empty()) shown = L"The filter cannot be read: " + queryError_ + L". " + shown;
+  if (!text.empty()) shown = text + L"  " + shown;
+  SetWindowTextW(status_, shown.c_str());
+}
+
+void DesktopJournalWindow::FilterChanged() {
+  const WindowQuery query = ParseQuery(TextOf(filter_));
+  queryError_ = query.error;
+  journal_.SetFilter(query);
+  notice_.clear();
+  list_.Update(0, 0);  // a new list: its place starts at the end
+  ShowEntries();
+}
+
+void DesktopJournalWindow::ActivateRow(int row) {
+  if (row < 0 || static_cast<std::size_t>(row) >= journal_.ViewSize()) return;
+  const JournalEntry& entry = journal_.ViewAt(static_cast<std::size_t>(row));
+  const HWND window = ToHwnd(entry.window);
+  DWORD pid = 0;
+  // A handle now naming another process's window is not the one the entry saw.
+  const bool alive =
+      IsWindow(window) && GetWindowThreadProcessId(window, &pid) != 0 && (entry.pid == 0 || pid == entry.pid);
+  const std::wstring label = WindowLabel(entry.caption, entry.className, entry.window);
+  if (!alive) {
+    notice_ = L"The window " + label + L" has gone.";
+  } else {
+    tools_.Reveal(entry.window);
+    notice_ = L"Selected " + label + L" in the tree.";
+  }
+  SetStatus(notice_);
+}
+
+void DesktopJournalWindow::SaveTo(const std::wstring& path) {
+  std::string lines;
+  for (std::size_t row = 0; row < journal_.ViewSize(); ++row) {
+    lines += JournalJsonLine(journal_.ViewAt(row));
+    lines += '\n';
+  }
+  const DWORD failure = WriteWholeFile(path, lines);
+  if (failure != ERROR_SUCCESS) throw AppError(L"Cannot write " + path + L" (error " + std::to_wstring(failure) + L")");
+}
+
+void DesktopJournalWindow::AskAndSave() {
+  const auto path = AskSavePath(hwnd_, {.fileName = L"journal.jsonl",
+                                        .filter = L"JSON lines (*.jsonl)\0*.jsonl\0All files\0*.*\0",
+                                        .extension = L"jsonl",
+                                        .title = L"Save the desktop journal"});
+  if (!path) return;
+  SaveTo(path->path);
+  notice_ = L"Saved " + std::to_wstring(journal_.ViewSize()) + L" events to " + path->path + L".";
+  SetStatus(notice_);
+}
+
+LRESULT DesktopJournalWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_SIZE: LayOut(); return 0;
+    case WM_DPICHANGED: {
+      const int before = dpi_;
+      dpi_ = HIWORD(wParam);
+      ApplyFont();
+      list_.ScaleColumns(before, dpi_);
+      const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      LayOut();
+      return 0;
+    }
+    case WM_TIMER:
+      if (wParam == kCatchUpTimer) ShowEntries();
+      return 0;
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam), code = HIWORD(wParam);
+      if (id == kJournalFilterId && code == EN_CHANGE) FilterChanged();
+      if (id == kJournalClearId && code == BN_CLICKED) {
+        journal_.Clear();
+        notice_.clear();
+        list_.Update(0, 0);
+        ShowEntries();
+      }
+      if (id == kJournalSaveId && code == BN_CLICKED) AskAndSave();
+      if (id == IDOK && lParam == 0) {  // Enter, from the dialog manager
+        const HWND focus = GetFocus();
+        if (focus == list_.Handle()) ActivateRow(list_.FocusedRow());
+        if (focus == clear_ || focus == save_) SendMessageW(focus, BM_CLICK, 0, 0);
+      }
+      if (id == IDCANCEL && lParam == 0) SendMessageW(hwnd_, WM_CLOSE, 0, 0);  // Esc
+      return 0;
+    }
+    case WM_ACTIVATE:
+      // Like a dialog: the keys have a control to go to.
+      if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) {
+        const HWND focus = GetFocus();
+        if (focus == nullptr || !IsChild(hwnd_, focus)) SetFocus(list_.Handle());
+        return 0;
+      }
+      break;
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header != nullptr && header->hwndFrom == list_.Handle()) return list_.OnNotify(*header);
+      return 0;
+    }
+    case WM_CLOSE:
+      // One instance for the whole run: closing hides it (it goes on recording), where it
+      // was is kept.
+      if (GetWindowRect(hwnd_, &lastPlace_)) hasPlace_ = true;
+      ShowWindow(hwnd_, SW_HIDE);
+      return 0;
+    default: break;
+  }
+  return DefWindowProcW(hwnd_, msg, wParam, lParam);
+}
+
+}  // namespace orvane

@@ -1,0 +1,89 @@
+#pragma once
+// The desktop journal window: every desktop event the hook application reports, newest
+// last, with what its window was when the event came (see model/DesktopJournal). A tool
+// window of the tree's menu ("Desktop journal...", Ctrl+J); it shows the whole desktop
+// whatever row it was opened from, and records from the moment it is first opened until
+// Orvane ends, also while closed.
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/WindowTools.h"
+#include "common/Raii.h"
+#include "model/DesktopJournal.h"
+#include "ui/BaseWindow.h"
+#include "ui/VirtualListView.h"
+
+namespace orvane {
+
+inline constexpr wchar_t kMenuDesktopJournal[] = L"Desktop journal...\tCtrl+J";
+inline constexpr wchar_t kJournalClass[] = L"TOrvaneJournal";
+inline constexpr wchar_t kJournalTitle[] = L"Desktop journal";
+// Child ids, for tests and keyboard users alike.
+inline constexpr int kJournalListId = 101;
+inline constexpr int kJournalFilterId = 102;
+inline constexpr int kJournalClearId = 103;
+inline constexpr int kJournalSaveId = 104;
+inline constexpr int kJournalStatusId = 105;
+// The list's columns, in order.
+enum JournalColumn : int {
+  kTimeColumn,
+  kEventColumn,
+  kHandleColumn,
+  kClassColumn,
+  kCaptionColumn,
+  kPidColumn,
+  kExeColumn
+};
+
+// The text of one cell of an entry's row.
+std::wstring JournalCellText(const JournalEntry& entry, int column);
+
+std::unique_ptr<ToolWindow> MakeDesktopJournal(WindowTools& tools);
+
+class DesktopJournalWindow : public BaseWindow<DesktopJournalWindow>, public ToolWindow {
+ public:
+  explicit DesktopJournalWindow(WindowTools& tools) : tools_(tools) {}
+  ~DesktopJournalWindow() override;
+
+  void Open(HWND owner, WindowHandle window) override;
+  void OnDesktopEvent(const DesktopEvent& event) override;
+
+  const DesktopJournal& Journal() const { return journal_; }
+  HWND List() const { return list_.Handle(); }
+  HWND Status() const { return status_; }
+  // Selects the row's window in the tree, or says in the status line that it has gone.
+  void ActivateRow(int row);
+  // The view (what the filter lets through) as JSON lines, to the file.
+  void SaveTo(const std::wstring& path);
+
+  LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+  void OnDestroyed() override;
+
+ private:
+  void Create(HWND owner);
+  void LayOut();
+  void ApplyFont();
+  // The list and the count catch up with the journal.
+  void ShowEntries();
+  void FilterChanged();
+  void AskAndSave();
+  void SetStatus(const std::wstring& text);
+
+  WindowTools& tools_;
+  DesktopJournal journal_;
+  VirtualListView list_;
+  HWND filterLabel_ = nullptr, filter_ = nullptr, clear_ = nullptr, save_ = nullptr, status_ = nullptr;
+  UniqueFont font_;
+  int dpi_ = 96;
+  bool pending_ = false;     // entries came since the list last caught up
+  std::wstring notice_;      // a message for the status line in place of the count
+  std::wstring queryError_;  // why the filter cannot be read
+  // Where the window was when it was closed, for the next time it opens in this run.
+  static inline RECT lastPlace_{};
+  static inline bool hasPlace_ = false;
+};
+
+}  // namespace orvane

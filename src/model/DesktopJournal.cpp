@@ -1,0 +1,176 @@
+#include "model/DesktopJournal.h"
+
+#include <nlohmann/json.hpp>
+
+#include <utility>
+
+#include "model/DesktopDocument.h"
+#include "model/WindowLabel.h"
+
+namespace orvane {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::wstring TwoDigits(std::uint32_t value) {
+  return {static_cast<wchar_t>(L'0' + value / 10 % 10), static_cast<wchar_t>(L'0' + value % 10)};
+}
+
+}  // namespace
+
+std::wstring_view JournalEventName(JournalEvent event) {
+  switch (event) {
+    case JournalEvent::Created: return L"created";
+    case JournalEvent::Destroyed: return L"destroyed";
+    case JournalEvent::CaptionChanged: return L"caption changed";
+    case JournalEvent::Shown: return L"shown";
+    case JournalEvent::Hidden: return L"hidden";
+    case JournalEvent::Activated: return L"activated";
+  }
+  return L"";
+}
+
+std::optional<JournalEvent> JournalEventOf(DesktopEvent::Kind kind) {
+  switch (kind) {
+    case DesktopEvent::Kind::Created: return JournalEvent::Created;
+    case DesktopEvent::Kind::Destroyed: return JournalEvent::Destroyed;
+    case DesktopEvent::Kind::CaptionChanged: return JournalEvent::CaptionChanged;
+    case DesktopEvent::Kind::Shown: return JournalEvent::Shown;
+    case DesktopEvent::Kind::Hidden: return JournalEvent::Hidden;
+    case DesktopEvent::Kind::Activated: return JournalEvent::Activated;
+    case DesktopEvent::Kind::ShellActivated: break;
+  }
+  return std::nullopt;
+}
+
+std::wstring TimeOfDayText(std::uint32_t timeMs) {
+  const std::uint32_t ms = timeMs % 1000, seconds = timeMs / 1000;
+  std::wstring text =
+      TwoDigits(seconds / 3600 % 24) + L":" + TwoDigits(seconds / 60 % 60) + L":" + TwoDigits(seconds % 60) + L".";
+  text += static_cast<wchar_t>(L'0' + ms / 100);
+  text += TwoDigits(ms % 100);
+  return text;
+}
+
+std::wstring JournalLine(const JournalEntry& entry) {
+  std::wstring line = TimeOfDayText(entry.timeMs) + L"  ";
+  std::wstring event(JournalEventName(entry.event));
+  event.resize(17, L' ');  // the longest name and two spaces: the labels line up
+  line += event;
+  line += WindowLabel(entry.caption, entry.className, entry.window);
+  if (entry.pid != 0) line += L"  pid " + std::to_wstring(entry.pid);
+  if (!entry.exe.empty()) line += L"  " + std::wstring(FileNameOf(entry.exe));
+  return line;
+}
+
+std::string JournalJsonLine(const JournalEntry& entry) {
+  Json line;
+  line["time"] = ToUtf8(TimeOfDayText(entry.timeMs));
+  line["event"] = ToUtf8(JournalEventName(entry.event));
+  line["window"] = static_cast<std::uint32_t>(entry.window);
+  line["class"] = ToUtf8(entry.className);
+  line["caption"] = ToUtf8(entry.caption);
+  line["pid"] = entry.pid;
+  line["exe"] = ToUtf8(entry.exe);
+  return line.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+namespace {
+
+std::wstring Thousands(std::uint64_t value) {
+  std::wstring digits = std::to_wstring(value), text;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text += L',';
+    text += digits[i];
+  }
+  return text;
+}
+
+}  // namespace
+
+std::wstring JournalCountText(const DesktopJournal& journal) {
+  const std::wstring total = Thousands(journal.Size()) + (journal.Size() == 1 ? L" event" : L" events");
+  std::wstring text = journal.Filtering() ? Thousands(journal.ViewSize()) + L" of " + total + L" shown" : total;
+  if (journal.Dropped() > 0) text += L", " + Thousands(journal.Dropped()) + L" older ones let go";
+  return text;
+}
+
+const JournalEntry* DesktopJournal::Add(const DesktopEvent& event, const WindowSighting& sighting,
+                                        std::uint32_t timeMs) {
+  const std::optional<JournalEvent> kind = JournalEventOf(event.kind);
+  if (!kind) return nullptr;
+  JournalEntry entry{timeMs, *kind, event.window, {}, {}, 0, {}};
+  const auto known = known_.find(event.window);
+  if (sighting.read) {
+    entry.className = sighting.className;
+    entry.caption = sighting.caption;
+    entry.pid = sighting.pid;
+    entry.exe = sighting.exe;
+    if (*kind != JournalEvent::Destroyed) {
+      if (known != known_.end()) {
+        known->second = sighting;
+      } else {
+        // Only a desktop whose destroy events went missing fills this: start again.
+        if (known_.size() >= kRememberLimit) known_.clear();
+        known_.emplace(event.window, sighting);
+      }
+    }
+  } else if (known != known_.end() && *kind != JournalEvent::Created) {
+    // Gone before it could be read: what it was when last read. Not for a creation,
+    // whose handle may be a former window's.
+    entry.className = known->second.className;
+    entry.caption = known->second.caption;
+    entry.pid = known->second.pid;
+    entry.exe = known->second.exe;
+  }
+  if (*kind == JournalEvent::Destroyed) {
+    known_.erase(event.window);
+  }
+
+  entries_.push_back(std::move(entry));
+  const std::uint64_t seq = firstSeq_ + entries_.size() - 1;
+  if (filtering_ && Passes(entries_.back())) view_.push_back(seq);
+  const JournalEntry* added = &entries_.back();
+  if (entries_.size() > limit_) {
+    entries_.pop_front();
+    ++firstSeq_;
+    ++dropped_;
+    if (!filtering_) {
+      ++viewDropped_;
+    } else if (!view_.empty() && view_.front() < firstSeq_) {
+      view_.pop_front();
+      ++viewDropped_;
+    }
+  }
+  return added;
+}
+
+void DesktopJournal::Clear() {
+  firstSeq_ += entries_.size();
+  entries_.clear();
+  view_.clear();
+  dropped_ = 0;
+  viewDropped_ = 0;
+}
+
+bool DesktopJournal::Passes(const JournalEntry& entry) const {
+  return Matches(query_, {entry.window, entry.pid, entry.caption, entry.className, FileNameOf(entry.exe)});
+}
+
+void DesktopJournal::SetFilter(const WindowQuery& query) {
+  query_ = query;
+  filtering_ = query.Valid() && !query.Empty();
+  view_.clear();
+  viewDropped_ = 0;
+  if (!filtering_) return;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (Passes(entries_[i])) view_.push_back(firstSeq_ + i);
+  }
+}
+
+const JournalEntry& DesktopJournal::ViewAt(std::size_t row) const {
+  return filtering_ ? entries_[static_cast<std::size_t>(view_[row] - firstSeq_)] : entries_[row];
+}
+
+}  // namespace orvane

@@ -1,0 +1,108 @@
+#pragma once
+// The desktop journal: every desktop event in the order it came, with what its window was
+// when the event arrived (class, caption, process), so that a window that lived for a
+// moment still shows what it was. Keeps the last `limit` entries and counts the rest; a
+// destroyed window, which can no longer be read, shows what was last read of it. The view
+// is the entries that match a find-bar query. No <windows.h>.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "contract/DesktopEvent.h"
+#include "model/WindowQuery.h"
+
+namespace orvane {
+
+enum class JournalEvent : std::uint8_t { Created, Destroyed, CaptionChanged, Shown, Hidden, Activated };
+
+// "created", "destroyed", "caption changed", "shown", "hidden", "activated".
+std::wstring_view JournalEventName(JournalEvent event);
+// The journal's kind of a desktop event; none for an event that names no window's change
+// (the shell's window asked for).
+std::optional<JournalEvent> JournalEventOf(DesktopEvent::Kind kind);
+
+// What could be read of a window the moment its event arrived.
+struct WindowSighting {
+  bool read = false;  // false: the window had gone, nothing was read
+  std::wstring className;
+  std::wstring caption;
+  std::uint32_t pid = 0;
+  std::wstring exe;  // the process's image path; empty when the system would not say
+};
+
+struct JournalEntry {
+  std::uint32_t timeMs = 0;  // local time of day, in milliseconds since midnight
+  JournalEvent event = JournalEvent::Created;
+  WindowHandle window = 0;
+  std::wstring className;
+  std::wstring caption;
+  std::uint32_t pid = 0;
+  std::wstring exe;
+};
+
+// "13:05:09.042": hours, minutes, seconds and milliseconds of a time of day.
+std::wstring TimeOfDayText(std::uint32_t timeMs);
+// One line of text: time, event, the window's label (caption(class)[handle]), pid, image
+// file name. No line break.
+std::wstring JournalLine(const JournalEntry& entry);
+// One JSON object, UTF-8, no line break: time, event, window (the handle as labels show
+// it, a number), class, caption, pid, exe (the image path).
+std::string JournalJsonLine(const JournalEntry& entry);
+
+class DesktopJournal;
+// The count as a status line says it: "1,234 events", "12 of 1,234 events shown", and
+// ", 56 older ones let go" when the limit let any go.
+std::wstring JournalCountText(const DesktopJournal& journal);
+
+class DesktopJournal {
+ public:
+  static constexpr std::size_t kDefaultLimit = 100000;
+  // Windows remembered at most; a desktop holds fewer (Wine's about 32,700, Windows'
+  // handle table 65,536), so more means destroy events were missed.
+  static constexpr std::size_t kRememberLimit = 65536;
+
+  explicit DesktopJournal(std::size_t limit = kDefaultLimit) : limit_(limit == 0 ? 1 : limit) {}
+
+  // Adds the event with what was read of its window; a window that could not be read
+  // shows what was last read of it. Nothing for an event the journal does not keep.
+  const JournalEntry* Add(const DesktopEvent& event, const WindowSighting& sighting, std::uint32_t timeMs);
+  // Every entry and the count of dropped ones go; what is known of live windows stays.
+  void Clear();
+
+  std::size_t Size() const { return entries_.size(); }
+  const JournalEntry& At(std::size_t index) const { return entries_[index]; }
+  // Entries let go to keep the last `limit`, since the last Clear.
+  std::uint64_t Dropped() const { return dropped_; }
+  // Windows whose sightings are kept for their destroy event.
+  std::size_t Remembered() const { return known_.size(); }
+
+  // The view: the entries that match the query, all of them when it is empty or cannot be
+  // read (the caller says why from query.error).
+  void SetFilter(const WindowQuery& query);
+  bool Filtering() const { return filtering_; }
+  std::size_t ViewSize() const { return filtering_ ? view_.size() : entries_.size(); }
+  const JournalEntry& ViewAt(std::size_t row) const;
+  // Rows that left the front of the view since the last call (dropped entries), so that a
+  // list can keep its place.
+  std::size_t TakeViewDropped() { return std::exchange(viewDropped_, 0); }
+
+ private:
+  bool Passes(const JournalEntry& entry) const;
+
+  std::size_t limit_;
+  std::deque<JournalEntry> entries_;
+  std::uint64_t firstSeq_ = 0;  // the sequence number of entries_.front()
+  std::uint64_t dropped_ = 0;
+  std::unordered_map<WindowHandle, WindowSighting> known_;
+  WindowQuery query_;
+  bool filtering_ = false;
+  std::deque<std::uint64_t> view_;  // sequence numbers of the matching entries
+  std::size_t viewDropped_ = 0;
+};
+
+}  // namespace orvane

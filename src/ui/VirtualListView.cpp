@@ -1,0 +1,102 @@
+#include "ui/VirtualListView.h"
+
+#include <algorithm>
+
+namespace orvane {
+
+void VirtualListView::SetUp(std::span<const ListColumn> columns, int dpi) {
+  const DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER;
+  SendMessageW(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
+  columns_ = static_cast<int>(columns.size());
+  for (int column = 0; column < columns_; ++column) {
+    LVCOLUMNW c{};
+    c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    c.cx = MulDiv(columns[static_cast<std::size_t>(column)].width, dpi, 96);
+    c.pszText = const_cast<wchar_t*>(columns[static_cast<std::size_t>(column)].name);
+    c.iSubItem = column;
+    SendMessageW(hwnd_, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&c));
+  }
+}
+
+void VirtualListView::ScaleColumns(int fromDpi, int toDpi) {
+  for (int column = 0; column < columns_; ++column) {
+    const auto width = static_cast<int>(SendMessageW(hwnd_, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
+    SendMessageW(hwnd_, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MulDiv(width, toDpi, fromDpi));
+  }
+}
+
+int VirtualListView::Count() const { return static_cast<int>(SendMessageW(hwnd_, LVM_GETITEMCOUNT, 0, 0)); }
+
+bool VirtualListView::LastRowInView() const {
+  const int count = Count();
+  if (count == 0) return true;
+  const auto top = static_cast<int>(SendMessageW(hwnd_, LVM_GETTOPINDEX, 0, 0));
+  const auto perPage = static_cast<int>(SendMessageW(hwnd_, LVM_GETCOUNTPERPAGE, 0, 0));
+  return top + perPage >= count;
+}
+
+void VirtualListView::ScrollToEnd() {
+  const int count = Count();
+  if (count > 0) SendMessageW(hwnd_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(count - 1), FALSE);
+}
+
+int VirtualListView::FocusedRow() const {
+  return static_cast<int>(SendMessageW(hwnd_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+}
+
+void VirtualListView::Update(int count, int droppedFront) {
+  const bool follow = LastRowInView();
+  const auto top = static_cast<int>(SendMessageW(hwnd_, LVM_GETTOPINDEX, 0, 0));
+  const int selected = static_cast<int>(SendMessageW(hwnd_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+  if (droppedFront == 0) {
+    // Rows only came: the ones on screen are unchanged.
+    SendMessageW(hwnd_, LVM_SETITEMCOUNT, static_cast<WPARAM>(count), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+  } else {
+    // Every row moved up: the same entries stay selected and in view.
+    SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(hwnd_, LVM_SETITEMCOUNT, static_cast<WPARAM>(count), LVSICF_NOSCROLL);
+    LVITEMW state{};
+    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(hwnd_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+    if (selected >= droppedFront) {
+      state.state = LVIS_SELECTED | LVIS_FOCUSED;
+      SendMessageW(hwnd_, LVM_SETITEMSTATE, static_cast<WPARAM>(selected - droppedFront),
+                   reinterpret_cast<LPARAM>(&state));
+    }
+    if (!follow && top > 0) {
+      RECT row{LVIR_BOUNDS, 0, 0, 0};
+      if (SendMessageW(hwnd_, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row))) {
+        const int shift = std::min(top, droppedFront);
+        SendMessageW(hwnd_, LVM_SCROLL, 0, -shift * (row.bottom - row.top));
+      }
+    }
+    SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(hwnd_, nullptr, TRUE);
+  }
+  if (follow) ScrollToEnd();
+}
+
+LRESULT VirtualListView::OnNotify(const NMHDR& header) {
+  switch (header.code) {
+    case LVN_GETDISPINFOW: {
+      auto& info = const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(header));
+      if (!(info.item.mask & LVIF_TEXT) || info.item.pszText == nullptr || info.item.cchTextMax <= 0) return 0;
+      const std::wstring cell = onCellText ? onCellText(info.item.iItem, info.item.iSubItem) : std::wstring();
+      // Into the control's buffer, cut to fit.
+      const std::size_t room = static_cast<std::size_t>(info.item.cchTextMax) - 1;
+      const std::size_t length = std::min(cell.size(), room);
+      std::copy_n(cell.data(), length, info.item.pszText);
+      info.item.pszText[length] = L'\0';
+      return 0;
+    }
+    case NM_DBLCLK:
+      if (onActivate) onActivate(reinterpret_cast<const NMITEMACTIVATE&>(header).iItem);
+      return 0;
+    case NM_RETURN:
+      if (onActivate) onActivate(FocusedRow());
+      return 0;
+    default: return 0;
+  }
+}
+
+}  // namespace orvane

@@ -1,0 +1,25 @@
+#pragma once
+// The desktop journal's reading of a window: done the moment its event arrives, before
+// anything else handles the event, so that a window that lived for a moment is still
+// there to be read. Shared by the journal window and orvane-cli's journal.
+#include <windows.h>
+
+#include <cstdint>
+
+#include "contract/DesktopEvent.h"
+#include "model/DesktopJournal.h"
+
+namespace orvane {
+
+// The window's class, caption, process id and image path as they are now; nothing read
+// when the window has gone. No message goes to the window: a hung program cannot hold it.
+WindowSighting ReadSighting(HWND window);
+
+// The local time of day, in milliseconds since midnight.
+std::uint32_t LocalTimeOfDayMs();
+
+// Reads the event's window now and adds the event to the journal; the entry added, or
+// nothing for an event the journal does not keep.
+const JournalEntry* RecordEvent(DesktopJournal& journal, const DesktopEvent& event);
+
+}  // namespace orvane

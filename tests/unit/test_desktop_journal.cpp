@@ -1,0 +1,171 @@
+// The desktop journal: what each entry says of its window, the last-N limit, the filter
+// and the two line formats.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "model/DesktopDocument.h"
+#include "model/DesktopJournal.h"
+
+namespace orvane {
+namespace {
+
+using Kind = DesktopEvent::Kind;
+
+DesktopEvent Event(Kind kind, WindowHandle window) { return {kind, window, 0, DesktopEvent::Place::TopLevel}; }
+
+WindowSighting Seen(std::wstring cls, std::wstring caption, std::uint32_t pid = 40,
+                    std::wstring exe = L"C:\\Tools\\tool.exe") {
+  return {true, std::move(cls), std::move(caption), pid, std::move(exe)};
+}
+
+const WindowSighting kGone{};
+
+TEST(DesktopJournal, AGoneWindowShowsWhatWasLastReadOfItUntilItIsDestroyed) {
+  DesktopJournal journal;
+  journal.Add(Event(Kind::Created, 7), Seen(L"Flash", L"first"), 1000);
+  journal.Add(Event(Kind::CaptionChanged, 7), Seen(L"Flash", L"second"), 1100);
+  // Gone by the time these arrived: the last reading stands.
+  const JournalEntry* hidden = journal.Add(Event(Kind::Hidden, 7), kGone, 1200);
+  ASSERT_NE(hidden, nullptr);
+  EXPECT_EQ(hidden->caption, L"second");
+  const JournalEntry* destroyed = journal.Add(Event(Kind::Destroyed, 7), kGone, 1300);
+  ASSERT_NE(destroyed, nullptr);
+  EXPECT_EQ(destroyed->event, JournalEvent::Destroyed);
+  EXPECT_EQ(destroyed->className, L"Flash");
+  EXPECT_EQ(destroyed->caption, L"second");
+  EXPECT_EQ(destroyed->pid, 40u);
+  EXPECT_EQ(destroyed->exe, L"C:\\Tools\\tool.exe");
+  EXPECT_EQ(journal.Remembered(), 0u);
+
+  // Once destroyed the handle is forgotten, and a creation never borrows a former
+  // window's reading: its handle may have been reused.
+  journal.Add(Event(Kind::Created, 8), Seen(L"Old", L"old"), 1400);
+  EXPECT_TRUE(journal.Add(Event(Kind::Shown, 7), kGone, 1500)->className.empty());
+  EXPECT_TRUE(journal.Add(Event(Kind::Created, 8), kGone, 1600)->className.empty());
+  EXPECT_EQ(journal.Add(Event(Kind::Activated, 8), kGone, 1700)->className, L"Old");
+  EXPECT_EQ(journal.Size(), 8u);
+}
+
+TEST(DesktopJournal, KeepsTheLastEntriesAndCountsTheRest) {
+  DesktopJournal journal(3);
+  for (WindowHandle w = 1; w <= 5; ++w)
+    journal.Add(Event(Kind::Created, w), Seen(L"C", L""), static_cast<std::uint32_t>(w));
+  ASSERT_EQ(journal.Size(), 3u);
+  EXPECT_EQ(journal.Dropped(), 2u);
+  EXPECT_EQ(journal.At(0).window, 3);
+  EXPECT_EQ(journal.At(2).window, 5);
+  EXPECT_EQ(journal.TakeViewDropped(), 2u);
+  EXPECT_EQ(journal.TakeViewDropped(), 0u);
+  journal.Clear();
+  EXPECT_EQ(journal.Size(), 0u);
+  EXPECT_EQ(journal.Dropped(), 0u);
+  // Windows still alive are still known after Clear.
+  EXPECT_EQ(journal.Add(Event(Kind::Destroyed, 4), kGone, 9)->className, L"C");
+  EXPECT_EQ(journal.At(0).window, 4);
+}
+
+TEST(DesktopJournal, EventsThatNameNoWindowsChangeAreNotKept) {
+  DesktopJournal journal;
+  EXPECT_EQ(journal.Add(Event(Kind::ShellActivated, 0), kGone, 1), nullptr);
+  EXPECT_EQ(journal.Size(), 0u);
+  const std::pair<Kind, std::wstring_view> names[] = {
+      {Kind::Created, L"created"}, {Kind::Destroyed, L"destroyed"}, {Kind::CaptionChanged, L"caption changed"},
+      {Kind::Shown, L"shown"},     {Kind::Hidden, L"hidden"},       {Kind::Activated, L"activated"}};
+  for (const auto& [kind, name] : names) {
+    const JournalEntry* entry = journal.Add(Event(kind, 3), kGone, 1);
+    ASSERT_NE(entry, nullptr) << std::string(name.begin(), name.end());
+    EXPECT_EQ(JournalEventName(entry->event), name);
+  }
+}
+
+TEST(DesktopJournal, TheFilterTakesTheFindBarsQueryAndFollowsNewAndDroppedEntries) {
+  DesktopJournal journal(4);
+  journal.Add(Event(Kind::Created, 0x3066C), Seen(L"Notepad", L"Untitled - Notepad", 11, L"C:\\W\\notepad.exe"), 1);
+  journal.Add(Event(Kind::Created, 20), Seen(L"Edit", L"", 12, L"C:\\W\\calc.exe"), 2);
+  journal.Add(Event(Kind::Destroyed, 0x3066C), kGone, 3);
+
+  struct Case {
+    const wchar_t* query;
+    std::vector<WindowHandle> windows;
+  };
+  const Case cases[] = {
+      {L"notepad", {0x3066C, 0x3066C}},  // the destroyed entry keeps what was read
+      {L"class:edit", {20}},
+      {L"exe:calc", {20}},
+      {L"pid:11", {0x3066C, 0x3066C}},
+      {L"0x3066C", {0x3066C, 0x3066C}},
+      {L"nothing-like-it", {}},
+      {L"", {0x3066C, 20, 0x3066C}},      // empty: everything
+      {L"pid:", {0x3066C, 20, 0x3066C}},  // unreadable: everything, the caller says why
+  };
+  for (const Case& c : cases) {
+    journal.SetFilter(ParseQuery(c.query));
+    std::vector<WindowHandle> shown;
+    for (std::size_t row = 0; row < journal.ViewSize(); ++row)
+      shown.push_back(journal.ViewAt(row).window);
+    EXPECT_EQ(shown, c.windows) << ToUtf8(c.query);
+  }
+
+  journal.SetFilter(ParseQuery(L"class:edit"));
+  journal.Add(Event(Kind::Created, 21), Seen(L"Edit", L"", 12), 4);    // matches: joins the view
+  journal.Add(Event(Kind::Created, 22), Seen(L"Button", L"", 12), 5);  // drops the first Notepad entry
+  EXPECT_EQ(journal.ViewSize(), 2u);
+  EXPECT_EQ(journal.TakeViewDropped(), 0u);
+  journal.Add(Event(Kind::Created, 23), Seen(L"Button", L"", 12), 6);  // drops Edit 20, the view's first
+  ASSERT_EQ(journal.ViewSize(), 1u);
+  EXPECT_EQ(journal.ViewAt(0).window, 21);
+  EXPECT_EQ(journal.TakeViewDropped(), 1u);
+}
+
+TEST(DesktopJournal, CountTextSaysWhatIsShownAndWhatWasLetGo) {
+  DesktopJournal journal(1500);
+  EXPECT_EQ(JournalCountText(journal), L"0 events");
+  journal.Add(Event(Kind::Created, 1), Seen(L"Edit", L""), 0);
+  EXPECT_EQ(JournalCountText(journal), L"1 event");
+  for (WindowHandle w = 2; w <= 1600; ++w)
+    journal.Add(Event(Kind::Created, w), Seen(L"Button", L""), 0);
+  EXPECT_EQ(JournalCountText(journal), L"1,500 events, 100 older ones let go");
+  journal.SetFilter(ParseQuery(L"0x640"));  // window 1600
+  EXPECT_EQ(JournalCountText(journal), L"1 of 1,500 events shown, 100 older ones let go");
+}
+
+TEST(DesktopJournal, TimeOfDayText) {
+  const std::pair<std::uint32_t, const wchar_t*> cases[] = {
+      {0, L"00:00:00.000"}, {47109042, L"13:05:09.042"}, {86399999, L"23:59:59.999"}, {3600000 + 5, L"01:00:00.005"}};
+  for (const auto& [ms, text] : cases)
+    EXPECT_EQ(TimeOfDayText(ms), text);
+}
+
+TEST(DesktopJournal, LinesOfTextAndJson) {
+  // A handle the system sign-extended: shown as its low 32 bits, as labels show it.
+  const auto handle = static_cast<WindowHandle>(static_cast<std::intptr_t>(static_cast<std::int32_t>(0x80001234u)));
+  const JournalEntry entry{47109042, JournalEvent::CaptionChanged,      handle, L"Cls", L"\u65e5\u672c \"q\"",
+                           4711,     L"C:\\Program Files\\App\\app.exe"};
+  EXPECT_EQ(JournalLine(entry),
+            L"13:05:09.042  caption changed  \u65e5\u672c \"q\"(Cls)[2147488308]  pid 4711  app.exe");
+
+  const std::string text = JournalJsonLine(entry);
+  EXPECT_EQ(text.find('\n'), std::string::npos);
+  const auto json = nlohmann::json::parse(text);
+  EXPECT_EQ(json.at("time"), "13:05:09.042");
+  EXPECT_EQ(json.at("event"), "caption changed");
+  EXPECT_EQ(json.at("window"), 0x80001234u);
+  EXPECT_EQ(json.at("class"), "Cls");
+  EXPECT_EQ(json.at("caption"), "\xE6\x97\xA5\xE6\x9C\xAC \"q\"");
+  EXPECT_EQ(json.at("pid"), 4711);
+  EXPECT_EQ(json.at("exe"), "C:\\Program Files\\App\\app.exe");
+
+  // A window that could not be read at all still makes a whole line.
+  const JournalEntry unread{0, JournalEvent::Destroyed, 5, {}, {}, 0, {}};
+  EXPECT_EQ(JournalLine(unread), L"00:00:00.000  destroyed        ()[5]");
+  const auto empty = nlohmann::json::parse(JournalJsonLine(unread));
+  EXPECT_EQ(empty.at("class"), "");
+  EXPECT_EQ(empty.at("pid"), 0);
+}
+
+}  // namespace
+}  // namespace orvane
