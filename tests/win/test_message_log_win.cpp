@@ -252,7 +252,9 @@ TEST_F(MessageLogWin, ATargetThatExitsWhileLoggedEndsTheLog) {
 TEST_F(MessageLogWin, AHungTargetIsLoggedWithoutWaitingAndItsMessagesComeOnceItAnswers) {
   ASSERT_TRUE(PostMessageW(frame, kHangMessage, 8000, 0));
   DWORD_PTR ignored = 0;
-  ASSERT_FALSE(SendMessageTimeoutW(frame, WM_NULL, 0, 0, SMTO_NORMAL, 300, &ignored));  // it sleeps now
+  const HWND other = target.TopLevel(kEmptyClass);
+  Sleep(300);  // a send would be answered before the posted message is taken
+  ASSERT_FALSE(SendMessageTimeoutW(other, WM_NULL, 0, 0, SMTO_NORMAL, 300, &ignored));  // it sleeps now
   MessageLogSession session(FromHwnd(frame), Scope::Window, HookLibrary());
   ASSERT_TRUE(PostMessageW(frame, kLogged, 3, 0));
   std::vector<LoggedMessage> taken;
@@ -276,6 +278,9 @@ TEST_F(MessageLogWin, AHungTargetIsLoggedWithoutWaitingAndItsMessagesComeOnceItA
     state = session.State();
   }
   EXPECT_EQ(state, LogState::Logging);
+  // The probes that told went to a window outside the log.
+  session.Take(taken);
+  for (const LoggedMessage& m : taken) EXPECT_NE(m.message, static_cast<std::uint32_t>(WM_NULL)) << m.windowLabel;
 }
 
 // The other bitness is refused with the build that logs it. Only the 32-bit build's run
@@ -373,15 +378,18 @@ TEST_F(MessageLogWin, AKilledReaderLeavesTheTargetAnsweringAndItsThreadLoggable)
   CliLog cli(L"log " + Dec(frame) + L" --seconds 60");
   ASSERT_TRUE(cli.Started());
   // While it lives, its log is named to anyone else who tries.
-  std::wstring refusal;
   const ULONGLONG until = GetTickCount64() + 15000;
-  while (refusal.find(std::to_wstring(cli.Id())) == std::wstring::npos && GetTickCount64() < until) {
-    refusal = RefusalOf([&] { MessageLogSession s(FromHwnd(frame), Scope::Window, HookLibrary()); });
-    Sleep(50);
-  }
+  while (!RingActive(frame) && GetTickCount64() < until) Sleep(10);
+  const std::wstring refusal = RefusalOf([&] { MessageLogSession s(FromHwnd(frame), Scope::Window, HookLibrary()); });
   EXPECT_NE(refusal.find(L"Process " + std::to_wstring(cli.Id()) + L" already logs"), std::wstring::npos)
       << ::testing::PrintToString(refusal);
-  ASSERT_TRUE(PostMessageW(frame, kLogged, 1, 0));
+  // Killed once the hook library in the target writes into its ring.
+  const ULONGLONG logging = GetTickCount64() + 15000;
+  while (cli.Out().find("WM_USER+5") == std::string::npos && GetTickCount64() < logging) {
+    PostMessageW(frame, kLogged, 1, 0);
+    Sleep(50);
+  }
+  ASSERT_NE(cli.Out().find("WM_USER+5"), std::string::npos) << cli.Err();
   cli.Kill();
 
   DWORD_PTR result = 0;
