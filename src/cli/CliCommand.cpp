@@ -34,14 +34,12 @@ struct Verbs {
   const wchar_t* name;
   Command::Verb verb;
 };
-constexpr Verbs kVerbs[] = {{L"list", Command::Verb::List},       {L"props", Command::Verb::Props},
-                            {L"send", Command::Verb::Send},       {L"show", Command::Verb::Show},
-                            {L"hide", Command::Verb::Hide},       {L"enable", Command::Verb::Enable},
-                            {L"disable", Command::Verb::Disable}, {L"caption", Command::Verb::Caption},
-                            {L"alpha", Command::Verb::Alpha},     {L"snapshot", Command::Verb::Snapshot},
-                            {L"diff", Command::Verb::Diff},       {L"log", Command::Verb::Log},
-                            {L"help", Command::Verb::Help},
-                            {L"--help", Command::Verb::Help},     {L"/?", Command::Verb::Help}};
+constexpr Verbs kVerbs[] = {
+    {L"list", Command::Verb::List},         {L"props", Command::Verb::Props},     {L"send", Command::Verb::Send},
+    {L"show", Command::Verb::Show},         {L"hide", Command::Verb::Hide},       {L"enable", Command::Verb::Enable},
+    {L"disable", Command::Verb::Disable},   {L"caption", Command::Verb::Caption}, {L"alpha", Command::Verb::Alpha},
+    {L"snapshot", Command::Verb::Snapshot}, {L"diff", Command::Verb::Diff},       {L"log", Command::Verb::Log},
+    {L"help", Command::Verb::Help},         {L"--help", Command::Verb::Help},     {L"/?", Command::Verb::Help}};
 
 // A listed name, a list item or integer text. The window's message box sends 0 for any
 // other text; here that would send a message nobody meant, so it is refused instead.

@@ -31,7 +31,7 @@ struct Command {
   int alpha = 255;
   std::wstring file, secondFile;
   msglog::Scope scope = msglog::Scope::Window;  // log
-  std::uint32_t seconds = 0;                     // log: 0 until Ctrl+C
+  std::uint32_t seconds = 0;                    // log: 0 until Ctrl+C
 };
 
 struct Parsed {

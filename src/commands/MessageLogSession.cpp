@@ -93,7 +93,7 @@ struct MessageLogSession::Impl {
   std::uint64_t startTicks = 0, ticksPerSecond = 1;
   std::uint32_t read = 0;
   ThreadResponses responses;
-  HWND probed = nullptr;           // the window the responsiveness probes go to
+  HWND probed = nullptr;          // the window the responsiveness probes go to
   std::uint32_t lastWritten = 0;  // the ring's count at the last look at the state
   // Read once per handle or message: labels and names of what the log shows again and again.
   std::unordered_map<WindowHandle, bool> inScope;
@@ -173,8 +173,8 @@ void MessageLogSession::Impl::SetHooks(const std::wstring& path) {
                              {WH_CALLWNDPROCRET, msglog::kCallWndRetProcExport},
                              {WH_GETMESSAGE, msglog::kGetMessageProcExport}};
   for (std::size_t i = 0; i < std::size(kHooks); ++i) {
-    const auto procedure = reinterpret_cast<HOOKPROC>(
-        reinterpret_cast<void (*)()>(::GetProcAddress(library.Get(), kHooks[i].procedure)));
+    const auto procedure =
+        reinterpret_cast<HOOKPROC>(reinterpret_cast<void (*)()>(::GetProcAddress(library.Get(), kHooks[i].procedure)));
     if (procedure == nullptr) throw AppError(L"The hook library " + path + L" is not Orvane's message log library.");
     hooks[i].Reset(::SetWindowsHookExW(kHooks[i].kind, procedure, library.Get(), thread));
     if (!hooks[i]) {
@@ -226,7 +226,8 @@ MessageLogSession::MessageLogSession(WindowHandle window, msglog::Scope scope, c
 MessageLogSession::~MessageLogSession() {
   Impl& s = *impl_;
   s.Header().active.store(0);
-  for (UniqueHook& hook : s.hooks) hook.Reset();
+  for (UniqueHook& hook : s.hooks)
+    hook.Reset();
   // The ring, its mapping and the library go with their owners, in that order.
   s.ring.Reset();
   s.mapping.Reset();
