@@ -10,7 +10,8 @@ HACCEL Shortcuts() {
   static ACCEL table[] = {{FVIRTKEY | FCONTROL, 'S', kShortcutSaveSnapshot},
                           {FVIRTKEY | FCONTROL, 'F', kShortcutFind},
                           {FVIRTKEY, VK_F3, kShortcutFindNext},
-                          {FVIRTKEY | FSHIFT, VK_F3, kShortcutFindPrevious}};
+                          {FVIRTKEY | FSHIFT, VK_F3, kShortcutFindPrevious},
+                          {FVIRTKEY | FCONTROL, 'L', kShortcutLogMessages}};
   static const HACCEL shortcuts = CreateAcceleratorTableW(table, static_cast<int>(std::size(table)));
   return shortcuts;
 }

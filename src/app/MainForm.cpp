@@ -146,12 +146,13 @@ LRESULT TOrvane::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (lParam != 0) {
         if (ControlWrapper* control = Wrapper(LOWORD(wParam))) control->OnCommand(HIWORD(wParam));
       } else if (HIWORD(wParam) == 1 && LOWORD(wParam) >= kShortcutSaveSnapshot &&
-                 LOWORD(wParam) <= kShortcutFindPrevious) {
+                 LOWORD(wParam) <= kShortcutLogMessages) {
         switch (LOWORD(wParam)) {
           case kShortcutSaveSnapshot: tools.SaveSnapshotOf(0); break;
           case kShortcutFind: findBar.Open(); break;
           case kShortcutFindNext: findBar.Next(); break;
           case kShortcutFindPrevious: findBar.Previous(); break;
+          case kShortcutLogMessages: tools.OpenToolOnSelected(kMenuLogMessages); break;
           default: break;
         }
       } else if (LOWORD(wParam) == IDOK) {

@@ -1,5 +1,6 @@
 #include "app/WindowTools.h"
 
+#include "app/MessageLogWindow.h"
 #include "app/SnapshotSaving.h"
 
 #include "commands/WindowVerbs.h"
@@ -12,7 +13,10 @@ namespace orvane {
 
 const std::vector<ToolWindowEntry>& ToolWindows() {
   // One row per tool window: {menu text, how to make it}.
-  static const std::vector<ToolWindowEntry> rows = {};
+  static const std::vector<ToolWindowEntry> rows = {
+      {kMenuLogMessages,
+       [](WindowTools&) -> std::unique_ptr<ToolWindow> { return std::make_unique<MessageLogWindow>(); }},
+  };
   return rows;
 }
 
@@ -160,6 +164,21 @@ void WindowTools::RunCommand(UINT command, TreeNode node) {
       }
       break;
   }
+}
+
+void WindowTools::OpenToolOnSelected(const wchar_t* menuText) {
+  const auto& tools = ToolWindows();
+  for (std::size_t row = 0; row < tools.size(); ++row) {
+    if (std::wstring_view(tools[row].menuText) == menuText) OpenTool(row, tree_.SelectedHandle());
+  }
+}
+
+ToolWindow* WindowTools::OpenedTool(const wchar_t* menuText) const {
+  const auto& tools = ToolWindows();
+  for (std::size_t row = 0; row < tools.size() && row < toolWindows_.size(); ++row) {
+    if (std::wstring_view(tools[row].menuText) == menuText) return toolWindows_[row].get();
+  }
+  return nullptr;
 }
 
 void WindowTools::OpenTool(std::size_t row, WindowHandle window) {

@@ -27,6 +27,7 @@ inline constexpr wchar_t kMenuCopyLabel[] = L"Copy label";
 inline constexpr wchar_t kMenuFind[] = L"Find...\tCtrl+F";
 inline constexpr wchar_t kMenuSaveSnapshot[] = L"Save snapshot...\tCtrl+S";
 inline constexpr wchar_t kMenuSaveWindowSnapshot[] = L"Save snapshot of this window...";
+inline constexpr wchar_t kMenuLogMessages[] = L"Log messages...\tCtrl+L";
 enum MenuCommand : UINT {
   kCommandProperties = 1,
   kCommandHighlight,
@@ -91,6 +92,12 @@ class WindowTools {
   std::function<void()> onFind;
   // Whether a window is a hit of the find bar: its row is painted marked.
   std::function<bool(WindowHandle)> isHit;
+
+  // A shortcut: the tool window of the ToolWindows() row with this menu text, on the
+  // tree's selected window.
+  void OpenToolOnSelected(const wchar_t* menuText);
+  // The tool window of that row once it has been opened; nullptr before.
+  ToolWindow* OpenedTool(const wchar_t* menuText) const;
 
   PropertiesWindow& Properties() { return properties_; }
   HighlightFrame& Highlight() { return highlight_; }

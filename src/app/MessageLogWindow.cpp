@@ -1,0 +1,532 @@
+#include "app/MessageLogWindow.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cwchar>
+#include <stdexcept>
+
+#include "app/Application.h"
+#include "app/PropertiesWindow.h"
+#include "app/SnapshotSaving.h"
+#include "commands/MessageTable.h"
+#include "common/AppError.h"
+#include "model/DesktopDocument.h"
+#include "model/WindowLabel.h"
+#include "winsys/FileWriting.h"
+#include "winsys/Win32WindowSystem.h"
+
+namespace orvane {
+
+namespace {
+
+// The ring holds 16,384 messages: read every 50 ms it has room for 300,000 a second.
+constexpr UINT_PTR kPollTimer = 1;
+constexpr UINT kPollMs = 50;
+constexpr unsigned kStateEveryTicks = 10;  // the program's state every half second
+// A filter being typed applies once the typing pauses.
+constexpr UINT_PTR kFilterTimer = 2;
+constexpr UINT kFilterMs = 300;
+
+// At 96 pixels per inch.
+constexpr int kWidth = 900, kHeight = 520;
+constexpr int kMargin = 6, kRowHeight = 24, kGap = 6;
+constexpr int kButtonWidth = 72, kCheckWidth = 74, kLabelWidth = 42;
+constexpr int kScopeWidth = 230, kFilterWidth = 200;
+constexpr ListColumn kColumns[] = {{L"Time (ms)", 80}, {L"Window", 190}, {L"Kind", 64},   {L"Message", 190},
+                                   {L"wParam", 90},    {L"lParam", 90},  {L"Result", 70}, {L"Details", 320}};
+constexpr const wchar_t* kScopeTexts[] = {L"This window", L"This window and its children", L"Its whole thread"};
+
+int Scale(int value, int dpi) { return MulDiv(value, dpi, 96); }
+
+std::wstring Hex(std::uint64_t value) {
+  wchar_t text[24];
+  std::swprintf(text, 24, L"0x%llX", static_cast<unsigned long long>(value));
+  return text;
+}
+
+// The message names, for the filters' completion.
+const std::vector<std::wstring_view>& MessageNames() {
+  static const std::vector<std::wstring_view> names = [] {
+    std::vector<std::wstring_view> all;
+    for (std::wstring_view item : kMessageItems)
+      all.push_back(item.substr(0, item.find(L'=')));
+    return all;
+  }();
+  return names;
+}
+
+bool Checked(HWND button) { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+}  // namespace
+
+MessageLogWindow::~MessageLogWindow() {
+  session_.reset();
+  if (hwnd_ != nullptr) DestroyWindow(hwnd_);
+}
+
+void MessageLogWindow::OnDestroyed() {
+  session_.reset();  // the hooks go with the window
+  list_.Attach(nullptr);
+  include_.Attach(nullptr);
+  exclude_.Attach(nullptr);
+}
+
+void MessageLogWindow::Create(HWND owner) {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+  WNDCLASSEXW wc{};
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = kMessageLogClass;
+  if (!RegisterClassOnce(wc)) throw std::runtime_error("cannot register the message log window class");
+
+  dpi_ = owner != nullptr ? static_cast<int>(GetDpiForWindow(owner)) : 96;
+  RECT place{0, 0, Scale(kWidth, dpi_), Scale(kHeight, dpi_)};
+  if (hasPlace_) {
+    place = lastPlace_;
+  } else if (RECT ownerRect; owner != nullptr && GetWindowRect(owner, &ownerRect)) {
+    OffsetRect(&place, ownerRect.left + Scale(40, dpi_), ownerRect.top + Scale(40, dpi_));
+  }
+  place = InsideWorkArea(place);
+  CreateWindowExW(WS_EX_CONTROLPARENT, kMessageLogClass, kMessageLogTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                  place.left, place.top, place.right - place.left, place.bottom - place.top, owner, nullptr, instance,
+                  this);
+  if (hwnd_ == nullptr) throw std::runtime_error("cannot create the message log window");
+  SetPropW(hwnd_, kDialogKeysProperty, reinterpret_cast<HANDLE>(1));
+
+  auto make = [&](const wchar_t* cls, const wchar_t* text, DWORD style, int id, DWORD exStyle = 0) {
+    HWND control = CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, hwnd_,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+    if (control == nullptr) throw std::runtime_error("cannot create the message log's controls");
+    return control;
+  };
+  make(L"STATIC", L"Sc&ope:", SS_LEFTNOWORDWRAP, -1);
+  HWND scope = make(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, kLogScopeId);
+  for (const wchar_t* text : kScopeTexts)
+    SendMessageW(scope, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+  SendMessageW(scope, CB_SETCURSEL, static_cast<WPARAM>(scope_), 0);
+  make(L"BUTTON", L"&Pause", WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE, kLogPauseId);
+  make(L"BUTTON", L"C&lear", WS_TABSTOP | BS_PUSHBUTTON, kLogClearId);
+  make(L"BUTTON", L"&Copy", WS_TABSTOP | BS_PUSHBUTTON, kLogCopyId);
+  make(L"BUTTON", L"&Save...", WS_TABSTOP | BS_PUSHBUTTON, kLogSaveId);
+  make(L"STATIC", L"S&how:", SS_LEFTNOWORDWRAP, -1);
+  include_.Attach(make(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, kLogIncludeId));
+  make(L"STATIC", L"H&ide:", SS_LEFTNOWORDWRAP, -1);
+  exclude_.Attach(make(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, kLogExcludeId));
+  include_.SetItems(MessageNames());
+  exclude_.SetItems(MessageNames());
+  include_.SetText(L"");
+  exclude_.SetText(L"");
+  for (int id : {kLogSentId, kLogPostedId, kLogReturnedId}) {
+    const wchar_t* text = id == kLogSentId ? L"Sent" : id == kLogPostedId ? L"Posted" : L"Returned";
+    SendMessageW(make(L"BUTTON", text, WS_TABSTOP | BS_AUTOCHECKBOX, id), BM_SETCHECK, BST_CHECKED, 0);
+  }
+  list_.Attach(make(WC_LISTVIEWW, L"", WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA, kLogListId,
+                    WS_EX_CLIENTEDGE));
+  make(L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS, kLogStatusId);
+  list_.SetUp(kColumns, dpi_, false);
+  list_.cellText = [this](int row, int column) { return Cell(row, column); };
+  list_.onKeyDown = [this](UINT key) {
+    if (!(GetKeyState(VK_CONTROL) & 0x8000)) return;
+    if (key == 'C') CopyLines();
+    if (key == 'A') SelectAll();
+  };
+  ApplyFont();
+  LayOut();
+}
+
+void MessageLogWindow::ApplyFont() {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (!SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(dpi_)))
+    return;
+  UniqueFont font(CreateFontIndirectW(&metrics.lfMessageFont));
+  for (HWND child = GetWindow(hwnd_, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), TRUE);
+  font_ = std::move(font);
+}
+
+void MessageLogWindow::LayOut() {
+  if (list_.Handle() == nullptr) return;
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  const int margin = Scale(kMargin, dpi_), row = Scale(kRowHeight, dpi_), gap = Scale(kGap, dpi_);
+  const int labelTop = Scale(4, dpi_), dropHeight = Scale(240, dpi_);
+  // Children in creation order: each row is laid out left to right.
+  std::vector<HWND> children;
+  for (HWND child = GetWindow(hwnd_, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+    children.push_back(child);
+  HDWP layout = BeginDeferWindowPos(static_cast<int>(children.size()));
+  int x = margin, y = margin;
+  auto place = [&](HWND child, int width, int height, int dy = 0) {
+    if (layout != nullptr) {
+      layout = DeferWindowPos(layout, child, nullptr, x, y + dy, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    x += width + gap;
+  };
+  for (HWND child : children) {
+    const int id = GetDlgCtrlID(child);
+    switch (id) {
+      case -1:
+      case 0xFFFF: place(child, Scale(kLabelWidth, dpi_), row - labelTop, labelTop); break;
+      case kLogScopeId: place(child, Scale(kScopeWidth, dpi_), dropHeight); break;
+      case kLogPauseId:
+      case kLogClearId:
+      case kLogCopyId:
+      case kLogSaveId: place(child, Scale(kButtonWidth, dpi_), row); break;
+      case kLogIncludeId:
+      case kLogExcludeId: place(child, Scale(kFilterWidth, dpi_), dropHeight); break;
+      case kLogSentId:
+      case kLogPostedId:
+      case kLogReturnedId: place(child, Scale(kCheckWidth, dpi_), row); break;
+      default: break;
+    }
+    if (id == kLogSaveId) {  // the second row
+      x = margin;
+      y += row + gap;
+    }
+  }
+  const int listTop = y + row + gap, statusHeight = Scale(20, dpi_);
+  const int listHeight = std::max(0, static_cast<int>(client.bottom) - listTop - statusHeight - gap);
+  if (layout != nullptr) {
+    layout = DeferWindowPos(layout, list_.Handle(), nullptr, 0, listTop, client.right, listHeight,
+                            SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  if (layout != nullptr) {
+    layout = DeferWindowPos(layout, Control(kLogStatusId), nullptr, margin, listTop + listHeight + gap / 2,
+                            std::max(0, static_cast<int>(client.right) - 2 * margin), statusHeight,
+                            SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  if (layout != nullptr) EndDeferWindowPos(layout);
+}
+
+void MessageLogWindow::Open(HWND owner, WindowHandle window) {
+  if (hwnd_ == nullptr) Create(owner);
+  if (window != 0 && (window != window_ || session_ == nullptr)) {
+    if (window != window_) {
+      lines_.Clear();
+      dropped_ = notKept_ = 0;
+    }
+    window_ = window;
+    const HWND hwnd = ToHwnd(window);
+    wchar_t caption[256] = L"", className[256] = L"";
+    InternalGetWindowText(hwnd, caption, 256);  // sends nothing: the program may be hung
+    GetClassNameW(hwnd, className, 256);
+    windowLabel_ = WindowLabel(caption, className, window);
+    SetWindowTextW(hwnd_, (std::wstring(kMessageLogTitle) + L" - " + windowLabel_).c_str());
+    Start();
+  }
+  if (!IsWindowVisible(hwnd_)) {
+    RECT r{};
+    if (GetWindowRect(hwnd_, &r)) {
+      const RECT inside = InsideWorkArea(r);
+      if (!EqualRect(&r, &inside)) {
+        SetWindowPos(hwnd_, nullptr, inside.left, inside.top, inside.right - inside.left, inside.bottom - inside.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+    }
+    ShowWindow(hwnd_, SW_SHOW);
+  } else {
+    SetForegroundWindow(hwnd_);
+  }
+  ShowCount();
+}
+
+void MessageLogWindow::Start() {
+  if (session_) dropped_ += session_->Dropped();
+  session_.reset();
+  refusal_.clear();
+  try {
+    session_ = std::make_unique<MessageLogSession>(window_, scope_);
+    state_ = LogState::Waiting;
+    SetTimer(hwnd_, kPollTimer, kPollMs, nullptr);
+  } catch (const AppError& e) {
+    refusal_ = e.Message();
+  }
+  UpdateStatus();
+}
+
+void MessageLogWindow::Stop() {
+  if (!session_) return;
+  Poll();
+  if (session_) dropped_ += session_->Dropped();
+  session_.reset();
+  if (hwnd_ != nullptr) KillTimer(hwnd_, kPollTimer);
+  UpdateStatus();
+}
+
+void MessageLogWindow::SetScope(msglog::Scope scope) {
+  if (hwnd_ != nullptr) SendMessageW(Control(kLogScopeId), CB_SETCURSEL, static_cast<WPARAM>(scope), 0);
+  if (scope == scope_ && session_) return;
+  scope_ = scope;
+  if (window_ != 0) {
+    Poll();
+    Start();
+  }
+}
+
+void MessageLogWindow::SetPaused(bool paused) {
+  paused_ = paused;
+  if (hwnd_ != nullptr) SendMessageW(Control(kLogPauseId), BM_SETCHECK, paused ? BST_CHECKED : BST_UNCHECKED, 0);
+  UpdateStatus();
+}
+
+void MessageLogWindow::SetFilter(const LogFilter& filter) {
+  lines_.SetFilter(filter);
+  if (hwnd_ != nullptr) {
+    include_.SetText(filter.include);
+    exclude_.SetText(filter.exclude);
+    SendMessageW(Control(kLogSentId), BM_SETCHECK, filter.sent ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendMessageW(Control(kLogPostedId), BM_SETCHECK, filter.posted ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendMessageW(Control(kLogReturnedId), BM_SETCHECK, filter.returned ? BST_CHECKED : BST_UNCHECKED, 0);
+    shownCount_ = static_cast<std::size_t>(-1);  // every row may differ
+  }
+  ShowCount();
+}
+
+void MessageLogWindow::FilterFromControls() {
+  LogFilter filter;
+  filter.include = include_.Text();
+  filter.exclude = exclude_.Text();
+  filter.sent = Checked(Control(kLogSentId));
+  filter.posted = Checked(Control(kLogPostedId));
+  filter.returned = Checked(Control(kLogReturnedId));
+  lines_.SetFilter(filter);
+  shownCount_ = static_cast<std::size_t>(-1);
+  ShowCount();
+}
+
+void MessageLogWindow::Clear() {
+  lines_.Clear();
+  notKept_ = 0;
+  dropped_ = 0;
+  if (session_) dropped_ -= session_->Dropped();  // counted from here on
+  shownCount_ = static_cast<std::size_t>(-1);
+  ShowCount();
+}
+
+void MessageLogWindow::Poll() {
+  if (!session_) return;
+  batch_.clear();
+  session_->Take(batch_);
+  if (paused_) {
+    notKept_ += batch_.size();
+  } else if (!batch_.empty()) {
+    lines_.Add(batch_);
+  }
+  batch_.clear();
+  if (++ticks_ % kStateEveryTicks == 0) CheckState();
+  ShowCount();
+}
+
+void MessageLogWindow::CheckState() {
+  if (!session_) return;
+  const LogState state = session_->State();
+  if (state != state_) {
+    state_ = state;
+    UpdateStatus();
+  }
+  // Nothing more can come: what is left is taken and the hooks go.
+  if (state == LogState::Ended || state == LogState::WindowGone) {
+    batch_.clear();
+    session_->Take(batch_);
+    if (!paused_) lines_.Add(batch_);
+    batch_.clear();
+    dropped_ += session_->Dropped();
+    session_.reset();
+    if (hwnd_ != nullptr) KillTimer(hwnd_, kPollTimer);
+  }
+}
+
+void MessageLogWindow::ShowCount() {
+  if (list_.Handle() == nullptr) return;
+  const std::size_t count = lines_.ShownCount();
+  const bool shifted = lines_.LetGo() != letGoShown_ || shownCount_ == static_cast<std::size_t>(-1);
+  if (count != shownCount_ || shifted) {
+    const bool follow = list_.LastRowInView();
+    list_.SetCount(static_cast<int>(count));
+    // Lines let go at the front move every row up: what is on screen is another line.
+    if (shifted) InvalidateRect(list_.Handle(), nullptr, FALSE);
+    if (follow) list_.ShowLastRow();
+    shownCount_ = count;
+    letGoShown_ = lines_.LetGo();
+  }
+  UpdateStatus();
+}
+
+void MessageLogWindow::UpdateStatus() {
+  std::wstring status;
+  if (!refusal_.empty()) {
+    status = refusal_;
+  } else if (session_) {
+    status = StateText(state_);
+  } else if (window_ != 0) {
+    status = state_ == LogState::Ended || state_ == LogState::WindowGone ? StateText(state_) : L"Stopped";
+  }
+  const std::uint64_t dropped = dropped_ + (session_ ? session_->Dropped() : 0);
+  status += L" \u00b7 " + std::to_wstring(lines_.ShownCount()) + L" of " + std::to_wstring(lines_.Count()) + L" lines";
+  if (lines_.LetGo() != 0) status += L" (" + std::to_wstring(lines_.LetGo()) + L" older let go)";
+  status += L" \u00b7 " + std::to_wstring(dropped) + L" dropped";
+  if (paused_) status += L" \u00b7 Paused: " + std::to_wstring(notKept_) + L" not kept";
+  if (status == status_) return;
+  status_ = status;
+  if (hwnd_ != nullptr) SetWindowTextW(Control(kLogStatusId), status_.c_str());
+}
+
+std::wstring MessageLogWindow::Cell(int row, int column) const {
+  if (row < 0 || static_cast<std::size_t>(row) >= lines_.ShownCount()) return {};
+  const LoggedMessage& m = lines_.Shown(static_cast<std::size_t>(row));
+  switch (column) {
+    case 0: {
+      wchar_t time[32];
+      std::swprintf(time, 32, L"%.3f", m.timeMs);
+      return time;
+    }
+    case 1: return m.windowLabel.empty() ? HandleText(m.window) : m.windowLabel;
+    case 2: return KindName(m.kind);
+    case 3: {
+      const std::wstring name = MessageName(m);
+      return name.empty() ? Hex(m.message) : name + L" (" + Hex(m.message) + L")";
+    }
+    case 4: return Hex(m.wParam);
+    case 5: return Hex(m.lParam);
+    case 6: return m.kind == msglog::Kind::Returned ? Hex(m.result) : std::wstring();
+    case 7: return DecodedParameters(m);
+    default: return {};
+  }
+}
+
+std::wstring MessageLogWindow::LinesText(const std::vector<int>& rows) const {
+  std::wstring text;
+  for (int row : rows) {
+    if (row < 0 || static_cast<std::size_t>(row) >= lines_.ShownCount()) continue;
+    text += TextLine(lines_.Shown(static_cast<std::size_t>(row))) + L"\r\n";
+  }
+  return text;
+}
+
+void MessageLogWindow::CopyLines() {
+  // The selected lines; all shown lines when none is selected.
+  std::vector<int> rows = list_.SelectedRows();
+  if (rows.empty()) {
+    rows.resize(lines_.ShownCount());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      rows[i] = static_cast<int>(i);
+  }
+  if (!CopyToClipboard(hwnd_, LinesText(rows))) throw AppError(L"The clipboard is in use by another program.");
+}
+
+void MessageLogWindow::SelectAll() {
+  LVITEMW state{};
+  state.stateMask = LVIS_SELECTED;
+  state.state = LVIS_SELECTED;
+  SendMessageW(list_.Handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+}
+
+void MessageLogWindow::Save() {
+  const auto path = AskSavePath(hwnd_, {.fileName = L"messages.txt",
+                                        .filter = L"Text (*.txt)\0*.txt\0JSON lines (*.jsonl)\0*.jsonl\0",
+                                        .extension = L"txt",
+                                        .title = L"Save the message log"});
+  if (!path) return;
+  const std::wstring& file = path->path;
+  const bool json = path->filterIndex == 2 || file.ends_with(L".jsonl") || file.ends_with(L".json");
+  std::string bytes;
+  for (std::size_t i = 0; i < lines_.ShownCount(); ++i) {
+    bytes += json ? JsonLine(lines_.Shown(i)) : ToUtf8(TextLine(lines_.Shown(i)));
+    bytes += json ? "\n" : "\r\n";
+  }
+  if (WriteWholeFile(file, bytes) != ERROR_SUCCESS) throw AppError(L"Cannot write " + file);
+}
+
+LRESULT MessageLogWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_SIZE: LayOut(); return 0;
+    case WM_DPICHANGED: {
+      const int before = dpi_;
+      dpi_ = HIWORD(wParam);
+      ApplyFont();
+      list_.ScaleColumns(before, dpi_);
+      const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      LayOut();
+      return 0;
+    }
+    case WM_TIMER:
+      if (wParam == kPollTimer) Poll();
+      if (wParam == kFilterTimer) {
+        KillTimer(hwnd_, kFilterTimer);
+        FilterFromControls();
+      }
+      return 0;
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam), code = HIWORD(wParam);
+      switch (id) {
+        case kLogScopeId:
+          if (code == CBN_SELCHANGE) {
+            const auto chosen = static_cast<int>(SendMessageW(Control(kLogScopeId), CB_GETCURSEL, 0, 0));
+            if (chosen >= 0 && chosen <= 2) SetScope(static_cast<msglog::Scope>(chosen));
+          }
+          break;
+        case kLogPauseId:
+          if (code == BN_CLICKED) SetPaused(Checked(Control(kLogPauseId)));
+          break;
+        case kLogClearId:
+          if (code == BN_CLICKED) Clear();
+          break;
+        case kLogCopyId:
+          if (code == BN_CLICKED) CopyLines();
+          break;
+        case kLogSaveId:
+          if (code == BN_CLICKED) Save();
+          break;
+        case kLogIncludeId:
+        case kLogExcludeId:
+          if (code == CBN_EDITCHANGE || code == CBN_SELCHANGE) SetTimer(hwnd_, kFilterTimer, kFilterMs, nullptr);
+          break;
+        case kLogSentId:
+        case kLogPostedId:
+        case kLogReturnedId:
+          if (code == BN_CLICKED) FilterFromControls();
+          break;
+        case IDOK:  // Enter, from the dialog manager: a filter being typed applies now
+          if (lParam == 0) {
+            KillTimer(hwnd_, kFilterTimer);
+            FilterFromControls();
+          }
+          break;
+        case IDCANCEL:  // Esc, from the dialog manager
+          if (lParam == 0) SendMessageW(hwnd_, WM_CLOSE, 0, 0);
+          break;
+        default: break;
+      }
+      return 0;
+    }
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) {
+        HWND focus = GetFocus();
+        if (focus == nullptr || !IsChild(hwnd_, focus)) SetFocus(list_.Handle());
+        return 0;
+      }
+      break;
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header != nullptr && header->hwndFrom == list_.Handle()) return list_.OnNotify(*header);
+      return 0;
+    }
+    case WM_CLOSE:
+      // Closing stops the log (the hooks go) and keeps the lines and the place for the run.
+      Stop();
+      if (GetWindowRect(hwnd_, &lastPlace_)) hasPlace_ = true;
+      ShowWindow(hwnd_, SW_HIDE);
+      return 0;
+    default: break;
+  }
+  return DefWindowProcW(hwnd_, msg, wParam, lParam);
+}
+
+}  // namespace orvane

@@ -1,0 +1,104 @@
+#pragma once
+// "Log messages...": a tool window listing, live, the messages a window receives (or it
+// and its children, or its whole thread), with filters, Pause, Clear, Copy and Save. The
+// log is read from the logging session on a timer; the logged program never waits for it.
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/MessageLogLines.h"
+#include "app/WindowTools.h"
+#include "commands/MessageLogSession.h"
+#include "common/Raii.h"
+#include "ui/BaseWindow.h"
+#include "ui/ComboBox.h"
+#include "ui/ListView.h"
+
+namespace orvane {
+
+inline constexpr wchar_t kMessageLogClass[] = L"TOrvaneMessageLog";
+inline constexpr wchar_t kMessageLogTitle[] = L"Message log";
+// Child ids, for tests and keyboard users alike.
+inline constexpr int kLogListId = 101;
+inline constexpr int kLogScopeId = 102;
+inline constexpr int kLogPauseId = 103;
+inline constexpr int kLogClearId = 104;
+inline constexpr int kLogCopyId = 105;
+inline constexpr int kLogSaveId = 106;
+inline constexpr int kLogIncludeId = 107;
+inline constexpr int kLogExcludeId = 108;
+inline constexpr int kLogSentId = 109;
+inline constexpr int kLogPostedId = 110;
+inline constexpr int kLogReturnedId = 111;
+inline constexpr int kLogStatusId = 112;
+
+class MessageLogWindow : public BaseWindow<MessageLogWindow>, public ToolWindow {
+ public:
+  MessageLogWindow() = default;
+  ~MessageLogWindow() override;
+
+  // Shows the window and logs `window` in the scope last chosen; a window already logged
+  // goes on, another one starts a new log.
+  void Open(HWND owner, WindowHandle window) override;
+  // Stops logging (the hooks go); the lines stay.
+  void Stop();
+
+  void SetScope(msglog::Scope scope);
+  void SetPaused(bool paused);
+  void SetFilter(const LogFilter& filter);
+  void Clear();
+  // Takes what the session has now, as the timer does.
+  void Poll();
+
+  const LogLines& Lines() const { return lines_; }
+  bool Logging() const { return session_ != nullptr; }
+  std::wstring StatusText() const { return status_; }
+  HWND List() const { return list_.Handle(); }
+
+ private:
+  friend class BaseWindow<MessageLogWindow>;
+  LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+  void OnDestroyed() override;
+  void Create(HWND owner);
+  void ApplyFont();
+  void LayOut();
+  void Start();
+  void ShowCount();
+  void UpdateStatus();
+  void CheckState();
+  void FilterFromControls();
+  std::wstring Cell(int row, int column) const;
+  std::wstring LinesText(const std::vector<int>& rows) const;
+  void CopyLines();
+  void SelectAll();
+  void Save();
+  HWND Control(int id) const { return GetDlgItem(hwnd_, id); }
+
+  std::unique_ptr<MessageLogSession> session_;
+  WindowHandle window_ = 0;
+  std::wstring windowLabel_;
+  msglog::Scope scope_ = msglog::Scope::Window;
+  LogState state_ = LogState::Waiting;
+  std::wstring refusal_;  // why the last log could not start
+  bool paused_ = false;
+  std::uint64_t notKept_ = 0;  // messages taken while paused
+  std::uint64_t dropped_ = 0;  // by the ring, in earlier sessions of these lines
+  LogLines lines_;
+  std::vector<LoggedMessage> batch_;
+  std::wstring status_;
+  std::size_t shownCount_ = 0;
+  std::uint64_t letGoShown_ = 0;
+  unsigned ticks_ = 0;
+
+  ListView list_;
+  ComboBox include_, exclude_;
+  UniqueFont font_;
+  int dpi_ = 96;
+  RECT lastPlace_{};
+  bool hasPlace_ = false;
+};
+
+}  // namespace orvane
