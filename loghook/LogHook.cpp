@@ -50,11 +50,14 @@ void Unmap(ThreadRing& entry) {
 Ring* OpenRing(HANDLE& mapping) {
   wchar_t name[64];
   std::size_t length = 0;
-  for (const wchar_t* p = kRingNamePrefix; *p != 0; ++p) name[length++] = *p;
+  for (const wchar_t* p = kRingNamePrefix; *p != 0; ++p)
+    name[length++] = *p;
   wchar_t digits[16];
   std::size_t count = 0;
-  for (DWORD id = ::GetCurrentThreadId(); count == 0 || id != 0; id /= 10) digits[count++] = static_cast<wchar_t>(L'0' + id % 10);
-  while (count > 0) name[length++] = digits[--count];
+  for (DWORD id = ::GetCurrentThreadId(); count == 0 || id != 0; id /= 10)
+    digits[count++] = static_cast<wchar_t>(L'0' + id % 10);
+  while (count > 0)
+    name[length++] = digits[--count];
   name[length] = 0;
   mapping = ::OpenFileMappingW(FILE_MAP_READ | FILE_MAP_WRITE, FALSE, name);
   if (mapping == nullptr) return nullptr;
@@ -108,14 +111,29 @@ void CopyText(Record& record, const wchar_t* text) {
   record.detail = Detail::Text;
 }
 
+// The messages whose lParam points to what the log shows.
+bool PointsToDetail(UINT message) {
+  switch (message) {
+    case WM_SETTEXT:
+    case WM_GETTEXT:
+    case WM_NOTIFY:
+    case WM_WINDOWPOSCHANGING:
+    case WM_WINDOWPOSCHANGED:
+    case WM_SIZING:
+    case WM_MOVING: return true;
+    default: return false;
+  }
+}
+
 // What the parameters point to, read while they are valid: during the send, or at its
 // return. Posted messages carry no pointers worth following.
 void ReadDetail(Record& record, UINT message, WPARAM wParam, LPARAM lParam, LRESULT result) {
-  if (lParam == 0) return;
+  if (lParam == 0 || !PointsToDetail(message)) return;
   if (pointersFromOtherThreadsUnsafe && ::InSendMessageEx(nullptr) != ISMEX_NOSEND) return;
   const auto values = [&record](std::initializer_list<std::int64_t> list) {
     std::size_t i = 0;
-    for (std::int64_t v : list) record.values[i++] = v;
+    for (std::int64_t v : list)
+      record.values[i++] = v;
   };
   switch (message) {
     case WM_SETTEXT:
@@ -128,7 +146,8 @@ void ReadDetail(Record& record, UINT message, WPARAM wParam, LPARAM lParam, LRES
       const std::uint64_t fit = std::min<std::uint64_t>(wrote, static_cast<std::uint64_t>(wParam) - 1);
       const std::uint32_t length = static_cast<std::uint32_t>(std::min<std::uint64_t>(fit, kTextChars));
       const auto* text = reinterpret_cast<const wchar_t*>(lParam);
-      for (std::uint32_t i = 0; i < length; ++i) record.text[i] = static_cast<char16_t>(text[i]);
+      for (std::uint32_t i = 0; i < length; ++i)
+        record.text[i] = static_cast<char16_t>(text[i]);
       record.textLength = static_cast<std::uint16_t>(length);
       record.textCut = fit > kTextChars ? 1 : 0;
       record.detail = Detail::Text;
@@ -183,7 +202,8 @@ void Log(Kind kind, HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRE
   record.wParam = Bits(static_cast<std::uintptr_t>(wParam));
   record.lParam = Bits(static_cast<std::uintptr_t>(lParam));
   record.result = kind == Kind::Returned ? Bits(static_cast<std::uintptr_t>(result)) : 0;
-  for (std::int64_t& value : record.values) value = 0;
+  for (std::int64_t& value : record.values)
+    value = 0;
   record.message = message;
   record.kind = kind;
   record.detail = Detail::None;
@@ -239,7 +259,8 @@ BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
       }
       break;
     case DLL_PROCESS_DETACH:
-      for (ThreadRing* entry = rings.load(); entry != nullptr; entry = entry->next) Unmap(*entry);
+      for (ThreadRing* entry = rings.load(); entry != nullptr; entry = entry->next)
+        Unmap(*entry);
       if (tlsSlot != TLS_OUT_OF_INDEXES) ::TlsFree(tlsSlot);
       break;
     default: break;

@@ -21,7 +21,7 @@ inline constexpr WORD kShortcutFind = 0x7F02;          // Ctrl+F
 inline constexpr WORD kShortcutFindNext = 0x7F03;      // F3
 inline constexpr WORD kShortcutFindPrevious = 0x7F04;  // Shift+F3
 inline constexpr WORD kShortcutLogMessages = 0x7F06;   // Ctrl+L
-inline constexpr WORD kShortcutJournal = 0x7F10;       // Ctrl+J
+inline constexpr WORD kShortcutJournal = 0x7F07;       // Ctrl+J
 // A window owned by the main window with this property gets dialog keys (Tab, Enter,
 // Esc) from the main window's loop, and the main window's shortcuts.
 inline constexpr wchar_t kDialogKeysProperty[] = L"Orvane.DialogKeys";

@@ -147,18 +147,16 @@ LRESULT TOrvane::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!routing_) return 0;
       if (lParam != 0) {
         if (ControlWrapper* control = Wrapper(LOWORD(wParam))) control->OnCommand(HIWORD(wParam));
-      } else if (HIWORD(wParam) == 1 && LOWORD(wParam) >= kShortcutSaveSnapshot &&
-                 LOWORD(wParam) <= kShortcutLogMessages) {
+      } else if (HIWORD(wParam) == 1 && LOWORD(wParam) >= kShortcutSaveSnapshot && LOWORD(wParam) <= kShortcutJournal) {
         switch (LOWORD(wParam)) {
           case kShortcutSaveSnapshot: tools.SaveSnapshotOf(0); break;
           case kShortcutFind: findBar.Open(); break;
           case kShortcutFindNext: findBar.Next(); break;
           case kShortcutFindPrevious: findBar.Previous(); break;
-          case kShortcutLogMessages: tools.OpenToolOnSelected(kMenuLogMessages); break;
+          case kShortcutLogMessages: tools.OpenTool(kMenuLogMessages, treePanel.tree.SelectedHandle()); break;
+          case kShortcutJournal: tools.OpenTool(kMenuDesktopJournal, treePanel.tree.SelectedHandle()); break;
           default: break;
         }
-      } else if (HIWORD(wParam) == 1 && LOWORD(wParam) == kShortcutJournal) {
-        tools.OpenTool(kMenuDesktopJournal, treePanel.tree.SelectedHandle());
       } else if (LOWORD(wParam) == IDOK) {
         // Enter from the dialog manager: it presses the focused push button.
         HWND focus = GetFocus();

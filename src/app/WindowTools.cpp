@@ -168,17 +168,10 @@ void WindowTools::RunCommand(UINT command, TreeNode node) {
   }
 }
 
-void WindowTools::OpenToolOnSelected(const wchar_t* menuText) {
-  const auto& tools = ToolWindows();
-  for (std::size_t row = 0; row < tools.size(); ++row) {
-    if (std::wstring_view(tools[row].menuText) == menuText) OpenTool(row, tree_.SelectedHandle());
-  }
-}
-
-ToolWindow* WindowTools::OpenedTool(const wchar_t* menuText) const {
+ToolWindow* WindowTools::OpenedTool(std::wstring_view menuText) const {
   const auto& tools = ToolWindows();
   for (std::size_t row = 0; row < tools.size() && row < toolWindows_.size(); ++row) {
-    if (std::wstring_view(tools[row].menuText) == menuText) return toolWindows_[row].get();
+    if (tools[row].menuText == menuText) return toolWindows_[row].get();
   }
   return nullptr;
 }

@@ -101,11 +101,9 @@ class WindowTools {
   // Whether a window is a hit of the find bar: its row is painted marked.
   std::function<bool(WindowHandle)> isHit;
 
-  // A shortcut: the tool window of the ToolWindows() row with this menu text, on the
-  // tree's selected window.
-  void OpenToolOnSelected(const wchar_t* menuText);
-  // The tool window of that row once it has been opened; nullptr before.
-  ToolWindow* OpenedTool(const wchar_t* menuText) const;
+  // The tool window of the ToolWindows() row with this menu text once it has been opened;
+  // nullptr before.
+  ToolWindow* OpenedTool(std::wstring_view menuText) const;
 
   PropertiesWindow& Properties() { return properties_; }
   HighlightFrame& Highlight() { return highlight_; }

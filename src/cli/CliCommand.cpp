@@ -69,7 +69,8 @@ Parsed ParseCommandLine(const std::vector<std::wstring>& args) {
     return parsed;
   };
   if (args.empty()) return fail(L"no command given (orvane-cli help lists them)");
-  const auto verb = std::find_if(std::begin(kVerbs), std::end(kVerbs), [&](const Verbs& v) { return args[0] == v.name; });
+  const auto verb =
+      std::find_if(std::begin(kVerbs), std::end(kVerbs), [&](const Verbs& v) { return args[0] == v.name; });
   if (verb == std::end(kVerbs)) return fail(L"unknown command '" + args[0] + L"' (orvane-cli help lists them)");
   Command command;
   command.verb = verb->verb;

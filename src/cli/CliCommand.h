@@ -19,7 +19,22 @@ enum ExitCode : int { kDone = 0, kUsage = 1, kNoWindow = 2, kNoAnswer = 3 };
 extern const wchar_t kUsageText[];
 
 struct Command {
-  enum class Verb { Help, List, Props, Send, Show, Hide, Enable, Disable, Caption, Alpha, Snapshot, Diff, Log, Journal };
+  enum class Verb {
+    Help,
+    List,
+    Props,
+    Send,
+    Show,
+    Hide,
+    Enable,
+    Disable,
+    Caption,
+    Alpha,
+    Snapshot,
+    Diff,
+    Log,
+    Journal
+  };
   Verb verb = Verb::Help;
   bool json = false;
   int depth = 0;  // levels listed; 0: every level
@@ -31,7 +46,7 @@ struct Command {
   int alpha = 255;
   std::wstring file, secondFile;
   msglog::Scope scope = msglog::Scope::Window;  // log
-  std::uint32_t seconds = 0;                     // log, journal: how long to stream; 0: until Ctrl+C
+  std::uint32_t seconds = 0;                    // log, journal: how long to stream; 0: until Ctrl+C
 };
 
 struct Parsed {

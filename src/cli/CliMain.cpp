@@ -206,7 +206,8 @@ int LogCommand(const Command& c, StandardOutput& out) {
   for (;;) {
     // The responsiveness probes' answers come with this thread's messages.
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+      DispatchMessageW(&msg);
     if (!drain()) break;
     const LogState state = session->State();
     if (state == LogState::Ended || state == LogState::WindowGone) {

@@ -61,6 +61,24 @@ struct LibraryTraits {
   static void Close(HMODULE module) { ::FreeLibrary(module); }
 };
 
+struct OtherWindow {
+  HWND except;
+  HWND found;
+};
+BOOL CALLBACK FindOtherWindow(HWND window, LPARAM lParam) {
+  auto* search = reinterpret_cast<OtherWindow*>(lParam);
+  if (window == search->except) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+// Labels and names are read once per handle; a ring written with made-up handles must not
+// grow them for ever.
+template <typename Map>
+void Bound(Map& cache) {
+  if (cache.size() >= 4096) cache.clear();
+}
+
 }  // namespace
 
 struct MessageLogSession::Impl {
@@ -75,6 +93,8 @@ struct MessageLogSession::Impl {
   std::uint64_t startTicks = 0, ticksPerSecond = 1;
   std::uint32_t read = 0;
   ThreadResponses responses;
+  HWND probed = nullptr;          // the window the responsiveness probes go to
+  std::uint32_t lastWritten = 0;  // the ring's count at the last look at the state
   // Read once per handle or message: labels and names of what the log shows again and again.
   std::unordered_map<WindowHandle, bool> inScope;
   std::unordered_map<WindowHandle, std::wstring> labels, classes;
@@ -87,7 +107,24 @@ struct MessageLogSession::Impl {
   const std::wstring& RegisteredName(std::uint32_t message);
   void OpenRing(DWORD self);
   void SetHooks(const std::wstring& path);
+  HWND ProbeWindow();
 };
+
+HWND MessageLogSession::Impl::ProbeWindow() {
+  if (probed != nullptr && ::IsWindow(probed)) return probed;
+  // A probe is a message: sent to a window of the thread outside the scope, it does not show
+  // in the log. Every GUI thread has a top-level window of its own ("Default IME").
+  probed = hwnd;
+  if (scope == msglog::Scope::Thread) {
+    if (::IsWindow(hwnd)) return probed;
+  } else if (const HWND root = ::GetAncestor(hwnd, GA_ROOT); root != nullptr && root != hwnd) {
+    return probed = root;
+  }
+  OtherWindow search{hwnd, nullptr};
+  ::EnumThreadWindows(thread, FindOtherWindow, reinterpret_cast<LPARAM>(&search));
+  if (search.found != nullptr) probed = search.found;
+  return probed;
+}
 
 void MessageLogSession::Impl::OpenRing(DWORD self) {
   const std::wstring name = msglog::kRingNamePrefix + std::to_wstring(thread);
@@ -136,8 +173,8 @@ void MessageLogSession::Impl::SetHooks(const std::wstring& path) {
                              {WH_CALLWNDPROCRET, msglog::kCallWndRetProcExport},
                              {WH_GETMESSAGE, msglog::kGetMessageProcExport}};
   for (std::size_t i = 0; i < std::size(kHooks); ++i) {
-    const auto procedure = reinterpret_cast<HOOKPROC>(
-        reinterpret_cast<void (*)()>(::GetProcAddress(library.Get(), kHooks[i].procedure)));
+    const auto procedure =
+        reinterpret_cast<HOOKPROC>(reinterpret_cast<void (*)()>(::GetProcAddress(library.Get(), kHooks[i].procedure)));
     if (procedure == nullptr) throw AppError(L"The hook library " + path + L" is not Orvane's message log library.");
     hooks[i].Reset(::SetWindowsHookExW(kHooks[i].kind, procedure, library.Get(), thread));
     if (!hooks[i]) {
@@ -189,7 +226,8 @@ MessageLogSession::MessageLogSession(WindowHandle window, msglog::Scope scope, c
 MessageLogSession::~MessageLogSession() {
   Impl& s = *impl_;
   s.Header().active.store(0);
-  for (UniqueHook& hook : s.hooks) hook.Reset();
+  for (UniqueHook& hook : s.hooks)
+    hook.Reset();
   // The ring, its mapping and the library go with their owners, in that order.
   s.ring.Reset();
   s.mapping.Reset();
@@ -205,12 +243,14 @@ bool MessageLogSession::Impl::InScope(WindowHandle of) {
   if (of == window) return true;
   const auto found = inScope.find(of);
   if (found != inScope.end()) return found->second;
+  Bound(inScope);
   return inScope[of] = ::IsChild(hwnd, ToHwnd(of)) != FALSE;
 }
 
 const std::wstring& MessageLogSession::Impl::ClassOf(WindowHandle of) {
   const auto found = classes.find(of);
   if (found != classes.end()) return found->second;
+  Bound(classes);
   wchar_t name[256] = L"";
   ::GetClassNameW(ToHwnd(of), name, 256);
   return classes[of] = name;
@@ -219,6 +259,7 @@ const std::wstring& MessageLogSession::Impl::ClassOf(WindowHandle of) {
 const std::wstring& MessageLogSession::Impl::LabelOf(WindowHandle of) {
   const auto found = labels.find(of);
   if (found != labels.end()) return found->second;
+  Bound(labels);
   // Read from the window system without sending the window a message.
   wchar_t caption[256] = L"";
   ::InternalGetWindowText(ToHwnd(of), caption, 256);
@@ -228,6 +269,7 @@ const std::wstring& MessageLogSession::Impl::LabelOf(WindowHandle of) {
 const std::wstring& MessageLogSession::Impl::RegisteredName(std::uint32_t message) {
   const auto found = registeredNames.find(message);
   if (found != registeredNames.end()) return found->second;
+  Bound(registeredNames);
   wchar_t name[256] = L"";
   if (message >= 0xC000 && message <= 0xFFFF) ::GetClipboardFormatNameW(message, name, 256);
   return registeredNames[message] = name;
@@ -267,8 +309,12 @@ LogState MessageLogSession::State() {
   if (!Running(s.process.Get()) || (s.threadHandle && !Running(s.threadHandle.Get()))) return LogState::Ended;
   const bool windowGone = !::IsWindow(s.hwnd);
   if (windowGone && s.scope != msglog::Scope::Thread) return LogState::WindowGone;
-  // Probes that nobody waits for; their answers come with this thread's messages.
-  if (!windowGone && s.responses.Of(s.hwnd) == Responsiveness::NotResponding) return LogState::NotResponding;
+  // A thread that ran the hooks since the last look takes its messages. Otherwise the
+  // probes tell, never waited for; their answers come with this thread's messages.
+  const std::uint32_t written = s.Header().written.load(std::memory_order_acquire);
+  const bool ran = written != s.lastWritten;
+  s.lastWritten = written;
+  if (!ran && s.responses.Of(s.ProbeWindow()) == Responsiveness::NotResponding) return LogState::NotResponding;
   return s.Header().taken.load(std::memory_order_acquire) != 0 ? LogState::Logging : LogState::Waiting;
 }
 

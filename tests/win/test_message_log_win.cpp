@@ -37,7 +37,8 @@ std::wstring Dec(HWND window) { return std::to_wstring(static_cast<unsigned>(rei
 
 void Pump() {
   MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+    DispatchMessageW(&msg);
 }
 
 // Takes from the session, answering this thread's messages, until `found` holds for what
@@ -181,13 +182,15 @@ TEST_F(MessageLogWin, TheScopeKeepsTheWindowItsDescendantsOrTheWholeThread) {
   struct Case {
     Scope scope;
     std::set<HWND> kept;
-  } cases[] = {{Scope::Window, {frame}}, {Scope::WithChildren, {frame, button}}, {Scope::Thread, {frame, button, other}}};
+  } cases[] = {
+      {Scope::Window, {frame}}, {Scope::WithChildren, {frame, button}}, {Scope::Thread, {frame, button, other}}};
   WPARAM round = 100;
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.scope));
     MessageLogSession session(FromHwnd(frame), c.scope, HookLibrary());
     ++round;
-    for (HWND window : {other, button, frame}) ASSERT_TRUE(PostMessageW(window, kLogged, round, 0));
+    for (HWND window : {other, button, frame})
+      ASSERT_TRUE(PostMessageW(window, kLogged, round, 0));
     // The thread takes its posted messages in order: once the last has come, the rest have.
     ASSERT_TRUE(PostMessageW(frame, kLogged + 1, round, 0));
     std::vector<LoggedMessage> taken;
@@ -252,7 +255,9 @@ TEST_F(MessageLogWin, ATargetThatExitsWhileLoggedEndsTheLog) {
 TEST_F(MessageLogWin, AHungTargetIsLoggedWithoutWaitingAndItsMessagesComeOnceItAnswers) {
   ASSERT_TRUE(PostMessageW(frame, kHangMessage, 8000, 0));
   DWORD_PTR ignored = 0;
-  ASSERT_FALSE(SendMessageTimeoutW(frame, WM_NULL, 0, 0, SMTO_NORMAL, 300, &ignored));  // it sleeps now
+  const HWND other = target.TopLevel(kEmptyClass);
+  Sleep(300);  // a send would be answered before the posted message is taken
+  ASSERT_FALSE(SendMessageTimeoutW(other, WM_NULL, 0, 0, SMTO_NORMAL, 300, &ignored));  // it sleeps now
   MessageLogSession session(FromHwnd(frame), Scope::Window, HookLibrary());
   ASSERT_TRUE(PostMessageW(frame, kLogged, 3, 0));
   std::vector<LoggedMessage> taken;
@@ -267,7 +272,8 @@ TEST_F(MessageLogWin, AHungTargetIsLoggedWithoutWaitingAndItsMessagesComeOnceItA
   }
   EXPECT_TRUE(Has(Kind::Posted, kLogged, 3)(taken));
   EXPECT_TRUE(whileHung.count(LogState::NotResponding));
-  for (LogState state : whileHung) EXPECT_TRUE(state == LogState::Waiting || state == LogState::NotResponding);
+  for (LogState state : whileHung)
+    EXPECT_TRUE(state == LogState::Waiting || state == LogState::NotResponding);
   const ULONGLONG answered = GetTickCount64() + 10000;
   LogState state = session.State();
   while (state != LogState::Logging && GetTickCount64() < answered) {
@@ -276,6 +282,10 @@ TEST_F(MessageLogWin, AHungTargetIsLoggedWithoutWaitingAndItsMessagesComeOnceItA
     state = session.State();
   }
   EXPECT_EQ(state, LogState::Logging);
+  // The probes that told went to a window outside the log.
+  session.Take(taken);
+  for (const LoggedMessage& m : taken)
+    EXPECT_NE(m.message, static_cast<std::uint32_t>(WM_NULL)) << m.windowLabel;
 }
 
 // The other bitness is refused with the build that logs it. Only the 32-bit build's run
@@ -342,12 +352,13 @@ class CliLog {
   }
   static std::string ReadAll(const std::wstring& path) {
     std::string bytes;
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
+    const HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return bytes;
     char buffer[65536];
     DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
+    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
+      bytes.append(buffer, read);
     CloseHandle(file);
     return bytes;
   }
@@ -361,7 +372,8 @@ bool RingActive(HWND window) {
   const std::wstring name = msglog::kRingNamePrefix + std::to_wstring(GetWindowThreadProcessId(window, nullptr));
   const UniqueHandle mapping(OpenFileMappingW(FILE_MAP_READ, FALSE, name.c_str()));
   if (!mapping) return false;
-  const auto* ring = static_cast<const msglog::Ring*>(MapViewOfFile(mapping.Get(), FILE_MAP_READ, 0, 0, sizeof(msglog::Ring)));
+  const auto* ring =
+      static_cast<const msglog::Ring*>(MapViewOfFile(mapping.Get(), FILE_MAP_READ, 0, 0, sizeof(msglog::Ring)));
   if (ring == nullptr) return false;
   const bool active = ring->header.active.load() != 0;
   UnmapViewOfFile(ring);
@@ -373,22 +385,26 @@ TEST_F(MessageLogWin, AKilledReaderLeavesTheTargetAnsweringAndItsThreadLoggable)
   CliLog cli(L"log " + Dec(frame) + L" --seconds 60");
   ASSERT_TRUE(cli.Started());
   // While it lives, its log is named to anyone else who tries.
-  std::wstring refusal;
   const ULONGLONG until = GetTickCount64() + 15000;
-  while (refusal.find(std::to_wstring(cli.Id())) == std::wstring::npos && GetTickCount64() < until) {
-    refusal = RefusalOf([&] { MessageLogSession s(FromHwnd(frame), Scope::Window, HookLibrary()); });
-    Sleep(50);
-  }
+  while (!RingActive(frame) && GetTickCount64() < until)
+    Sleep(10);
+  const std::wstring refusal = RefusalOf([&] { MessageLogSession s(FromHwnd(frame), Scope::Window, HookLibrary()); });
   EXPECT_NE(refusal.find(L"Process " + std::to_wstring(cli.Id()) + L" already logs"), std::wstring::npos)
       << ::testing::PrintToString(refusal);
-  ASSERT_TRUE(PostMessageW(frame, kLogged, 1, 0));
+  // Killed once the hook library in the target writes into its ring.
+  const ULONGLONG logging = GetTickCount64() + 15000;
+  while (cli.Out().find("WM_USER+5") == std::string::npos && GetTickCount64() < logging) {
+    PostMessageW(frame, kLogged, 1, 0);
+    Sleep(50);
+  }
+  ASSERT_NE(cli.Out().find("WM_USER+5"), std::string::npos) << cli.Err();
   cli.Kill();
 
   DWORD_PTR result = 0;
   EXPECT_TRUE(SendMessageTimeoutW(frame, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result));
   ASSERT_TRUE(PostMessageW(frame, kLogged, 2, 0));
-  EXPECT_TRUE(SendMessageTimeoutW(frame, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Still here"), SMTO_NORMAL, 5000,
-                                  &result));
+  EXPECT_TRUE(
+      SendMessageTimeoutW(frame, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Still here"), SMTO_NORMAL, 5000, &result));
 
   MessageLogSession session(FromHwnd(frame), Scope::Window, HookLibrary());
   ASSERT_TRUE(PostMessageW(frame, kLogged, 7, 0));
@@ -402,7 +418,8 @@ TEST_F(MessageLogWin, CliJsonLinesCarryTheKeysOfEachKind) {
   CliLog cli(L"log " + Dec(frame) + L" --json --seconds 2");
   ASSERT_TRUE(cli.Started());
   const ULONGLONG until = GetTickCount64() + 15000;
-  while (!RingActive(frame) && GetTickCount64() < until) Sleep(10);
+  while (!RingActive(frame) && GetTickCount64() < until)
+    Sleep(10);
   ASSERT_TRUE(RingActive(frame));
   // Until it has stopped by itself: the first few may come before its hooks are set.
   DWORD code = 0xFFFFFFFF;
