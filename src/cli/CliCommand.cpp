@@ -177,11 +177,16 @@ Parsed ParseCommandLine(const std::vector<std::wstring>& args) {
       if (!handle(operands[0])) return fail(L"'" + operands[0] + L"' is not a window handle");
       break;
   }
-  if (command.json && command.verb != V::List && command.verb != V::Props && command.verb != V::Log) {
-    return fail(L"--json is for 'list', 'props' and 'log'");
+  if (command.json && command.verb != V::List && command.verb != V::Props && command.verb != V::Log &&
+      command.verb != V::Journal) {
+    return fail(L"--json is for 'list', 'props', 'log' and 'journal'");
   }
-  const bool logOptions = command.scope != msglog::Scope::Window || command.seconds != 0;
-  if (logOptions && command.verb != V::Log) return fail(L"--children, --thread and --seconds are for 'log'");
+  if (command.scope != msglog::Scope::Window && command.verb != V::Log) {
+    return fail(L"--children and --thread are for 'log'");
+  }
+  if (command.seconds != 0 && command.verb != V::Log && command.verb != V::Journal) {
+    return fail(L"--seconds is for 'log' and 'journal'");
+  }
   parsed.command = std::move(command);
   return parsed;
 }
