@@ -78,8 +78,10 @@ void LogLines::Add(std::vector<LoggedMessage>& messages) {
     ++first_;
     ++letGo_;
   }
-  while (!shown_.empty() && shown_.front() < first_)
+  while (!shown_.empty() && shown_.front() < first_) {
     shown_.pop_front();
+    ++shownLetGo_;
+  }
 }
 
 void LogLines::SetFilter(const LogFilter& filter) {

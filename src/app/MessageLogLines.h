@@ -35,6 +35,9 @@ class LogLines {
   std::size_t Count() const { return lines_.size(); }
   // Lines let go to keep within the limit since the last Clear.
   std::uint64_t LetGo() const { return letGo_; }
+  // Of those, the ones that were shown, ever: a view that counted them before knows how
+  // many of its rows went from the front.
+  std::uint64_t ShownLetGo() const { return shownLetGo_; }
 
  private:
   struct Pattern {
@@ -52,6 +55,7 @@ class LogLines {
   std::uint64_t first_ = 0;          // the sequence number of lines_.front()
   std::deque<std::uint64_t> shown_;  // sequence numbers of the shown lines
   std::uint64_t letGo_ = 0;
+  std::uint64_t shownLetGo_ = 0;
   LogFilter filter_;
   std::vector<Pattern> include_, exclude_;
 };

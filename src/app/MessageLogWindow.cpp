@@ -127,12 +127,12 @@ void MessageLogWindow::Create(HWND owner) {
   list_.Attach(make(WC_LISTVIEWW, L"", WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA, kLogListId,
                     WS_EX_CLIENTEDGE));
   make(L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS, kLogStatusId);
-  list_.SetUp(kColumns, dpi_, false);
-  list_.cellText = [this](int row, int column) { return Cell(row, column); };
+  list_.SetUp(kColumns, dpi_);
+  list_.onCellText = [this](int row, int column) { return Cell(row, column); };
   list_.onKeyDown = [this](UINT key) {
     if (!(GetKeyState(VK_CONTROL) & 0x8000)) return;
     if (key == 'C') CopyLines();
-    if (key == 'A') SelectAll();
+    if (key == 'A') list_.SelectAll();
   };
   ApplyFont();
   LayOut();
@@ -282,7 +282,7 @@ void MessageLogWindow::SetFilter(const LogFilter& filter) {
     SendMessageW(Control(kLogSentId), BM_SETCHECK, filter.sent ? BST_CHECKED : BST_UNCHECKED, 0);
     SendMessageW(Control(kLogPostedId), BM_SETCHECK, filter.posted ? BST_CHECKED : BST_UNCHECKED, 0);
     SendMessageW(Control(kLogReturnedId), BM_SETCHECK, filter.returned ? BST_CHECKED : BST_UNCHECKED, 0);
-    shownCount_ = static_cast<std::size_t>(-1);  // every row may differ
+    refill_ = true;
   }
   ShowCount();
 }
@@ -295,7 +295,7 @@ void MessageLogWindow::FilterFromControls() {
   filter.posted = Checked(Control(kLogPostedId));
   filter.returned = Checked(Control(kLogReturnedId));
   lines_.SetFilter(filter);
-  shownCount_ = static_cast<std::size_t>(-1);
+  refill_ = true;
   ShowCount();
 }
 
@@ -304,7 +304,7 @@ void MessageLogWindow::Clear() {
   notKept_ = 0;
   dropped_ = 0;
   if (session_) dropped_ -= session_->Dropped();  // counted from here on
-  shownCount_ = static_cast<std::size_t>(-1);
+  refill_ = true;
   ShowCount();
 }
 
@@ -343,17 +343,15 @@ void MessageLogWindow::CheckState() {
 
 void MessageLogWindow::ShowCount() {
   if (list_.Handle() == nullptr) return;
-  const std::size_t count = lines_.ShownCount();
-  const bool shifted = lines_.LetGo() != letGoShown_ || shownCount_ == static_cast<std::size_t>(-1);
-  if (count != shownCount_ || shifted) {
-    const bool follow = list_.LastRowInView();
-    list_.SetCount(static_cast<int>(count));
-    // Lines let go at the front move every row up: what is on screen is another line.
-    if (shifted) InvalidateRect(list_.Handle(), nullptr, FALSE);
-    if (follow) list_.ShowLastRow();
-    shownCount_ = count;
-    letGoShown_ = lines_.LetGo();
+  const auto count = static_cast<int>(lines_.ShownCount());
+  if (refill_) {
+    list_.Update(0, 0);  // a new list: its place starts at the end
+    list_.Update(count, 0);
+    refill_ = false;
+  } else if (count != list_.Count() || lines_.ShownLetGo() != shownLetGo_) {
+    list_.Update(count, static_cast<int>(lines_.ShownLetGo() - shownLetGo_));
   }
+  shownLetGo_ = lines_.ShownLetGo();
   UpdateStatus();
 }
 
@@ -417,13 +415,6 @@ void MessageLogWindow::CopyLines() {
       rows[i] = static_cast<int>(i);
   }
   if (!CopyToClipboard(hwnd_, LinesText(rows))) throw AppError(L"The clipboard is in use by another program.");
-}
-
-void MessageLogWindow::SelectAll() {
-  LVITEMW state{};
-  state.stateMask = LVIS_SELECTED;
-  state.state = LVIS_SELECTED;
-  SendMessageW(list_.Handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
 }
 
 void MessageLogWindow::Save() {

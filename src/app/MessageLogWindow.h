@@ -16,6 +16,7 @@
 #include "ui/BaseWindow.h"
 #include "ui/ComboBox.h"
 #include "ui/ListView.h"
+#include "ui/VirtualListView.h"
 
 namespace orvane {
 
@@ -73,7 +74,6 @@ class MessageLogWindow : public BaseWindow<MessageLogWindow>, public ToolWindow 
   std::wstring Cell(int row, int column) const;
   std::wstring LinesText(const std::vector<int>& rows) const;
   void CopyLines();
-  void SelectAll();
   void Save();
   HWND Control(int id) const { return GetDlgItem(hwnd_, id); }
 
@@ -89,11 +89,11 @@ class MessageLogWindow : public BaseWindow<MessageLogWindow>, public ToolWindow 
   LogLines lines_;
   std::vector<LoggedMessage> batch_;
   std::wstring status_;
-  std::size_t shownCount_ = 0;
-  std::uint64_t letGoShown_ = 0;
+  std::uint64_t shownLetGo_ = 0;  // LogLines::ShownLetGo() when the list last heard of it
+  bool refill_ = false;           // every row may differ: filter, Clear
   unsigned ticks_ = 0;
 
-  ListView list_;
+  VirtualListView list_;
   ComboBox include_, exclude_;
   UniqueFont font_;
   int dpi_ = 96;

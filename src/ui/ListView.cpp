@@ -1,7 +1,5 @@
 #include "ui/ListView.h"
 
-#include <algorithm>
-
 namespace orvane {
 
 namespace {
@@ -24,8 +22,8 @@ void SetCell(HWND list, int item, int column, const std::wstring& text) {
 
 }  // namespace
 
-void ListView::SetUp(std::span<const ListColumn> columns, int dpi, bool checkBoxes) {
-  const DWORD extended = (checkBoxes ? LVS_EX_CHECKBOXES : 0) | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER;
+void ListView::SetUp(std::span<const ListColumn> columns, int dpi) {
+  const DWORD extended = LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER;
   SendMessageW(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
   columns_ = static_cast<int>(columns.size());
   for (int column = 0; column < columns_; ++column) {
@@ -76,23 +74,6 @@ void ListView::SetRows(const std::vector<ListRow>& rows) {
   filling_ = false;
 }
 
-void ListView::SetCount(int count) {
-  SendMessageW(hwnd_, LVM_SETITEMCOUNT, static_cast<WPARAM>(count), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
-}
-
-bool ListView::LastRowInView() const {
-  const auto count = static_cast<int>(SendMessageW(hwnd_, LVM_GETITEMCOUNT, 0, 0));
-  if (count == 0) return true;
-  const auto top = static_cast<int>(SendMessageW(hwnd_, LVM_GETTOPINDEX, 0, 0));
-  const auto perPage = static_cast<int>(SendMessageW(hwnd_, LVM_GETCOUNTPERPAGE, 0, 0));
-  return top + perPage >= count;
-}
-
-void ListView::ShowLastRow() {
-  const auto count = static_cast<int>(SendMessageW(hwnd_, LVM_GETITEMCOUNT, 0, 0));
-  if (count > 0) SendMessageW(hwnd_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(count - 1), FALSE);
-}
-
 std::vector<int> ListView::SelectedRows() const {
   std::vector<int> rows;
   int index = -1;
@@ -139,15 +120,6 @@ LRESULT ListView::OnNotify(const NMHDR& header) {
       if (!row.text) return CDRF_DODEFAULT;
       draw.clrText = *row.text;
       return CDRF_NEWFONT;
-    }
-    case LVN_GETDISPINFOW: {
-      auto& item = const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(header)).item;
-      if (!(item.mask & LVIF_TEXT) || item.pszText == nullptr || item.cchTextMax <= 0) return 0;
-      const std::wstring text = cellText ? cellText(item.iItem, item.iSubItem) : std::wstring();
-      const std::size_t length = std::min(text.size(), static_cast<std::size_t>(item.cchTextMax - 1));
-      text.copy(item.pszText, length);
-      item.pszText[length] = L'\0';
-      return 0;
     }
     case LVN_KEYDOWN:
       if (onKeyDown) onKeyDown(reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey);

@@ -42,21 +42,13 @@ class ListView : public ControlWrapper {
   std::function<void(int row)> onActivate;
   std::function<void(UINT key)> onKeyDown;
   std::function<void(ListRowDraw&)> onDrawRow;
-  // A virtual list (made with LVS_OWNERDATA) asks for each cell's text as it draws it.
-  std::function<std::wstring(int row, int column)> cellText;
 
-  // Full-row selection, check boxes when asked; the columns at the DPI.
-  void SetUp(std::span<const ListColumn> columns, int dpi, bool checkBoxes = true);
+  // Check boxes, full-row selection; the columns at the DPI.
+  void SetUp(std::span<const ListColumn> columns, int dpi);
   // The columns keep the widths the user gave them, in the pixels of the new DPI.
   void ScaleColumns(int fromDpi, int toDpi);
   // The rows; the same number of rows again keeps the scroll position and the selection.
   void SetRows(const std::vector<ListRow>& rows);
-  // A virtual list's number of rows; the scroll position and the selection stay.
-  void SetCount(int count);
-  // Whether the last row is in view (or the list empty): a list that follows its end
-  // keeps doing so only while the user has not scrolled away.
-  bool LastRowInView() const;
-  void ShowLastRow();
   std::vector<int> SelectedRows() const;
   int FocusedRow() const;  // -1: none
 

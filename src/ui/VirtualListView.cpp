@@ -76,6 +76,23 @@ void VirtualListView::Update(int count, int droppedFront) {
   if (follow) ScrollToEnd();
 }
 
+std::vector<int> VirtualListView::SelectedRows() const {
+  std::vector<int> rows;
+  int index = -1;
+  while ((index = static_cast<int>(SendMessageW(hwnd_, LVM_GETNEXTITEM, static_cast<WPARAM>(index), LVNI_SELECTED))) >=
+         0) {
+    rows.push_back(index);
+  }
+  return rows;
+}
+
+void VirtualListView::SelectAll() {
+  LVITEMW state{};
+  state.stateMask = LVIS_SELECTED;
+  state.state = LVIS_SELECTED;
+  SendMessageW(hwnd_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+}
+
 LRESULT VirtualListView::OnNotify(const NMHDR& header) {
   switch (header.code) {
     case LVN_GETDISPINFOW: {
@@ -94,6 +111,9 @@ LRESULT VirtualListView::OnNotify(const NMHDR& header) {
       return 0;
     case NM_RETURN:
       if (onActivate) onActivate(FocusedRow());
+      return 0;
+    case LVN_KEYDOWN:
+      if (onKeyDown) onKeyDown(reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey);
       return 0;
     default: return 0;
   }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "ui/ControlWrapper.h"
 #include "ui/ListView.h"
@@ -21,6 +22,7 @@ class VirtualListView : public ControlWrapper {
   std::function<std::wstring(int row, int column)> onCellText;
   // A row was activated: double-clicked, or Enter on the focused row (-1: none).
   std::function<void(int row)> onActivate;
+  std::function<void(UINT key)> onKeyDown;
 
   // The styles the control is created with.
   static constexpr DWORD kStyle = LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
@@ -39,6 +41,9 @@ class VirtualListView : public ControlWrapper {
   bool LastRowInView() const;
   void ScrollToEnd();
   int FocusedRow() const;  // -1: none
+  // The selected rows, in order (a list made without LVS_SINGLESEL may have several).
+  std::vector<int> SelectedRows() const;
+  void SelectAll();
 
   LRESULT OnNotify(const NMHDR& header) override;
 

@@ -69,6 +69,7 @@ TEST(LogLinesTest, KeepsTheLastLinesWithinItsLimitAndCountsWhatWent) {
   EXPECT_EQ(lines.Count(), 3u);
   EXPECT_EQ(lines.LetGo(), 2u);
   ASSERT_EQ(lines.ShownCount(), 2u);  // the first WM_SETTEXT went with its line
+  EXPECT_EQ(lines.ShownLetGo(), 1u);  // a view's rows moved up by one
   EXPECT_EQ(lines.Shown(1).wParam, 99u);
 
   lines.SetFilter({});
