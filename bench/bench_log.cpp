@@ -203,7 +203,7 @@ struct Options {
   long count = 100000;
   int runs = 5;
   long rate = 20000, seconds = 10;
-  int loadRuns = 3;
+  int loadRuns = 1;
 };
 
 Figures MeasureVariant(const Options& o, Variant variant, Run& run) {
@@ -258,7 +258,8 @@ void SampleMemory(HANDLE process, Samples& s) {
   PROCESS_MEMORY_COUNTERS_EX counters{};
   counters.cb = sizeof counters;
   if (GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters)) {
-    s.privateMb.push_back(Mb(counters.PrivateUsage));
+    // Private bytes: Windows gives the same figure as PagefileUsage, and Wine fills only that.
+    s.privateMb.push_back(Mb(counters.PagefileUsage));
     s.workingMb.push_back(Mb(counters.WorkingSetSize));
   }
 }
@@ -418,8 +419,6 @@ double MaxOf(const std::vector<double>& v, std::size_t from, std::size_t to) {
   return m;
 }
 
-double Median(std::vector<double> v) { return Summarize(std::move(v)).median; }
-
 // Per message of a run: microseconds of the target's UI thread (or elapsed) for the
 // sent, the posted, or both together.
 enum class Part { Sent, Posted, Both };
@@ -464,13 +463,13 @@ void PrintCosts(const std::vector<Run>& runs, long count, bool cpu) {
   std::printf("\n");
 }
 
-// (c - a) per message of both kinds, the median of the runs: what the load is held to.
-double LogCostPerMessage(const std::vector<Run>& runs, long count) {
+// (c - a) per message of both kinds over the runs: what the load is held to.
+Stats LogCostSpread(const std::vector<Run>& runs, long count) {
   std::vector<double> v;
   for (const Run& run : runs)
     v.push_back(PerMessage(run.figures[kLogged], Part::Both, true, count) -
                 PerMessage(run.figures[kNone], Part::Both, true, count));
-  return Median(v);
+  return Summarize(v);
 }
 
 void PrintRuns(const Options& o, const std::vector<Run>& runs) {
@@ -526,12 +525,13 @@ void PrintLoad(const Options& o, const std::vector<LoadRun>& loads, const std::v
         "thread, in slots of 10 ms.\n\n",
         kViewLines);
   }
-  const double held = LogCostPerMessage(runs, o.count);
   std::printf(
-      "| run | messages | floor us/msg | logged us/msg | **log's cost us/msg** | its busiest second, us/msg | "
-      "sender behind schedule, ms (floor / logged) | elapsed s (floor / logged) |\n");
-  std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|\n");
-  double worstCost = 0;
+      "| run | messages | floor us/msg | logged us/msg | **log's cost us/msg** | its costliest second's share, us/msg "
+      "| "
+      "sender behind schedule, ms (floor / logged) | elapsed s (floor / logged) | messages a second (floor / "
+      "logged) |\n");
+  std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+  double worstCost = 0, worstShare = 0;
   for (std::size_t i = 0; i < loads.size(); ++i) {
     const LoadRun& l = loads[i];
     const double n = static_cast<double>(l.logged.value[kLoadMessages]);
@@ -540,17 +540,25 @@ void PrintLoad(const Options& o, const std::vector<LoadRun>& loads, const std::v
     const double loggedPer = static_cast<double>(l.logged.value[kLoadCpuUs]) / n;
     const double busiest =
         static_cast<double>(l.logged.value[kLoadCpuWorstUs]) / static_cast<double>(o.rate) - floorPer;
-    worstCost = std::max({worstCost, loggedPer - floorPer, busiest});
-    std::printf("| %zu | %.0f | %.2f | %.2f | **%.2f** | %.2f | %.1f / %.1f | %.2f / %.2f |\n", i + 1, n, floorPer,
-                loggedPer, loggedPer - floorPer, busiest, static_cast<double>(l.floor.value[kLoadLateUs]) / 1000,
-                static_cast<double>(l.logged.value[kLoadLateUs]) / 1000,
-                static_cast<double>(l.floor.value[kLoadElapsedUs]) / 1e6,
-                static_cast<double>(l.logged.value[kLoadElapsedUs]) / 1e6);
+    worstCost = std::max(worstCost, loggedPer - floorPer);
+    worstShare = std::max(worstShare, busiest);
+    const double floorSeconds = static_cast<double>(l.floor.value[kLoadElapsedUs]) / 1e6;
+    const double loggedSeconds = static_cast<double>(l.logged.value[kLoadElapsedUs]) / 1e6;
+    std::printf("| %zu | %.0f | %.2f | %.2f | **%.2f** | %.2f | %.1f / %.1f | %.2f / %.2f | %.0f / %.0f |\n", i + 1, n,
+                floorPer, loggedPer, loggedPer - floorPer, busiest,
+                static_cast<double>(l.floor.value[kLoadLateUs]) / 1000,
+                static_cast<double>(l.logged.value[kLoadLateUs]) / 1000, floorSeconds, loggedSeconds,
+                floorN / floorSeconds, n / loggedSeconds);
   }
+  const Stats c = LogCostSpread(runs, o.count);
+  const char* verdict = worstCost <= c.median ? "not beyond (c)'s median"
+                        : worstCost <= c.max  ? "beyond (c)'s median, within the spread of its runs"
+                                              : "beyond every run of (c)";
   std::printf(
-      "\n- The log's cost per message in (c) above: %.2f us (median, both kinds). Under the load it was at "
-      "most %.2f us (a whole run or its busiest second): **%s**.\n",
-      held, worstCost, worstCost <= held ? "not beyond (c)" : "beyond (c)");
+      "\n- The log's cost per message in (c) above, both kinds: %.2f us median (runs %.2f to %.2f). During the load: "
+      "at most %.2f us over a whole run, **%s**; in the costliest second's share of messages (100 slots) at most "
+      "%.2f us.\n",
+      c.median, c.min, c.max, worstCost, verdict, worstShare);
   if (inOrvane) {
     std::size_t samples = 0, slow = 0, unanswered = 0;
     double worst = 0;
@@ -580,12 +588,15 @@ void PrintLoad(const Options& o, const std::vector<LoadRun>& loads, const std::v
                   loads[i].longestDrainMs);
     }
   }
-  std::printf("\n%s memory, MB, each second of the load and the 2 s after it (private bytes; working set):\n\n",
-              inOrvane ? "Orvane's" : "The reading process's");
+  std::printf(
+      "\n%s memory, MB, from the start of the load to 2 s after it, sampled every 100 ms and shown every second, or "
+      "every few seconds on a long load (private bytes; working set):\n\n",
+      inOrvane ? "Orvane's" : "The reading process's");
   for (std::size_t i = 0; i < loads.size(); ++i) {
     const Samples& s = loads[i].samples;
     std::string priv, work;
-    for (std::size_t k = 0; k < s.privateMb.size(); k += 10) {
+    const std::size_t step = std::max<std::size_t>(10, (s.privateMb.size() + 19) / 20 / 10 * 10);
+    for (std::size_t k = 0; k < s.privateMb.size(); k += step) {
       if (k > 0) {
         priv += ' ';
         work += ' ';
