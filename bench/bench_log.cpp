@@ -246,6 +246,7 @@ struct LoadRun {
   std::uint64_t taken = 0, dropped = 0;  // --in-process
   bool byKeys = true;
   double longestDrainMs = 0;  // --in-process
+  double readerCpu = 0;       // --in-process: the reading thread's CPU seconds over the load
 };
 
 struct NoLogWindow : std::runtime_error {
@@ -262,6 +263,15 @@ void SampleMemory(HANDLE process, Samples& s) {
     s.privateMb.push_back(Mb(counters.PagefileUsage));
     s.workingMb.push_back(Mb(counters.WorkingSetSize));
   }
+}
+
+double ThisThreadCpuSeconds() {
+  FILETIME created, ended, kernel, user;
+  if (!GetThreadTimes(GetCurrentThread(), &created, &ended, &kernel, &user)) return 0;
+  const auto value = [](const FILETIME& t) {
+    return static_cast<double>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+  };
+  return (value(kernel) + value(user)) / 1e7;
 }
 
 Figures LoadFloor(const Options& o) {
@@ -282,8 +292,10 @@ LoadRun LoadInProcess(const Options& o) {
   Drain drain(&session, kViewLines);
   Await(*target, window, kRunMessage, kWarmUp, drain);
   const std::uint64_t takenBefore = drain.Taken(), droppedBefore = drain.Dropped();
+  const double cpuBefore = ThisThreadCpuSeconds();
   r.logged = Await(*target, window, kLoadMessage, static_cast<WPARAM>(o.rate), drain,
                    [&] { SampleMemory(GetCurrentProcess(), r.samples); });
+  r.readerCpu = ThisThreadCpuSeconds() - cpuBefore;
   r.taken = drain.Taken() - takenBefore;
   r.dropped = drain.Dropped() - droppedBefore;
   r.longestDrainMs = drain.LongestMs();
@@ -348,12 +360,16 @@ std::unique_ptr<OrvaneLog> OpenLog(const Orvane& orvane, HWND target) {
   if (item == nullptr) throw std::runtime_error("the target's window is not in Orvane's tree");
   SendMessageW(orvane.tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
   auto log = std::make_unique<OrvaneLog>();
-  SetForegroundWindow(orvane.main);
-  PostMessageW(orvane.main, WM_NULL, 0, 0);
-  DWORD_PTR result = 0;
-  SendMessageTimeoutW(orvane.main, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
-  PressCtrlL();
-  log->window = AwaitLogWindow(orvane.process->Id(), 5000);
+  // Keys go to the foreground window, which a program just started may not be yet.
+  for (int attempt = 0; attempt < 3 && log->window == nullptr; ++attempt) {
+    SetForegroundWindow(orvane.main);
+    for (int i = 0; i < 20 && GetForegroundWindow() != orvane.main; ++i)
+      Sleep(50);
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(orvane.main, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
+    PressCtrlL();
+    log->window = AwaitLogWindow(orvane.process->Id(), 3000);
+  }
   if (log->window == nullptr) {
     // What the accelerator makes of Ctrl+L, when the keys went elsewhere.
     log->byKeys = false;
@@ -583,9 +599,11 @@ void PrintLoad(const Options& o, const std::vector<LoadRun>& loads, const std::v
     }
   } else {
     for (std::size_t i = 0; i < loads.size(); ++i) {
-      std::printf("- Run %zu: %llu records read, %llu dropped; the longest read of the ring %.1f ms.\n", i + 1,
-                  static_cast<unsigned long long>(loads[i].taken), static_cast<unsigned long long>(loads[i].dropped),
-                  loads[i].longestDrainMs);
+      std::printf(
+          "- Run %zu: %llu records read, %llu dropped; the longest read of the ring %.1f ms; the reading thread's "
+          "CPU over the load %.2f s.\n",
+          i + 1, static_cast<unsigned long long>(loads[i].taken), static_cast<unsigned long long>(loads[i].dropped),
+          loads[i].longestDrainMs, loads[i].readerCpu);
     }
   }
   std::printf(
