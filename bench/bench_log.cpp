@@ -5,7 +5,7 @@
 //   (b) the empty hook library (orvane_empty_loghook.dll) set on its thread from this
 //       process with all three procedures, as the message log sets its own: the floor;
 //   (c) the message log's hook library through a MessageLogSession in this process,
-//       drained every 20 ms, as Orvane reads it.
+//       drained every 20 ms (Orvane's log window reads it every 50 ms).
 // Then the load: RATE messages a second (half sent, half posted) for SECONDS into a
 // target with no hook (its floor), and into one logged by the real Orvane.exe's log
 // window (started with the hook application as a user starts it; the target's window
@@ -14,8 +14,10 @@
 // load is logged by a MessageLogSession in this process that keeps the last 100,000
 // messages, as the log window's view does.
 // Markdown between REPORT-BEGIN and REPORT-END; progress to stderr.
-//   orvane_bench_log HOOK.DLL EMPTY.DLL [--orvane ORVANE.EXE] [--in-process] [--count N]
-//                    [--runs K] [--rate R] [--seconds S] [--load-runs L]
+//   orvane_bench_log [--orvane ORVANE.EXE] [--in-process] [--count N] [--runs K] [--rate R]
+//                    [--seconds S] [--load-runs L]
+// The hook libraries are taken from beside this program (orvanelog.dll is copied here).
+// Without --orvane the load is logged in this process.
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
