@@ -30,6 +30,10 @@ struct ThreadRing {
 
 DWORD tlsSlot = TLS_OUT_OF_INDEXES;
 std::atomic<ThreadRing*> rings{nullptr};
+// Wine 8 calls WH_CALLWNDPROC and WH_CALLWNDPROCRET for a message sent from another process
+// with the sender's pointer, not with the copy it makes in this process: here it points to
+// nothing or to something else. Under Wine, data is read only for a thread's own sends.
+bool pointersFromOtherThreadsUnsafe = false;
 
 // A ring that was not there is looked for again at most this often, so that a log started
 // later on a thread that ran the hooks before finds its ring.
@@ -108,6 +112,7 @@ void CopyText(Record& record, const wchar_t* text) {
 // return. Posted messages carry no pointers worth following.
 void ReadDetail(Record& record, UINT message, WPARAM wParam, LPARAM lParam, LRESULT result) {
   if (lParam == 0) return;
+  if (pointersFromOtherThreadsUnsafe && ::InSendMessageEx(nullptr) != ISMEX_NOSEND) return;
   const auto values = [&record](std::initializer_list<std::int64_t> list) {
     std::size_t i = 0;
     for (std::int64_t v : list) record.values[i++] = v;
@@ -224,6 +229,9 @@ BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
   switch (reason) {
     case DLL_PROCESS_ATTACH:
       tlsSlot = ::TlsAlloc();
+      if (const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll")) {
+        pointersFromOtherThreadsUnsafe = ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+      }
       break;
     case DLL_THREAD_DETACH:
       if (tlsSlot != TLS_OUT_OF_INDEXES) {

@@ -103,7 +103,7 @@ void MessageLogWindow::Create(HWND owner) {
     if (control == nullptr) throw std::runtime_error("cannot create the message log's controls");
     return control;
   };
-  make(L"STATIC", L"Scope:", SS_LEFTNOWORDWRAP, -1);
+  make(L"STATIC", L"Sc&ope:", SS_LEFTNOWORDWRAP, -1);
   HWND scope = make(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, kLogScopeId);
   for (const wchar_t* text : kScopeTexts)
     SendMessageW(scope, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
@@ -112,9 +112,9 @@ void MessageLogWindow::Create(HWND owner) {
   make(L"BUTTON", L"C&lear", WS_TABSTOP | BS_PUSHBUTTON, kLogClearId);
   make(L"BUTTON", L"&Copy", WS_TABSTOP | BS_PUSHBUTTON, kLogCopyId);
   make(L"BUTTON", L"&Save...", WS_TABSTOP | BS_PUSHBUTTON, kLogSaveId);
-  make(L"STATIC", L"Show:", SS_LEFTNOWORDWRAP, -1);
+  make(L"STATIC", L"S&how:", SS_LEFTNOWORDWRAP, -1);
   include_.Attach(make(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, kLogIncludeId));
-  make(L"STATIC", L"Hide:", SS_LEFTNOWORDWRAP, -1);
+  make(L"STATIC", L"H&ide:", SS_LEFTNOWORDWRAP, -1);
   exclude_.Attach(make(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, kLogExcludeId));
   include_.SetItems(MessageNames());
   exclude_.SetItems(MessageNames());

@@ -60,3 +60,12 @@ inline constexpr unsigned kDestroyOwnMessage = 0x8000 + 0x60;  // destroys windo
 inline constexpr unsigned kSetParentMessage = 0x8000 + 0x61;   // SetParent(WParam, LParam)
 inline constexpr unsigned kMakeChildMessage = 0x8000 + 0x62;   // a static "Made child" under WParam
 }  // namespace orvane::testing
+
+// --- A window that sets its own caption (message log tests) ---------------------------
+namespace orvane::testing {
+// Posted to the target's frame: the target gives window WParam the caption kOwnText
+// followed by LParam "y"s (a send to its own window), then reads the first 7 characters
+// back with WM_GETTEXT.
+inline constexpr unsigned kSetOwnTextMessage = 0x8000 + 0x63;  // WM_APP + 0x63
+inline constexpr wchar_t kOwnText[] = L"Set by itself \u65e5\u672c";
+}  // namespace orvane::testing

@@ -8,7 +8,7 @@
 // Posting kHangMessage to any of its windows makes its thread stop answering for a while.
 // Posting kBurstCreateMessage / kBurstDestroyMessage to its frame makes or destroys a
 // burst of top-level windows; kDestroyOwnMessage, kSetParentMessage and kMakeChildMessage
-// change one of its windows.
+// change one of its windows; kSetOwnTextMessage makes it set a caption itself.
 //   benchmark options (see MakeBenchWindows): --child-every K, --children-each C, --deep N
 // It runs until it is ended; the frame is made last, so once it exists all windows do.
 #include <windows.h>
@@ -279,6 +279,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     }
     // --- end ---
     if (HandleBurst(msg)) continue;
+    if (msg.message == kSetOwnTextMessage) {
+      const HWND window = reinterpret_cast<HWND>(msg.wParam);
+      SetWindowTextW(window, (kOwnText + std::wstring(static_cast<std::size_t>(msg.lParam), L'y')).c_str());
+      wchar_t start[8];
+      GetWindowTextW(window, start, 8);
+      continue;
+    }
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }

@@ -91,10 +91,22 @@ class MessageLogWin : public ::testing::Test {
   HWND frame = target.Frame();
 };
 
-// A posted message arrives as posted with its parameters; a sent WM_SETTEXT with its text
-// (cut at the ring's limit) and then its return with the result; WM_GETTEXT's return with
-// the text the program wrote into the buffer.
-TEST_F(MessageLogWin, PostedAndSentMessagesArriveWithTheirParametersTextAndResult) {
+// The records of one message: its sent or posted one and its return.
+struct Pair {
+  const LoggedMessage* call = nullptr;
+  const LoggedMessage* returned = nullptr;
+};
+Pair Find(const std::vector<LoggedMessage>& taken, UINT message) {
+  Pair pair;
+  for (const LoggedMessage& m : taken) {
+    if (m.message == message) (m.kind == Kind::Returned ? pair.returned : pair.call) = &m;
+  }
+  return pair;
+}
+
+// A posted message arrives as posted with its parameters; a sent one as sent, then as
+// returned.
+TEST_F(MessageLogWin, PostedAndSentMessagesArriveWithTheirParametersAndResult) {
   MessageLogSession session(FromHwnd(frame), Scope::Window, HookLibrary());
   ASSERT_TRUE(PostMessageW(frame, kLogged, 5, 6));
   std::vector<LoggedMessage> taken;
@@ -109,47 +121,54 @@ TEST_F(MessageLogWin, PostedAndSentMessagesArriveWithTheirParametersTextAndResul
   }
   EXPECT_EQ(session.State(), LogState::Logging);
 
-  const std::wstring longText = std::wstring(msglog::kTextChars, L'y') + L"END";
-  struct Case {
-    std::wstring text, logged;
-    bool cut;
-  } cases[] = {{L"Logged \u65e5\u672c caption", L"Logged \u65e5\u672c caption", false},
-               {longText, longText.substr(0, msglog::kTextChars), true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text.size());
-    taken.clear();
-    DWORD_PTR result = 0;
-    ASSERT_TRUE(SendMessageTimeoutW(frame, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.text.c_str()), SMTO_NORMAL,
-                                    5000, &result));
-    ASSERT_TRUE(TakeUntil(session, taken, Has(Kind::Returned, WM_SETTEXT, 0)));
-    const LoggedMessage* sent = nullptr;
-    const LoggedMessage* returned = nullptr;
-    for (const LoggedMessage& m : taken) {
-      if (m.message != WM_SETTEXT) continue;
-      (m.kind == Kind::Sent ? sent : returned) = &m;
-    }
-    ASSERT_NE(sent, nullptr);
-    ASSERT_NE(returned, nullptr);
-    EXPECT_LT(sent, returned);  // in the order the program saw them
-    EXPECT_EQ(sent->detail, msglog::Detail::Text);
-    EXPECT_EQ(sent->text, c.logged);
-    EXPECT_EQ(sent->textCut, c.cut);
-    EXPECT_EQ(returned->result, static_cast<std::uint64_t>(result));
-    EXPECT_EQ(returned->result, 1u);
-  }
-
   taken.clear();
-  wchar_t buffer[8] = L"";
-  DWORD_PTR length = 0;
-  ASSERT_TRUE(SendMessageTimeoutW(frame, WM_GETTEXT, 8, reinterpret_cast<LPARAM>(buffer), SMTO_NORMAL, 5000, &length));
-  ASSERT_TRUE(TakeUntil(session, taken, Has(Kind::Returned, WM_GETTEXT, 8)));
-  for (const LoggedMessage& m : taken) {
-    if (m.kind != Kind::Returned || m.message != WM_GETTEXT) continue;
-    EXPECT_EQ(m.result, static_cast<std::uint64_t>(length));
-    EXPECT_EQ(m.text, std::wstring(buffer));  // the 7 characters that fit
-    EXPECT_EQ(m.text, longText.substr(0, 7));
+  const wchar_t* text = L"Sent from another program";
+  DWORD_PTR result = 0;
+  ASSERT_TRUE(SendMessageTimeoutW(frame, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000, &result));
+  ASSERT_TRUE(TakeUntil(session, taken, Has(Kind::Returned, WM_SETTEXT, 0)));
+  const Pair pair = Find(taken, WM_SETTEXT);
+  ASSERT_NE(pair.call, nullptr);
+  ASSERT_NE(pair.returned, nullptr);
+  EXPECT_EQ(pair.call->kind, Kind::Sent);
+  EXPECT_LT(pair.call, pair.returned);  // in the order the program saw them
+  // Wine 8 gives the hooks of a message from another process the sender's pointer and a
+  // result of 0 (the text and result of a program's own sends are checked below), so there
+  // the text is left out; what is shown is never anything else.
+  if (pair.call->detail == msglog::Detail::Text) {
+    EXPECT_EQ(pair.call->text, text);
   }
   EXPECT_EQ(session.Dropped(), 0u);
+}
+
+// A program's WM_SETTEXT arrives with its text, cut at the ring's limit, and its return
+// with the result; WM_GETTEXT's return with the text the program wrote into the buffer.
+TEST_F(MessageLogWin, TextMessagesArriveWithTheirText) {
+  MessageLogSession session(FromHwnd(frame), Scope::Window, HookLibrary());
+  const std::wstring own = kOwnText;
+  const std::size_t fill = msglog::kTextChars - own.size();  // to exactly the limit
+  struct Case {
+    LPARAM more;  // "y"s after kOwnText
+    std::wstring logged;
+    bool cut;
+  } cases[] = {{0, own, false},
+               {static_cast<LPARAM>(fill), own + std::wstring(fill, L'y'), false},
+               {300, (own + std::wstring(300, L'y')).substr(0, msglog::kTextChars), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.more);
+    std::vector<LoggedMessage> taken;
+    ASSERT_TRUE(PostMessageW(frame, kSetOwnTextMessage, reinterpret_cast<WPARAM>(frame), c.more));
+    ASSERT_TRUE(TakeUntil(session, taken, Has(Kind::Returned, WM_GETTEXT, 8)));
+    const Pair set = Find(taken, WM_SETTEXT), get = Find(taken, WM_GETTEXT);
+    ASSERT_NE(set.call, nullptr);
+    ASSERT_NE(set.returned, nullptr);
+    EXPECT_EQ(set.call->detail, msglog::Detail::Text);
+    EXPECT_EQ(set.call->text, c.logged);
+    EXPECT_EQ(set.call->textCut, c.cut);
+    EXPECT_EQ(set.returned->result, 1u);
+    EXPECT_EQ(get.returned->detail, msglog::Detail::Text);
+    EXPECT_EQ(get.returned->result, 7u);
+    EXPECT_EQ(get.returned->text, own.substr(0, 7));  // what fits in 8 with its null
+  }
 }
 
 // Which windows of the thread each scope keeps: the frame's own messages always, its
@@ -177,8 +196,11 @@ TEST_F(MessageLogWin, TheScopeKeepsTheWindowItsDescendantsOrTheWholeThread) {
     for (const LoggedMessage& m : taken) {
       if (m.message == kLogged && m.wParam == round) seen.insert(ToHwnd(m.window));
       const HWND of = ToHwnd(m.window);
-      if (c.scope == Scope::Window) EXPECT_EQ(of, frame) << m.windowLabel;
-      if (c.scope == Scope::WithChildren) EXPECT_TRUE(of == frame || IsChild(frame, of)) << m.windowLabel;
+      if (c.scope == Scope::Window) {
+        EXPECT_EQ(of, frame) << m.windowLabel;
+      } else if (c.scope == Scope::WithChildren) {
+        EXPECT_TRUE(of == frame || IsChild(frame, of)) << m.windowLabel;
+      }
     }
     EXPECT_EQ(seen, c.kept);
   }
@@ -386,8 +408,7 @@ TEST_F(MessageLogWin, CliJsonLinesCarryTheKeysOfEachKind) {
   DWORD code = 0xFFFFFFFF;
   for (WPARAM i = 0; i < 200 && code == 0xFFFFFFFF; ++i) {
     PostMessageW(frame, kLogged, 5, 6);
-    DWORD_PTR result = 0;
-    SendMessageTimeoutW(frame, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Json caption"), SMTO_NORMAL, 2000, &result);
+    PostMessageW(frame, kSetOwnTextMessage, reinterpret_cast<WPARAM>(frame), 0);
     code = cli.Wait(100);
   }
   if (code == 0xFFFFFFFF) code = cli.Wait(10000);
@@ -406,13 +427,14 @@ TEST_F(MessageLogWin, CliJsonLinesCarryTheKeysOfEachKind) {
     for (const char* key : {"time", "window", "kind", "message", "msg", "wParam", "lParam"}) {
       EXPECT_TRUE(object.contains(key)) << key;
     }
+    EXPECT_EQ(object.value("window", 0u), static_cast<unsigned>(reinterpret_cast<UINT_PTR>(frame)));
     const std::string kind = object.value("kind", "");
     kinds.insert(kind);
     EXPECT_EQ(object.contains("result"), kind == "returned");
     const auto msg = object.value("msg", 0u);
     if (kind == "posted" && msg == kLogged) postedSeen = true;
     if (msg == WM_SETTEXT && kind == "sent") {
-      EXPECT_EQ(object.value("text", ""), "Json caption");
+      EXPECT_EQ(object.value("text", ""), "Set by itself \u65e5\u672c");
       setTextSeen = true;
     }
   }

@@ -71,9 +71,9 @@ TEST_F(MessageLogWindowWin, ListsPostedAndSentMessagesWithTheirParametersAndFilt
   ASSERT_TRUE(log.Logging()) << log.StatusText();
   const HWND list = log.List();
   ASSERT_TRUE(PostMessageW(frame, kLogged, 5, 6));
-  DWORD_PTR result = 0;
-  ASSERT_TRUE(
-      SendMessageTimeoutW(frame, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Hello log"), SMTO_NORMAL, 5000, &result));
+  // The program sets its own caption: under Wine a hook sees no text or result of a send
+  // from another process.
+  ASSERT_TRUE(PostMessageW(frame, kSetOwnTextMessage, reinterpret_cast<WPARAM>(frame), 0));
   ASSERT_TRUE(PollUntil(log, [&] { return RowOf(list, L"WM_USER+5") >= 0 && RowOf(list, L"WM_SETTEXT") >= 0; }));
   EXPECT_EQ(RowCount(list), static_cast<int>(log.Lines().ShownCount()));
 
@@ -85,7 +85,7 @@ TEST_F(MessageLogWindowWin, ListsPostedAndSentMessagesWithTheirParametersAndFilt
   EXPECT_NE(CellText(list, posted, 1).find(kFrameClass), std::wstring::npos);
   const int sent = RowOf(list, L"WM_SETTEXT");
   EXPECT_EQ(CellText(list, sent, 2), L"sent");
-  EXPECT_EQ(CellText(list, sent, 7), L"text=\"Hello log\"");
+  EXPECT_EQ(CellText(list, sent, 7), L"text=\"" + std::wstring(kOwnText) + L"\"");
   const int returned = RowOf(list, L"WM_SETTEXT", sent + 1);
   ASSERT_GE(returned, 0);
   EXPECT_EQ(CellText(list, returned, 2), L"returned");
