@@ -24,6 +24,9 @@ namespace {
 constexpr UINT_PTR kPollTimer = 1;
 constexpr UINT kPollMs = 50;
 constexpr unsigned kStateEveryTicks = 10;  // the program's state every half second
+// The list and the status line follow at most this often: under Wine each update of a list
+// that follows its end repaints every row in view, which costs more than reading the ring.
+constexpr unsigned kShowEveryTicks = 5;
 // A filter being typed applies once the typing pauses.
 constexpr UINT_PTR kFilterTimer = 2;
 constexpr UINT kFilterMs = 300;
@@ -255,7 +258,7 @@ void MessageLogWindow::Stop() {
   if (session_) dropped_ += session_->Dropped();
   session_.reset();
   if (hwnd_ != nullptr) KillTimer(hwnd_, kPollTimer);
-  UpdateStatus();
+  ShowCount();
 }
 
 void MessageLogWindow::SetScope(msglog::Scope scope) {
@@ -318,8 +321,9 @@ void MessageLogWindow::Poll() {
     lines_.Add(batch_);
   }
   batch_.clear();
-  if (++ticks_ % kStateEveryTicks == 0) CheckState();
-  ShowCount();
+  ++ticks_;
+  if (ticks_ % kStateEveryTicks == 0) CheckState();
+  if (ticks_ % kShowEveryTicks == 0 || !session_) ShowCount();
 }
 
 void MessageLogWindow::CheckState() {
@@ -407,7 +411,9 @@ std::wstring MessageLogWindow::LinesText(const std::vector<int>& rows) const {
 }
 
 void MessageLogWindow::CopyLines() {
-  // The selected lines; all shown lines when none is selected.
+  // The selected lines; all shown lines when none is selected. The list first catches up,
+  // so that its rows are the lines they show.
+  ShowCount();
   std::vector<int> rows = list_.SelectedRows();
   if (rows.empty()) {
     rows.resize(lines_.ShownCount());
