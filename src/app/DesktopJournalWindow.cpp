@@ -8,6 +8,7 @@
 
 #include "app/Application.h"
 #include "app/PropertiesWindow.h"
+#include "ui/ToolFrame.h"
 #include "app/SnapshotSaving.h"
 #include "common/AppError.h"
 #include "model/WindowLabel.h"
@@ -82,21 +83,14 @@ void DesktopJournalWindow::Create(HWND owner) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&controls);
-  WNDCLASSEXW wc{};
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = kJournalClass;
-  if (!RegisterClassOnce(wc)) throw std::runtime_error("cannot register the journal window class");
+  if (!RegisterToolClass(kJournalClass)) throw std::runtime_error("cannot register the journal window class");
 
   dpi_ = owner != nullptr ? static_cast<int>(GetDpiForWindow(owner)) : 96;
-  RECT place{0, 0, Scale(kWidth, dpi_), Scale(kHeight, dpi_)};
-  if (hasPlace_) {
-    place = lastPlace_;
-  } else if (RECT ownerRect; owner != nullptr && GetWindowRect(owner, &ownerRect)) {
-    OffsetRect(&place, ownerRect.left, ownerRect.bottom);  // below the main window
-  }
-  place = InsideWorkArea(place);
+  RECT ownerRect{};
+  if (owner != nullptr) GetWindowRect(owner, &ownerRect);
+  // Below the main window the first time.
+  const RECT place = OpeningPlace(hasPlace_ ? std::optional<RECT>(lastPlace_) : std::nullopt, kWidth, kHeight, dpi_,
+                                  {ownerRect.left, ownerRect.bottom});
   // A control parent whose keys the message loop hands to the dialog manager: Tab moves
   // between the controls, Esc closes the window.
   CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT, kJournalClass, kJournalTitle,
@@ -130,15 +124,9 @@ void DesktopJournalWindow::Create(HWND owner) {
 }
 
 void DesktopJournalWindow::ApplyFont() {
-  // The system's message font at the window's DPI.
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  if (!SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(dpi_)))
-    return;
-  UniqueFont font(CreateFontIndirectW(&metrics.lfMessageFont));
-  for (HWND control : {filterLabel_, filter_, clear_, save_, list_.Handle(), status_}) {
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), TRUE);
-  }
+  UniqueFont font = MessageFont(dpi_);
+  if (!font) return;
+  SetChildrenFont(hwnd_, font.Get());
   font_ = std::move(font);  // the old one goes: no control uses it any more
 }
 
@@ -163,21 +151,7 @@ void DesktopJournalWindow::Open(HWND owner, WindowHandle /*window*/) {
   // The whole desktop, whatever row it was opened from.
   if (hwnd_ == nullptr) Create(owner);
   ShowEntries();
-  if (!IsWindowVisible(hwnd_)) {
-    // Where it was closed may be off the screen now (another monitor set-up, DPI or work area).
-    RECT r{};
-    if (GetWindowRect(hwnd_, &r)) {
-      const RECT inside = InsideWorkArea(r);
-      if (!EqualRect(&r, &inside)) {
-        SetWindowPos(hwnd_, nullptr, inside.left, inside.top, inside.right - inside.left, inside.bottom - inside.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-      }
-    }
-    ShowWindow(hwnd_, SW_SHOW);
-    list_.ScrollToEnd();
-  } else {
-    SetForegroundWindow(hwnd_);
-  }
+  if (ShowInsideWorkArea(hwnd_)) list_.ScrollToEnd();
 }
 
 void DesktopJournalWindow::ShowEntries() {
@@ -251,9 +225,7 @@ LRESULT DesktopJournalWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lPar
       dpi_ = HIWORD(wParam);
       ApplyFont();
       list_.ScaleColumns(before, dpi_);
-      const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-      SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      MoveToSuggestedPlace(hwnd_, lParam);
       LayOut();
       return 0;
     }

@@ -8,6 +8,7 @@
 
 #include "app/Application.h"
 #include "app/PropertiesWindow.h"
+#include "ui/ToolFrame.h"
 #include "app/SnapshotSaving.h"
 #include "commands/MessageTable.h"
 #include "common/AppError.h"
@@ -79,21 +80,14 @@ void MessageLogWindow::Create(HWND owner) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
-  WNDCLASSEXW wc{};
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = kMessageLogClass;
-  if (!RegisterClassOnce(wc)) throw std::runtime_error("cannot register the message log window class");
+  if (!RegisterToolClass(kMessageLogClass)) throw std::runtime_error("cannot register the message log window class");
 
   dpi_ = owner != nullptr ? static_cast<int>(GetDpiForWindow(owner)) : 96;
-  RECT place{0, 0, Scale(kWidth, dpi_), Scale(kHeight, dpi_)};
-  if (hasPlace_) {
-    place = lastPlace_;
-  } else if (RECT ownerRect; owner != nullptr && GetWindowRect(owner, &ownerRect)) {
-    OffsetRect(&place, ownerRect.left + Scale(40, dpi_), ownerRect.top + Scale(40, dpi_));
-  }
-  place = InsideWorkArea(place);
+  RECT ownerRect{};
+  if (owner != nullptr) GetWindowRect(owner, &ownerRect);
+  // Over the main window, a little down and right, the first time.
+  const RECT place = OpeningPlace(hasPlace_ ? std::optional<RECT>(lastPlace_) : std::nullopt, kWidth, kHeight, dpi_,
+                                  {ownerRect.left + Scale(40, dpi_), ownerRect.top + Scale(40, dpi_)});
   CreateWindowExW(WS_EX_CONTROLPARENT, kMessageLogClass, kMessageLogTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                   place.left, place.top, place.right - place.left, place.bottom - place.top, owner, nullptr, instance,
                   this);
@@ -142,14 +136,10 @@ void MessageLogWindow::Create(HWND owner) {
 }
 
 void MessageLogWindow::ApplyFont() {
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  if (!SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(dpi_)))
-    return;
-  UniqueFont font(CreateFontIndirectW(&metrics.lfMessageFont));
-  for (HWND child = GetWindow(hwnd_, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
-    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), TRUE);
-  font_ = std::move(font);
+  UniqueFont font = MessageFont(dpi_);
+  if (!font) return;
+  SetChildrenFont(hwnd_, font.Get());
+  font_ = std::move(font);  // the old one goes: no control uses it any more
 }
 
 void MessageLogWindow::LayOut() {
@@ -222,19 +212,7 @@ void MessageLogWindow::Open(HWND owner, WindowHandle window) {
     SetWindowTextW(hwnd_, (std::wstring(kMessageLogTitle) + L" - " + windowLabel_).c_str());
     Start();
   }
-  if (!IsWindowVisible(hwnd_)) {
-    RECT r{};
-    if (GetWindowRect(hwnd_, &r)) {
-      const RECT inside = InsideWorkArea(r);
-      if (!EqualRect(&r, &inside)) {
-        SetWindowPos(hwnd_, nullptr, inside.left, inside.top, inside.right - inside.left, inside.bottom - inside.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-      }
-    }
-    ShowWindow(hwnd_, SW_SHOW);
-  } else {
-    SetForegroundWindow(hwnd_);
-  }
+  ShowInsideWorkArea(hwnd_);
   ShowCount();
 }
 
@@ -447,9 +425,7 @@ LRESULT MessageLogWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) 
       dpi_ = HIWORD(wParam);
       ApplyFont();
       list_.ScaleColumns(before, dpi_);
-      const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-      SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      MoveToSuggestedPlace(hwnd_, lParam);
       LayOut();
       return 0;
     }

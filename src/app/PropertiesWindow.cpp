@@ -39,18 +39,6 @@ ListRow ListRowOf(const PropertyRow& row) {
 
 }  // namespace
 
-RECT InsideWorkArea(RECT place) {
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof monitor;
-  if (!GetMonitorInfoW(MonitorFromRect(&place, MONITOR_DEFAULTTONEAREST), &monitor)) return place;
-  const RECT& work = monitor.rcWork;
-  const LONG width = std::min(place.right - place.left, work.right - work.left);
-  const LONG height = std::min(place.bottom - place.top, work.bottom - work.top);
-  const LONG left = std::clamp(place.left, work.left, work.right - width);
-  const LONG top = std::clamp(place.top, work.top, work.bottom - height);
-  return {left, top, left + width, top + height};
-}
-
 bool CopyToClipboard(HWND owner, const std::wstring& text) {
   if (!OpenClipboard(owner)) return false;
   EmptyClipboard();
@@ -83,26 +71,19 @@ void PropertiesWindow::Create(HWND owner) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&controls);
-  WNDCLASSEXW wc{};
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = kPropertiesClass;
-  if (!RegisterClassOnce(wc)) throw std::runtime_error("cannot register the Properties window class");
+  if (!RegisterToolClass(kPropertiesClass)) throw std::runtime_error("cannot register the Properties window class");
 
   dpi_ = owner != nullptr ? static_cast<int>(GetDpiForWindow(owner)) : 96;
-  RECT place{0, 0, Scale(kWidth, dpi_), Scale(kHeight, dpi_)};
-  if (hasPlace_) {
-    place = lastPlace_;
-  } else if (RECT ownerRect; owner != nullptr && GetWindowRect(owner, &ownerRect)) {
-    OffsetRect(&place, ownerRect.right, ownerRect.top);  // beside the main window
-  }
-  place = InsideWorkArea(place);
+  RECT ownerRect{};
+  if (owner != nullptr) GetWindowRect(owner, &ownerRect);
+  // Beside the main window the first time.
+  const RECT place = OpeningPlace(hasPlace_ ? std::optional<RECT>(lastPlace_) : std::nullopt, kWidth, kHeight, dpi_,
+                                  {ownerRect.right, ownerRect.top});
   // A control parent whose keys the message loop hands to the dialog manager: Tab moves
   // between "Copy all" and the list, Esc closes the window (or cancels the finder).
-  CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT, kPropertiesClass, kPropertiesTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                  place.left, place.top, place.right - place.left, place.bottom - place.top, owner, nullptr, instance,
-                  this);
+  CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT, kPropertiesClass, kPropertiesTitle,
+                  WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, place.left, place.top, place.right - place.left,
+                  place.bottom - place.top, owner, nullptr, instance, this);
   if (hwnd_ == nullptr) throw std::runtime_error("cannot create the Properties window");
   SetPropW(hwnd_, kDialogKeysProperty, reinterpret_cast<HANDLE>(1));
 
@@ -138,15 +119,9 @@ void PropertiesWindow::BindList() {
 }
 
 void PropertiesWindow::ApplyFont() {
-  // The system's message font at the window's DPI.
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  if (!SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(dpi_)))
-    return;
-  UniqueFont font(CreateFontIndirectW(&metrics.lfMessageFont));
-  for (HWND control : {hint_, copyAll_, list_.Handle()}) {
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), TRUE);
-  }
+  UniqueFont font = MessageFont(dpi_);
+  if (!font) return;
+  SetChildrenFont(hwnd_, font.Get());
   font_ = std::move(font);  // the old one goes: no control uses it any more
 }
 
@@ -174,20 +149,7 @@ void PropertiesWindow::Open(HWND owner, WindowHandle window, bool activate) {
   if (hwnd_ == nullptr) Create(owner);
   sheet_.Show(window);
   Fill();
-  if (!IsWindowVisible(hwnd_)) {
-    // Where it was closed may be off the screen now (another monitor set-up, DPI or work area).
-    RECT r{};
-    if (GetWindowRect(hwnd_, &r)) {
-      const RECT inside = InsideWorkArea(r);
-      if (!EqualRect(&r, &inside)) {
-        SetWindowPos(hwnd_, nullptr, inside.left, inside.top, inside.right - inside.left, inside.bottom - inside.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-      }
-    }
-    ShowWindow(hwnd_, activate ? SW_SHOW : SW_SHOWNA);
-  } else if (activate) {
-    SetForegroundWindow(hwnd_);
-  }
+  ShowInsideWorkArea(hwnd_, activate);
 }
 
 void PropertiesWindow::Follow(WindowHandle window) {
@@ -205,7 +167,8 @@ void PropertiesWindow::Fill() {
   sheet_.Read();
   std::vector<ListRow> rows;
   rows.reserve(sheet_.Rows().size());
-  for (const PropertyRow& row : sheet_.Rows()) rows.push_back(ListRowOf(row));
+  for (const PropertyRow& row : sheet_.Rows())
+    rows.push_back(ListRowOf(row));
   list_.SetRows(rows);
   SetWindowTextW(hwnd_, sheet_.Title(kPropertiesTitle).c_str());
 }
@@ -287,9 +250,7 @@ LRESULT PropertiesWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) 
       dpi_ = HIWORD(wParam);
       ApplyFont();
       list_.ScaleColumns(before, dpi_);
-      const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-      SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      MoveToSuggestedPlace(hwnd_, lParam);
       LayOut();
       return 0;
     }

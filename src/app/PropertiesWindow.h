@@ -13,6 +13,7 @@
 #include "ui/BaseWindow.h"
 #include "ui/HighlightFrame.h"
 #include "ui/ListView.h"
+#include "ui/ToolFrame.h"
 #include "facts/WindowFacts.h"
 #include "winsys/WindowSystem.h"
 
@@ -26,10 +27,6 @@ inline constexpr wchar_t kCopyAllText[] = L"Copy all";
 inline constexpr int kPropertiesListId = 101;
 inline constexpr int kCopyAllId = 102;
 inline constexpr int kFinderId = 103;
-
-// The place moved, and made smaller where it must be, to lie inside the work area of the
-// monitor that it is mostly on (or nearest to).
-RECT InsideWorkArea(RECT place);
 
 // Puts the text on the clipboard; false when the clipboard could not be had.
 bool CopyToClipboard(HWND owner, const std::wstring& text);

@@ -31,6 +31,16 @@ class BaseWindow {
     return RegisterClassExW(&wc) != 0;
   }
 
+  // A tool window's class: this program's, the arrow cursor, the dialog colour.
+  static bool RegisterToolClass(const wchar_t* className) {
+    WNDCLASSEXW wc{};
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = className;
+    return RegisterClassOnce(wc);
+  }
+
   // Pass `this` as lpParam of CreateWindowExW.
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     Derived* self = nullptr;

@@ -22,26 +22,32 @@ void SetCell(HWND list, int item, int column, const std::wstring& text) {
 
 }  // namespace
 
-void ListView::SetUp(std::span<const ListColumn> columns, int dpi) {
-  const DWORD extended = LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER;
-  SendMessageW(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
-  columns_ = static_cast<int>(columns.size());
-  for (int column = 0; column < columns_; ++column) {
+int AddColumns(HWND list, std::span<const ListColumn> columns, int dpi, DWORD extendedStyle) {
+  SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, extendedStyle, extendedStyle);
+  const auto count = static_cast<int>(columns.size());
+  for (int column = 0; column < count; ++column) {
     LVCOLUMNW c{};
     c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     c.cx = MulDiv(columns[static_cast<std::size_t>(column)].width, dpi, 96);
     c.pszText = const_cast<wchar_t*>(columns[static_cast<std::size_t>(column)].name);
     c.iSubItem = column;
-    SendMessageW(hwnd_, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&c));
+    SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&c));
+  }
+  return count;
+}
+
+void ScaleColumns(HWND list, int count, int fromDpi, int toDpi) {
+  for (int column = 0; column < count; ++column) {
+    const auto width = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MulDiv(width, toDpi, fromDpi));
   }
 }
 
-void ListView::ScaleColumns(int fromDpi, int toDpi) {
-  for (int column = 0; column < columns_; ++column) {
-    const auto width = static_cast<int>(SendMessageW(hwnd_, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
-    SendMessageW(hwnd_, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MulDiv(width, toDpi, fromDpi));
-  }
+void ListView::SetUp(std::span<const ListColumn> columns, int dpi) {
+  columns_ = AddColumns(hwnd_, columns, dpi, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
 }
+
+void ListView::ScaleColumns(int fromDpi, int toDpi) { orvane::ScaleColumns(hwnd_, columns_, fromDpi, toDpi); }
 
 void ListView::SetRows(const std::vector<ListRow>& rows) {
   filling_ = true;

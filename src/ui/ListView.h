@@ -34,6 +34,11 @@ struct ListRowDraw {
   std::optional<COLORREF> text;
 };
 
+// A report list's columns at the DPI, with these extended styles; how many there are.
+int AddColumns(HWND list, std::span<const ListColumn> columns, int dpi, DWORD extendedStyle);
+// The first `count` columns keep the widths the user gave them, in the pixels of the new DPI.
+void ScaleColumns(HWND list, int count, int fromDpi, int toDpi);
+
 class ListView : public ControlWrapper {
  public:
   // The user set a row's check box (on: checked).

@@ -5,25 +5,10 @@
 namespace orvane {
 
 void VirtualListView::SetUp(std::span<const ListColumn> columns, int dpi) {
-  const DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER;
-  SendMessageW(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
-  columns_ = static_cast<int>(columns.size());
-  for (int column = 0; column < columns_; ++column) {
-    LVCOLUMNW c{};
-    c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    c.cx = MulDiv(columns[static_cast<std::size_t>(column)].width, dpi, 96);
-    c.pszText = const_cast<wchar_t*>(columns[static_cast<std::size_t>(column)].name);
-    c.iSubItem = column;
-    SendMessageW(hwnd_, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&c));
-  }
+  columns_ = AddColumns(hwnd_, columns, dpi, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
 }
 
-void VirtualListView::ScaleColumns(int fromDpi, int toDpi) {
-  for (int column = 0; column < columns_; ++column) {
-    const auto width = static_cast<int>(SendMessageW(hwnd_, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
-    SendMessageW(hwnd_, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MulDiv(width, toDpi, fromDpi));
-  }
-}
+void VirtualListView::ScaleColumns(int fromDpi, int toDpi) { orvane::ScaleColumns(hwnd_, columns_, fromDpi, toDpi); }
 
 int VirtualListView::Count() const { return static_cast<int>(SendMessageW(hwnd_, LVM_GETITEMCOUNT, 0, 0)); }
 
@@ -47,22 +32,32 @@ int VirtualListView::FocusedRow() const {
 void VirtualListView::Update(int count, int droppedFront) {
   const bool follow = LastRowInView();
   const auto top = static_cast<int>(SendMessageW(hwnd_, LVM_GETTOPINDEX, 0, 0));
-  const int selected = static_cast<int>(SendMessageW(hwnd_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+  const std::vector<int> selected = SelectedRows();
+  const int focused = FocusedRow();
   if (droppedFront == 0) {
     // Rows only came: the ones on screen are unchanged.
     SendMessageW(hwnd_, LVM_SETITEMCOUNT, static_cast<WPARAM>(count), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
   } else {
-    // Every row moved up: the same entries stay selected and in view.
-    SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
+    // Every row moved up: the same entries stay selected and in view. Redrawing is held
+    // only for a list that must scroll back: under Wine, turning it on again lays out the
+    // whole list.
+    if (!follow) SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
     SendMessageW(hwnd_, LVM_SETITEMCOUNT, static_cast<WPARAM>(count), LVSICF_NOSCROLL);
-    LVITEMW state{};
-    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageW(hwnd_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
-    if (selected >= droppedFront) {
-      state.state = LVIS_SELECTED | LVIS_FOCUSED;
-      SendMessageW(hwnd_, LVM_SETITEMSTATE, static_cast<WPARAM>(selected - droppedFront),
-                   reinterpret_cast<LPARAM>(&state));
+    // Row by row: a state set on every row at once (index -1) visits each of a hundred
+    // thousand rows under Wine.
+    auto setState = [&](int row, UINT mask, UINT value) {
+      LVITEMW state{};
+      state.stateMask = mask;
+      state.state = value;
+      SendMessageW(hwnd_, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
+    };
+    for (int row : selected)
+      setState(row, LVIS_SELECTED, 0);
+    if (focused >= 0) setState(focused, LVIS_FOCUSED, 0);
+    for (int row : selected) {
+      if (row >= droppedFront) setState(row - droppedFront, LVIS_SELECTED, LVIS_SELECTED);
     }
+    if (focused >= droppedFront) setState(focused - droppedFront, LVIS_FOCUSED, LVIS_FOCUSED);
     if (!follow && top > 0) {
       RECT row{LVIR_BOUNDS, 0, 0, 0};
       if (SendMessageW(hwnd_, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row))) {
@@ -70,7 +65,7 @@ void VirtualListView::Update(int count, int droppedFront) {
         SendMessageW(hwnd_, LVM_SCROLL, 0, -shift * (row.bottom - row.top));
       }
     }
-    SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
+    if (!follow) SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(hwnd_, nullptr, TRUE);
   }
   if (follow) ScrollToEnd();
