@@ -60,6 +60,11 @@ INPUT Key(WORD vk, bool up);
 // `up`: MOUSEEVENTF_LEFTDOWN and ..._LEFTUP, for one); what SendInput answers (3: all sent).
 UINT SendClick(int x, int y, DWORD down, DWORD up);
 
+// A new empty file in the temporary folder, its name beginning with `prefix`.
+std::wstring TempFile(const wchar_t* prefix);
+// The file's bytes; empty when it cannot be read.
+std::string ReadAll(const std::wstring& path);
+
 // DPI awareness, the layered-window functions and the common controls, as the program
 // sets them up before its main window exists.
 void SetUpAsTheProgram();

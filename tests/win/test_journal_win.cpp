@@ -32,31 +32,13 @@ namespace {
 
 using testing::Environment;
 using testing::HookAppGuard;
+using testing::ReadAll;
 using testing::TargetProcess;
+using testing::TempFile;
 
 std::wstring Beside(const wchar_t* file) {
   const std::wstring hookApp = Environment(L"ORVANE_HOOKAPP");
   return hookApp.substr(0, hookApp.find_last_of(L"\\/") + 1) + file;
-}
-
-std::string ReadAll(const std::wstring& path) {
-  std::string bytes;
-  const HANDLE file =
-      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return bytes;
-  char buffer[65536];
-  DWORD read = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
-    bytes.append(buffer, read);
-  CloseHandle(file);
-  return bytes;
-}
-
-std::wstring TempFile(const wchar_t* prefix) {
-  wchar_t dir[MAX_PATH], path[MAX_PATH];
-  GetTempPathW(MAX_PATH, dir);
-  GetTempFileNameW(dir, prefix, 0, path);
-  return path;
 }
 
 // A command-line program running with its output and error in files, ended by its handle

@@ -344,24 +344,6 @@ class CliLog {
   std::string Err() const { return ReadAll(err_); }
 
  private:
-  static std::wstring TempFile(const wchar_t* prefix) {
-    wchar_t dir[MAX_PATH], path[MAX_PATH];
-    GetTempPathW(MAX_PATH, dir);
-    GetTempFileNameW(dir, prefix, 0, path);
-    return path;
-  }
-  static std::string ReadAll(const std::wstring& path) {
-    std::string bytes;
-    const HANDLE file =
-        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return bytes;
-    char buffer[65536];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
-      bytes.append(buffer, read);
-    CloseHandle(file);
-    return bytes;
-  }
   std::wstring out_, err_;
   UniqueHandle process_;
   DWORD id_ = 0;
