@@ -695,8 +695,12 @@ TEST_F(PropsWin, TheFinderShowsEachWindowFromTheTopOfTheList) {
   TargetProcess second(L"--props \"" + ReportPath() + L"\"");
   const HWND other = second.TopLevel(kPropsClass);
   ASSERT_NE(other, nullptr);
-  SetWindowPos(other, nullptr, 900, 420, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   Open(props);
+  // Bottom left, above every other window, whatever the DPI makes of their sizes.
+  RECT frame{};
+  GetWindowRect(other, &frame);
+  SetWindowPos(other, HWND_TOPMOST, 10, GetSystemMetrics(SM_CYSCREEN) - (frame.bottom - frame.top) - 10, 0, 0,
+               SWP_NOSIZE | SWP_NOACTIVATE);
   const std::size_t rows = Properties().Rows().size();
   ListView_EnsureVisible(Properties().List(), static_cast<int>(rows) - 1, FALSE);
   ASSERT_GT(ListView_GetTopIndex(Properties().List()), 0);
