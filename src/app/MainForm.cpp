@@ -272,6 +272,13 @@ void TOrvane::CreateControls() {
   tools.onFind = [this] { findBar.Open(); };
   tools.isHit = [this](WindowHandle window) { return findBar.IsHit(window); };
   findBar.Attach(hwnd_, treeControl);
+  findBar.onOnlyMatches = [this](const std::vector<WindowHandle>* hits) {
+    if (hits != nullptr) {
+      treePanel.tree.ShowOnly(*hits);
+    } else {
+      treePanel.tree.ShowAll();
+    }
+  };
 }
 
 void TOrvane::ApplyFont() {
