@@ -119,10 +119,11 @@ TEST_F(TreeViewsWin, ByProcessShowsTheTargetsProcessOverItsTopLevelWindowsAndNoW
   const std::uint64_t generation = Lst().Generation();
   EXPECT_EQ(Tree().SelectedHandle(), 0u);
   EXPECT_EQ(form->statePanel.Cap.Text(), L"");
-  form->commands.WVisClick();
+  ASSERT_TRUE(IsWindowEnabled(frame));
+  form->commands.WEnClick();  // the box is clear: it would disable the window acted on
   Drain();
   EXPECT_EQ(Lst().Generation(), generation);
-  EXPECT_TRUE(IsWindowVisible(frame));
+  EXPECT_TRUE(IsWindowEnabled(frame));
 
   // Refresh keeps the process's node selected; a window under it, its top-level window.
   form->RefBtnClick();
