@@ -111,13 +111,14 @@ bool FindBar::Make() {
                           0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), instance, nullptr);
   count_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_CENTERIMAGE | SS_LEFTNOWORDWRAP, 0, 0, 0, 0,
                            hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCountId)), instance, nullptr);
+  // Made in tab order: the box comes right after the edit, as it stands.
+  only_ = CreateWindowExW(0, L"BUTTON", kFindOnlyMatches, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 0, 0,
+                          0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kOnlyId)), instance, nullptr);
   previous_ = CreateWindowExW(0, L"BUTTON", kFindPrevious, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0,
                               0, 0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPreviousId)), instance,
                               nullptr);
   next_ = CreateWindowExW(0, L"BUTTON", kFindNext, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0, 0, 0,
                           hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kNextId)), instance, nullptr);
-  only_ = CreateWindowExW(0, L"BUTTON", kFindOnlyMatches, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 0, 0,
-                          0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kOnlyId)), instance, nullptr);
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
   if (SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(dpi))) {
