@@ -22,7 +22,7 @@ namespace {
 // can post it.
 constexpr UINT kHandedOverMessage = WM_APP + 1;
 constexpr std::size_t kBatchSize = 256;
-enum : int { kEditId = 100, kCountId, kPreviousId, kNextId };  // apart from IDOK and IDCANCEL
+enum : int { kEditId = 100, kCountId, kPreviousId, kNextId, kOnlyId };  // apart from IDOK and IDCANCEL
 
 const std::wstring& ImagePathOf(DWORD processId, std::unordered_map<DWORD, std::wstring>& cache) {
   const auto it = cache.find(processId);
@@ -73,7 +73,7 @@ FindBar::~FindBar() {
   if (hwnd_ != nullptr && IsWindow(hwnd_)) DestroyWindow(hwnd_);
 }
 
-void FindBar::OnDestroyed() { edit_ = count_ = previous_ = next_ = nullptr; }
+void FindBar::OnDestroyed() { edit_ = count_ = previous_ = next_ = only_ = nullptr; }
 
 bool FindBar::Make() {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -85,7 +85,7 @@ bool FindBar::Make() {
   if (!RegisterClassOnce(wc)) return false;
   const int dpi = main_ != nullptr ? static_cast<int>(GetDpiForWindow(main_)) : 96;
   auto scale = [&](int v) { return MulDiv(v, dpi, 96); };
-  RECT frame{0, 0, scale(420), scale(34)};
+  RECT frame{0, 0, scale(530), scale(34)};
   AdjustWindowRectExForDpi(&frame, WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT,
                            static_cast<UINT>(dpi));
   // Below the main window, so that it covers none of the tree; above it, or inside its
@@ -111,6 +111,9 @@ bool FindBar::Make() {
                           0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), instance, nullptr);
   count_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_CENTERIMAGE | SS_LEFTNOWORDWRAP, 0, 0, 0, 0,
                            hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCountId)), instance, nullptr);
+  // Made in tab order: the box comes right after the edit, as it stands.
+  only_ = CreateWindowExW(0, L"BUTTON", kFindOnlyMatches, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 0, 0,
+                          0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kOnlyId)), instance, nullptr);
   previous_ = CreateWindowExW(0, L"BUTTON", kFindPrevious, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0,
                               0, 0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPreviousId)), instance,
                               nullptr);
@@ -121,7 +124,7 @@ bool FindBar::Make() {
   if (SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(dpi))) {
     font_.Reset(CreateFontIndirectW(&metrics.lfMessageFont));
   }
-  for (HWND control : {edit_, count_, previous_, next_}) {
+  for (HWND control : {edit_, count_, only_, previous_, next_}) {
     if (font_) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
   }
   LayOut();
@@ -133,13 +136,15 @@ void FindBar::LayOut() {
   GetClientRect(hwnd_, &client);
   const int dpi = static_cast<int>(GetDpiForWindow(hwnd_));
   auto scale = [&](int v) { return MulDiv(v, dpi, 96); };
-  const int margin = scale(6), height = scale(22), button = scale(64), count = scale(96);
-  const int editWidth = client.right - 2 * margin - count - 2 * button - 3 * margin;
+  const int margin = scale(6), height = scale(22), button = scale(64), count = scale(96), only = scale(98);
+  const int editWidth = client.right - 2 * margin - count - only - 2 * button - 4 * margin;
   int x = margin;
   MoveWindow(edit_, x, margin, editWidth, height, TRUE);
   x += editWidth + margin;
   MoveWindow(count_, x, margin, count, height, TRUE);
   x += count + margin;
+  MoveWindow(only_, x, margin, only, height, TRUE);
+  x += only + margin;
   MoveWindow(previous_, x, margin, button, height, TRUE);
   MoveWindow(next_, x + button + margin / 2, margin, button, height, TRUE);
 }
@@ -148,6 +153,8 @@ void FindBar::Open() {
   if (hwnd_ == nullptr && !Make()) return;
   if (!filling_ && index_.Size() == 0) StartFilling();
   ShowWindow(hwnd_, SW_SHOW);
+  // The hits went when the bar closed; the tree shows only them again.
+  if (SendMessageW(only_, BM_GETCHECK, 0, 0) == BST_CHECKED) Search(false);
   SetActiveWindow(hwnd_);
   SetFocus(edit_);
   SendMessageW(edit_, EM_SETSEL, 0, -1);
@@ -157,6 +164,7 @@ void FindBar::Close() {
   if (hwnd_ == nullptr) return;
   ShowWindow(hwnd_, SW_HIDE);
   session_.Clear();
+  ShowOnlyMatches();
   RepaintTree();
   if (main_ != nullptr) SetActiveWindow(main_);
 }
@@ -280,7 +288,18 @@ void FindBar::Search(bool select) {
   fillHitsWaiting_ = false;
   wchar_t text[1024] = L"";
   GetWindowTextW(edit_, text, static_cast<int>(std::size(text)));
-  GoTo(session_.Search(text, topLevels_(), select));
+  const WindowHandle target = session_.Search(text, topLevels_(), select);
+  ShowOnlyMatches();  // first: the hit to go to may have no node before
+  GoTo(target);
+}
+
+void FindBar::ShowOnlyMatches() {
+  if (!onOnlyMatches) return;
+  const bool only =
+      IsOpen() && only_ != nullptr && SendMessageW(only_, BM_GETCHECK, 0, 0) == BST_CHECKED && !session_.QueryEmpty();
+  // A query being typed that cannot be read yet leaves the tree as it is.
+  if (only && !session_.QueryValid()) return;
+  onOnlyMatches(only ? &session_.Hits() : nullptr);
 }
 
 void FindBar::Go(bool forward) { GoTo(session_.Go(forward)); }
@@ -313,6 +332,12 @@ LRESULT FindBar::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         case IDOK:  // Enter, from the dialog keys
         case kNextId: Next(); break;
         case kPreviousId: Previous(); break;
+        case kOnlyId:
+          if (HIWORD(wParam) == BN_CLICKED) {
+            ShowOnlyMatches();
+            RepaintTree();
+          }
+          break;
         case IDCANCEL: Close(); break;  // Esc
         default: break;
       }

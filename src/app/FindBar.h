@@ -27,13 +27,16 @@ inline constexpr wchar_t kFindWindowClass[] = L"OrvaneFind";
 inline constexpr wchar_t kFindTitle[] = L"Find";
 inline constexpr wchar_t kFindPrevious[] = L"Previous";
 inline constexpr wchar_t kFindNext[] = L"Next";
+inline constexpr wchar_t kFindOnlyMatches[] = L"Only matches";
 class FindBar : public BaseWindow<FindBar> {
  public:
   // `topLevels` gives the tree's top-level windows in its order, `reveal` selects a window's
   // node (listing its top-level window's descendants when needed).
   FindBar(TreeControl& tree, std::function<std::vector<WindowHandle>()> topLevels,
           std::function<void(WindowHandle)> reveal)
-      : tree_(tree), topLevels_(std::move(topLevels)), reveal_(std::move(reveal)) {}
+      : tree_(tree), topLevels_(std::move(topLevels)), reveal_(std::move(reveal)) {
+    session_.LeaveOutProcess(GetCurrentProcessId());
+  }
   ~FindBar();
 
   void Attach(HWND mainWindow, HWND treeView) {
@@ -64,6 +67,9 @@ class FindBar : public BaseWindow<FindBar> {
   // The desktop is still being read into the index.
   bool Filling() const { return filling_; }
   const std::vector<WindowHandle>& Hits() const { return session_.Hits(); }
+  // "Only matches": the tree shows only these windows (nullptr: every window again).
+  std::function<void(const std::vector<WindowHandle>* hits)> onOnlyMatches;
+  HWND OnlyMatchesBox() const { return only_; }
 
   LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
   void OnDestroyed() override;
@@ -81,6 +87,9 @@ class FindBar : public BaseWindow<FindBar> {
   void Go(bool forward);
   void GoTo(WindowHandle window);
   void ShowCount();
+  // Has the tree show only the hits while "Only matches" is checked, the bar open and the
+  // query not empty, and every window otherwise.
+  void ShowOnlyMatches();
   void RepaintTree();
 
   TreeControl& tree_;
@@ -88,7 +97,7 @@ class FindBar : public BaseWindow<FindBar> {
   std::function<void(WindowHandle)> reveal_;
   HWND main_ = nullptr;
   HWND treeView_ = nullptr;
-  HWND edit_ = nullptr, count_ = nullptr, previous_ = nullptr, next_ = nullptr;
+  HWND edit_ = nullptr, count_ = nullptr, previous_ = nullptr, next_ = nullptr, only_ = nullptr;
   UniqueFont font_;
   FindSession session_{tree_, [](WindowHandle window) { return IsWindow(ToHwnd(window)) != FALSE; }};
   DesktopIndex& index_ = session_.Index();

@@ -18,6 +18,12 @@ WindowHandle FindSession::Search(const std::wstring& text, const std::vector<Win
   };
   const WindowHandle wasCurrent = haveCurrent_ && current_ < hits_.size() ? hits_[current_] : 0;
   hits_ = query_.Valid() && !query_.Empty() ? index_.Find(query_, positionOf) : std::vector<WindowHandle>{};
+  if (leftOut_ != 0) {
+    std::erase_if(hits_, [&](WindowHandle window) {
+      const std::optional<QueryFields> fields = index_.Fields(window);
+      return fields && fields->processId == leftOut_ && !NamesProcessOf(query_, *fields);
+    });
+  }
   hitSet_ = std::unordered_set<WindowHandle>(hits_.begin(), hits_.end());
   haveCurrent_ = false;
   const auto kept = std::find(hits_.begin(), hits_.end(), wasCurrent);
@@ -41,8 +47,23 @@ WindowHandle FindSession::Search(const std::wstring& text, const std::vector<Win
 
 bool FindSession::Matches(const WindowRecord& record) const {
   if (!query_.Valid() || query_.Empty()) return false;
-  return orvane::Matches(query_, {record.handle, record.processId.Get(), record.caption, record.className.Get(),
-                                  FileNameOf(record.imagePath.Get())});
+  const QueryFields fields{record.handle, record.processId.Get(), record.caption, record.className.Get(),
+                           FileNameOf(record.imagePath.Get())};
+  if (leftOut_ != 0 && fields.processId == leftOut_ && !NamesProcessOf(query_, fields)) return false;
+  return orvane::Matches(query_, fields);
+}
+
+bool NamesProcessOf(const WindowQuery& query, const QueryFields& window) {
+  return std::any_of(query.terms.begin(), query.terms.end(), [&](const QueryTerm& term) {
+    switch (term.field) {
+      case QueryTerm::Field::Exe:
+      case QueryTerm::Field::Pid: return orvane::Matches(WindowQuery{{term}, {}}, window);
+      case QueryTerm::Field::Any:
+        return term.number &&
+               (*term.number == static_cast<std::uint32_t>(window.handle) || *term.number == window.processId);
+      default: return false;
+    }
+  });
 }
 
 WindowHandle FindSession::Go(bool forward) {

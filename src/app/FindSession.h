@@ -23,6 +23,10 @@ class FindSession {
   FindSession(TreeControl& tree, std::function<bool(WindowHandle)> exists)
       : tree_(tree), exists_(std::move(exists)) {}
 
+  // Leaves the windows of this process (Orvane's own) out of the hits, unless the query
+  // names it (an exe: or pid: word that matches it) or one of its windows by number.
+  void LeaveOutProcess(std::uint32_t processId) { leftOut_ = processId; }
+
   DesktopIndex& Index() { return index_; }
   const DesktopIndex& Index() const { return index_; }
 
@@ -44,6 +48,7 @@ class FindSession {
   bool Matches(const WindowRecord& record) const;
   const std::vector<WindowHandle>& Hits() const { return hits_; }
   bool QueryEmpty() const { return query_.Empty(); }
+  bool QueryValid() const { return query_.Valid(); }
   bool HaveCurrent() const { return haveCurrent_; }
   // "3 of 17", "17 found", "no match", or why the query cannot be read; " (reading)"
   // while the desktop is still being read into the index.
@@ -52,6 +57,7 @@ class FindSession {
  private:
   TreeControl& tree_;
   std::function<bool(WindowHandle)> exists_;
+  std::uint32_t leftOut_ = 0;
   DesktopIndex index_;
   WindowQuery query_;
   std::vector<WindowHandle> hits_;
@@ -59,5 +65,9 @@ class FindSession {
   std::size_t current_ = 0;  // the hit last gone to, as an index into hits_
   bool haveCurrent_ = false;
 };
+
+// Whether the query names the window's process (an exe: or pid: word that matches it) or
+// the window or its process by number: more than words its caption or class hold.
+bool NamesProcessOf(const WindowQuery& query, const QueryFields& window);
 
 }  // namespace orvane

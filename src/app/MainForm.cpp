@@ -285,6 +285,13 @@ void TOrvane::CreateControls() {
     tools.Properties().Refresh();
   };
   findBar.Attach(hwnd_, treeControl);
+  findBar.onOnlyMatches = [this](const std::vector<WindowHandle>* hits) {
+    if (hits != nullptr) {
+      treePanel.tree.ShowOnly(*hits);
+    } else {
+      treePanel.tree.ShowAll();
+    }
+  };
 }
 
 void TOrvane::ApplyFont() {

@@ -55,6 +55,8 @@ void TOrvane::RefBtnClick() { treePanel.tree.Rebuild(); }
 
 void TOrvane::Inspect() {
   commands.LstClick();
+  // A process's node stands for no window: no other window's state stays shown.
+  if (treePanel.Lst.Selected() != 0 && treePanel.tree.SelectedHandle() == 0) commands.ClearInspector();
   tools.SelectionChanged(treePanel.tree.SelectedHandle());
 }
 

@@ -14,6 +14,13 @@
 
 namespace orvane {
 
+// The processes of windows as the window system names them.
+class Win32WindowProcesses : public WindowProcesses {
+ public:
+  std::uint32_t ProcessOf(WindowHandle window) override;
+  ProcessName NameOf(std::uint32_t processId) override;
+};
+
 class TreePanel : public FormPanel {
  public:
   // `selectionChanged` runs for every selection change and click in the tree and after
@@ -31,6 +38,7 @@ class TreePanel : public FormPanel {
   ScrollBox ScrollBox1;
 
   Win32MessagePump pump;
+  Win32WindowProcesses processes;
   WindowTree tree;
   TreeSelection selection{tree, Lst};
 

@@ -1,5 +1,7 @@
 #include "app/WindowTools.h"
 
+#include <iterator>
+
 #include "app/MessageLogWindow.h"
 #include "app/DesktopJournalWindow.h"
 #include "app/SnapshotSaving.h"
@@ -106,8 +108,22 @@ void WindowTools::Reveal(WindowHandle window) {
     if (tree_.SelectedHandle() != top) return;
   }
   if (top == window) return;
-  // The top-level node lists its descendants when it is first expanded.
+  // Nested, each ancestor's node lists its children when it is first expanded; listed,
+  // the top-level node lists every descendant.
+  std::vector<WindowHandle> between;  // the ancestors below the top-level window, nearest last
+  if (tree_.Nests()) {
+    HWND up = GetAncestor(ToHwnd(window), GA_PARENT);
+    for (std::size_t left = 256; up != nullptr && FromHwnd(up) != top && left > 0; --left) {
+      between.insert(between.begin(), FromHwnd(up));
+      up = GetAncestor(up, GA_PARENT);
+    }
+  }
   treeView_->Expand(treeView_->Selected());
+  for (WindowHandle ancestor : between) {
+    tree_.SelectNodeByHandle(ancestor);
+    if (tree_.SelectedHandle() != ancestor) break;
+    treeView_->Expand(treeView_->Selected());
+  }
   tree_.SelectNodeByHandle(window);
   treeView_->EnsureVisible(treeView_->Selected());
 }
@@ -127,6 +143,19 @@ void WindowTools::ShowTreeMenu(TreeNode node, POINT point) {
   // The menu acts on the row it was opened on, which becomes the selection.
   if (treeView_->Selected() != node) treeView_->Select(node);
   HMENU menu = CreatePopupMenu();
+  HMENU layouts = CreatePopupMenu();
+  for (UINT i = 0; i < std::size(kMenuLayouts); ++i)
+    AppendMenuW(layouts, MF_STRING, kCommandFirstLayout + i, kMenuLayouts[i]);
+  const UINT layout = kCommandFirstLayout + static_cast<UINT>(tree_.Layout());
+  CheckMenuRadioItem(layouts, kCommandFirstLayout, kCommandFirstLayout + std::size(kMenuLayouts) - 1, layout,
+                     MF_BYCOMMAND);
+  if (node != 0 && NodeWindow(node, treeView_->Tag(node)) == 0) {
+    // A process's row stands for no window: nothing acts on it.
+    AppendMenuW(menu, MF_STRING, kCommandCopyLabel, kMenuCopyLabel);
+    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(layouts), kMenuView);
+    ShowMenu(menu, node, point);
+    return;
+  }
   AppendMenuW(menu, MF_STRING, kCommandProperties, kMenuProperties);
   AppendMenuW(menu, MF_STRING, kCommandHighlight, kMenuHighlight);
   AppendMenuW(menu, MF_STRING, kCommandCopyLabel, kMenuCopyLabel);
@@ -142,11 +171,22 @@ void WindowTools::ShowTreeMenu(TreeNode node, POINT point) {
   if (!tools.empty()) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   for (std::size_t i = 0; i < tools.size(); ++i)
     AppendMenuW(menu, MF_STRING, kCommandFirstTool + i, tools[i].menuText);
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(layouts), kMenuView);
   SetMenuDefaultItem(menu, kCommandProperties, FALSE);
+  ShowMenu(menu, node, point);
+}
+
+void WindowTools::ShowMenu(HMENU menu, TreeNode node, POINT point) {
   const UINT command = static_cast<UINT>(
       TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, point.x, point.y, main_, nullptr));
-  DestroyMenu(menu);
-  if (command != 0) RunCommand(command, node);
+  DestroyMenu(menu);  // with its submenus
+  if (command >= kCommandFirstLayout && command - kCommandFirstLayout < std::size(kMenuLayouts)) {
+    // Remembered for the run: the tree keeps it.
+    tree_.SetLayout(static_cast<TreeLayout>(command - kCommandFirstLayout));
+  } else if (command != 0) {
+    RunCommand(command, node);
+  }
 }
 
 void WindowTools::RunCommand(UINT command, TreeNode node) {

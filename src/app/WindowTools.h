@@ -41,6 +41,10 @@ enum MenuCommand : UINT {
   kCommandFirstVerb = 100,  // the menu's verbs, in MenuVerbs() order
   kCommandFirstTool = 200   // the tool windows, in ToolWindows() order
 };
+// The "View" submenu: the tree's layouts, in TreeLayout order.
+inline constexpr wchar_t kMenuView[] = L"View";
+inline constexpr const wchar_t* kMenuLayouts[] = {L"Listed", L"Nested", L"By process"};
+inline constexpr UINT kCommandFirstLayout = 300;
 inline constexpr COLORREF kFindHitColour = RGB(255, 236, 139);
 inline constexpr COLORREF kPinnedColour = RGB(204, 228, 255);  // a pale blue: neither grey, red nor yellow
 
@@ -119,6 +123,8 @@ class WindowTools {
 
  private:
   WindowHandle NodeWindow(TreeNode node, WindowHandle tag);
+  // Shows the tree's menu and runs the command chosen.
+  void ShowMenu(HMENU menu, TreeNode node, POINT point);
   void RunCommand(UINT command, TreeNode node);
   void DrawRow(TreeRowDraw& row);
   // A verb of the menu on the row's window; the main window's controls show the result.

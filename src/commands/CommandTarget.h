@@ -29,7 +29,8 @@ class Selection {
 class TreeSelection : public Selection {
  public:
   TreeSelection(WindowTree& tree, TreeControl& control) : tree_(tree), control_(control) {}
-  bool HasSelection() override { return control_.Selected() != 0; }
+  // A node that stands for no window (a process's) is no window to act on.
+  bool HasSelection() override { return control_.Selected() != 0 && tree_.SelectedHandle() != 0; }
   WindowHandle SelectedHandle() override { return tree_.SelectedHandle(); }
   std::wstring SelectedCaption() override { return tree_.SelectedCaption(); }
   void Rebuild() override { tree_.Rebuild(); }

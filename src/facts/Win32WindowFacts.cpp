@@ -135,6 +135,12 @@ std::optional<std::wstring> ProcessImagePathOf(DWORD processId) {
   return ProcessImagePath(process.Get());
 }
 
+std::optional<int> ProcessBitsOf(DWORD processId) {
+  UniqueHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  if (!process) return std::nullopt;
+  return ProcessBits(process.Get()).value;
+}
+
 WindowRecord Win32WindowFacts::Read(WindowHandle window) {
   WindowRecord record;
   record.handle = window;

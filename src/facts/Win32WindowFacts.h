@@ -18,6 +18,8 @@ std::wstring ErrorReason(DWORD error);
 // The full path of the process's program file; nothing when it has gone or the system
 // refuses (GetLastError() says why).
 std::optional<std::wstring> ProcessImagePathOf(DWORD processId);
+// 32 or 64; nothing when the process has gone or the system refuses.
+std::optional<int> ProcessBitsOf(DWORD processId);
 
 // Whether the threads of windows take their messages, kept by probes that are never
 // waited for: WM_NULL sent with SendMessageCallback, whose answer comes while this thread

@@ -5,6 +5,7 @@
 // the user-interface thread. No <windows.h>.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -34,6 +35,14 @@ class DesktopIndex {
   void EndFill();
   void SetCaption(WindowHandle window, const std::wstring& caption);
   bool Contains(WindowHandle window) const { return entries_.count(window) != 0; }
+  // What a query looks at of an indexed window (views into the index, valid until it
+  // changes); nothing when the window is not indexed.
+  std::optional<QueryFields> Fields(WindowHandle window) const {
+    const auto it = entries_.find(window);
+    if (it == entries_.end()) return std::nullopt;
+    const Entry& e = it->second;
+    return QueryFields{window, e.processId, e.caption, e.className, e.imageName};
+  }
   std::size_t Size() const { return entries_.size(); }
 
   // The matching windows in tree order: by their top-level window's position (from

@@ -44,6 +44,10 @@ class TreeControl {
   }
   virtual void Delete(TreeNode node) = 0;
 
+  virtual bool IsExpanded(TreeNode node) = 0;
+  // Expands the node as the user does: the expansion handler runs first.
+  virtual void Expand(TreeNode node) = 0;
+
   // The node shown at the top of the list (0: none), and scrolling it back there.
   virtual TreeNode FirstVisible() = 0;
   virtual void SetFirstVisible(TreeNode node) = 0;

@@ -99,7 +99,8 @@ TreeNode WindowTree::AddNode(TreeNode parent, TreeNode after, const ListedWindow
 void WindowTree::RemoveNode(TreeNode node) {
   const auto found = nodes_.find(node);
   if (found == nodes_.end()) return;
-  std::vector<TreeNode>& siblings = ChildrenOf(found->second.parent);
+  const TreeNode parent = found->second.parent;
+  std::vector<TreeNode>& siblings = ChildrenOf(parent);
   siblings.erase(std::find(siblings.begin(), siblings.end(), node));
   tree_.Delete(node);
   std::vector<TreeNode> pending{node};
@@ -116,6 +117,17 @@ void WindowTree::RemoveNode(TreeNode node) {
     }
     nodes_.erase(it);
   }
+  // A process node goes with its last window.
+  const auto group = nodes_.find(parent);
+  if (group == nodes_.end() || group->second.process == 0 || !group->second.children.empty()) return;
+  if (tree_.Selected() == parent) {
+    tree_.Select(0);  // rather than a neighbour
+    selectionGone_ = true;
+  }
+  roots_.erase(std::find(roots_.begin(), roots_.end(), parent));
+  groups_.erase(group->second.process);
+  nodes_.erase(group);
+  tree_.Delete(parent);
 }
 
 void WindowTree::Forget() {
@@ -123,6 +135,219 @@ void WindowTree::Forget() {
   index_.clear();
   nodes_.clear();
   roots_.clear();
+  groups_.clear();
+}
+
+namespace {
+
+std::wstring Lowered(std::wstring text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return c >= L'A' && c <= L'Z' ? c + 32 : c; });
+  return text;
+}
+
+}  // namespace
+
+TreeNode WindowTree::MakeGroup(std::uint32_t process, const ProcessName& name) {
+  // Process nodes stand in the order of their images' names (case ignored), then ids.
+  const std::pair<std::wstring, std::uint32_t> key{Lowered(name.image), process};
+  const auto before = std::find_if(roots_.begin(), roots_.end(), [&](TreeNode root) {
+    const NodeInfo& info = nodes_.at(root);
+    return info.process != 0 && key < std::pair{groups_.at(info.process).image, info.process};
+  });
+  const TreeNode after = before == roots_.end() ? kLastNode : (before == roots_.begin() ? 0 : *(before - 1));
+  const TreeNode node = tree_.Insert(0, after, ProcessLabel(process, name), 0);
+  if (node == 0) return 0;
+  roots_.insert(before, node);
+  NodeInfo& info = nodes_[node];
+  info.process = process;
+  info.listed = true;  // its windows are listed with it
+  groups_[process] = {node, key.first};
+  return node;
+}
+
+TreeNode WindowTree::GroupOf(WindowHandle window) {
+  if (!Grouped()) return 0;
+  const std::uint32_t process = processes_->ProcessOf(window);
+  if (process == 0) return 0;
+  if (const auto known = groups_.find(process); known != groups_.end()) return known->second.node;
+  return MakeGroup(process, processes_->NameOf(process));
+}
+
+TreeNode WindowTree::AppendGroups(const std::vector<ListedWindow>& records, WindowHandle wanted,
+                                  std::uint32_t wantedProcess) {
+  UpdateBatch noRedraw(tree_);
+  // Each process's windows in reported order, so that each group takes the sibling order.
+  std::unordered_map<std::uint32_t, std::vector<ListedWindow>> byProcess;
+  std::vector<std::pair<std::pair<std::wstring, std::uint32_t>, ProcessName>> processes;
+  for (const ListedWindow& record : records) {
+    const std::uint32_t process = processes_->ProcessOf(record.handle);
+    if (process == 0) continue;  // gone meanwhile
+    const auto [group, added] = byProcess.try_emplace(process);
+    if (added) {
+      ProcessName name = processes_->NameOf(process);
+      processes.push_back({{Lowered(name.image), process}, std::move(name)});
+    }
+    group->second.push_back(record);
+  }
+  // In final order, so that every process node is appended.
+  std::sort(processes.begin(), processes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  TreeNode found = 0, foundGroup = 0;
+  for (const auto& [key, name] : processes) {
+    const TreeNode group = MakeGroup(key.second, name);
+    if (group == 0) continue;
+    if (key.second == wantedProcess) foundGroup = group;
+    const TreeNode node = AppendAll(group, byProcess.at(key.second), wanted, false);
+    if (node != 0 && found == 0) found = node;
+  }
+  return found != 0 ? found : foundGroup;
+}
+
+void WindowTree::SetLayout(TreeLayout layout) {
+  if (layout == layout_) return;
+  layout_ = layout;
+  Rebuild();
+}
+
+void WindowTree::ShowOnly(const std::vector<WindowHandle>& windows) {
+  if (showsOnly_ && windows == only_) return;
+  if (!showsOnly_) kept_ = KeepPlace();
+  showsOnly_ = true;
+  giveBack_ = false;
+  only_ = windows;
+  Rebuild();
+}
+
+void WindowTree::ShowAll() {
+  if (!showsOnly_) return;
+  showsOnly_ = false;
+  only_.clear();
+  giveBack_ = true;
+  Rebuild();
+  GiveBackIfDue();
+}
+
+void WindowTree::GiveBackIfDue() {
+  if (!giveBack_ || rebuildPending_ || rebuilding_) return;
+  giveBack_ = false;
+  GiveBack(std::exchange(kept_, {}));
+}
+
+void WindowTree::ListOnly() {
+  const WindowHandle selected = SelectedHandle();
+  const NodePath firstVisible = PathOf(tree_.FirstVisible());
+  {
+    rebuilding_ = true;
+    struct Done {
+      bool& flag;
+      ~Done() { flag = false; }
+    } done{rebuilding_};
+    UpdateBatch noRedraw(tree_);
+    tree_.Clear();
+    Forget();
+    queued_.clear();  // the listing covers them
+    updatePending_ = false;
+    const auto childNamed = [&](TreeNode parent, WindowHandle window) -> TreeNode {
+      if (const auto nodes = index_.find(window); nodes != index_.end()) {
+        for (TreeNode node : nodes->second) {
+          if (nodes_.at(node).parent == parent) return node;
+        }
+      }
+      return 0;
+    };
+    for (WindowHandle window : only_) {
+      // The window and its ancestors with their parents, nearest first; bounded by the
+      // windows seen, whatever the system answers meanwhile.
+      std::vector<std::pair<WindowHandle, WindowHandle>> chain;
+      std::unordered_set<WindowHandle> seen;
+      bool alive = true;
+      for (WindowHandle w = window; w != 0 && seen.insert(w).second;) {
+        const std::optional<WindowHandle> up = windows_.ParentIfAlive(w);
+        if (!up) {
+          alive = false;
+          break;
+        }
+        chain.emplace_back(w, *up);
+        w = *up;
+      }
+      if (!alive || chain.empty() || chain.back().second != 0) continue;
+      // Listed: a descendant stands directly under its top-level window.
+      if (!Nests() && chain.size() > 2) chain.erase(chain.begin() + 1, chain.end() - 1);
+      TreeNode parent = GroupOf(chain.back().first);
+      if (Grouped() && parent == 0) continue;
+      for (auto link = chain.rbegin(); link != chain.rend() && (parent != 0 || link == chain.rbegin()); ++link) {
+        TreeNode node = childNamed(parent, link->first);
+        if (node == 0) {
+          ListedWindow record = ReadWindow(windows_, link->first, link->second);
+          record.hasChildren = false;  // nothing to list under it but what is shown
+          node = AddNode(parent, kLastNode, record);
+          if (node != 0) nodes_.at(node).listed = true;
+        }
+        parent = node;
+      }
+    }
+    // Every node that leads to a window shown is open.
+    std::vector<TreeNode> pending(roots_.rbegin(), roots_.rend());
+    while (!pending.empty()) {
+      const TreeNode node = pending.back();
+      pending.pop_back();
+      const std::vector<TreeNode>& children = nodes_.at(node).children;
+      if (children.empty()) continue;
+      pending.insert(pending.end(), children.rbegin(), children.rend());
+      tree_.Expand(node);
+    }
+  }
+  if (selected != 0) SelectNodeByHandle(selected);
+  if (const TreeNode top = NodeAt(firstVisible); top != 0) tree_.SetFirstVisible(top);
+}
+
+WindowTree::NodePath WindowTree::PathOf(TreeNode node) const {
+  NodePath path;
+  for (auto info = nodes_.find(node); info != nodes_.end(); info = nodes_.find(info->second.parent)) {
+    path.push_back({info->second.window, info->second.process});
+    if (info->second.parent == 0) break;
+  }
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+TreeNode WindowTree::NodeAt(const NodePath& path) const {
+  TreeNode node = 0;
+  for (const NodeKey& key : path) {
+    const std::vector<TreeNode>& children = ChildrenOf(node);
+    const auto found = std::find_if(children.begin(), children.end(), [&](TreeNode child) {
+      const NodeInfo& info = nodes_.at(child);
+      return NodeKey{info.window, info.process} == key;
+    });
+    if (found == children.end()) return 0;
+    node = *found;
+  }
+  return node;
+}
+
+WindowTree::Place WindowTree::KeepPlace() {
+  Place place;
+  std::vector<TreeNode> pending(roots_.rbegin(), roots_.rend());  // parents before children
+  while (!pending.empty()) {
+    const TreeNode node = pending.back();
+    pending.pop_back();
+    const std::vector<TreeNode>& children = nodes_.at(node).children;
+    if (children.empty() || !tree_.IsExpanded(node)) continue;
+    place.expanded.push_back(PathOf(node));
+    pending.insert(pending.end(), children.rbegin(), children.rend());
+  }
+  place.selected = PathOf(tree_.Selected());
+  place.firstVisible = PathOf(tree_.FirstVisible());
+  return place;
+}
+
+void WindowTree::GiveBack(const Place& place) {
+  // Expanding lists each node's windows, so that the nodes below it can be found.
+  for (const NodePath& path : place.expanded) {
+    const TreeNode node = NodeAt(path);
+    if (node != 0 && !tree_.IsExpanded(node)) tree_.Expand(node);
+  }
+  if (const TreeNode selected = NodeAt(place.selected); selected != 0) tree_.Select(selected);
+  if (const TreeNode top = NodeAt(place.firstVisible); top != 0) tree_.SetFirstVisible(top);
 }
 
 TreeNode WindowTree::AppendAll(TreeNode parent, const std::vector<ListedWindow>& records, WindowHandle wanted,
@@ -147,6 +372,11 @@ void WindowTree::Rebuild() {
     return;
   }
   rebuildPending_ = false;  // this rebuild covers any that was put off
+  if (showsOnly_) {
+    ListOnly();
+    if (inspect_) inspect_();
+    return;
+  }
   rebuilding_ = true;
   selectedDuringRebuild_ = 0;
   tree_.SetShown(false);  // uncovers the "Updating list..." notice
@@ -160,10 +390,16 @@ void WindowTree::Rebuild() {
 
   pump_.ProcessPending();
 
-  for (TreeNode node = tree_.Selected(); node != 0 && tree_.Parent(node) != 0; node = tree_.Selected()) {
+  // Up to the top-level window's node, which stands under its process's node by process.
+  for (TreeNode node = tree_.Selected(); node != 0 && tree_.Parent(node) != 0 && tree_.Tag(tree_.Parent(node)) != 0;
+       node = tree_.Selected()) {
     tree_.Select(tree_.Parent(node));
   }
   const WindowHandle selected = SelectedHandle();
+  std::uint32_t selectedProcess = 0;  // a process node selected
+  if (const auto info = nodes_.find(tree_.Selected()); selected == 0 && info != nodes_.end()) {
+    selectedProcess = info->second.process;
+  }
 
   const std::uint32_t listingStart = windows_.TickCount();
   tree_.Clear();
@@ -185,7 +421,7 @@ void WindowTree::Rebuild() {
     for (WindowHandle up = windows_.ParentOf(wanted); up != 0; up = windows_.ParentOf(up))
       wanted = up;
   }
-  const TreeNode again = AppendAll(0, records, wanted);
+  const TreeNode again = Grouped() ? AppendGroups(records, wanted, selectedProcess) : AppendAll(0, records, wanted);
   const std::uint32_t listingMs = windows_.TickCount() - listingStart;
   if (again != 0) tree_.Select(again);
   if (onRebuilt) onRebuilt(listingMs);
@@ -209,15 +445,26 @@ void WindowTree::Expand(TreeNode node) {
   if (const auto known = records_.find(found->second.window); known != records_.end()) {
     known->second.parent = windows_.ParentOf(found->second.window);
   }
+  const WindowHandle window = SelectedHandle();
   std::vector<WindowHandle> reported;
-  windows_.EnumDescendants(SelectedHandle(), [&](WindowHandle window) {
-    reported.push_back(window);
+  const WindowVisitor collect = [&](WindowHandle w) {
+    reported.push_back(w);
     return true;
-  });
+  };
+  std::vector<ListedWindow> records;
+  if (Nests()) {
+    windows_.EnumChildren(window, collect);
+    records = ReadWindows(reported, false);
+    for (ListedWindow& record : records)
+      record.parent = window;
+  } else {
+    windows_.EnumDescendants(window, collect);
+    records = ReadWindows(reported, true);
+  }
   // No batch: the node is still collapsed (this runs as it is about to expand), so the
   // control lays out none of its new children before it expands, and turning redrawing
   // back on would lay out every node of the tree again.
-  AppendAll(node, ReadWindows(reported, true), 0, false);
+  AppendAll(node, records, 0, false);
   NodeInfo& info = nodes_.at(node);
   tree_.Delete(info.placeholder);
   info.placeholder = 0;
@@ -312,7 +559,12 @@ const WindowTree::Positions& WindowTree::ListingOrder(WindowHandle window) {
     order.emplace(w, order.size());
     return true;
   };
-  windows_.EnumDescendants(window, visit);  // top-level windows are placed without a listing
+  // Top-level windows are placed without a listing.
+  if (Nests()) {
+    windows_.EnumChildren(window, visit);
+  } else {
+    windows_.EnumDescendants(window, visit);
+  }
   return order;
 }
 
@@ -349,15 +601,18 @@ void WindowTree::InsertTopLevel(const ListedWindow& record) {
   // listing part of a refresh on a large desktop. The order needs only the nearest
   // window above it in the z-order that has a node of the same kind (titled or not):
   // a new window usually stands at the top, so the walk is short.
+  // By process, the window goes among its process's windows.
+  const TreeNode group = GroupOf(record.handle);
+  if (Grouped() && group == 0) return;  // gone
   WindowHandle above = Above(record.handle);
   for (; above != 0; above = Above(above)) {
     const auto known = records_.find(above);
     if (known != records_.end() && known->second.titled == record.titled && known->second.parent == 0 &&
-        index_.count(above) != 0) {
+        index_.count(above) != 0 && nodes_.at(index_.at(above).front()).parent == group) {
       break;
     }
   }
-  const std::vector<TreeNode>& roots = roots_;
+  const std::vector<TreeNode>& roots = ChildrenOf(group);
   std::vector<TreeNode>::const_iterator before;  // the node it goes in front of
   if (above != 0) {
     // Titled: in front of the one above it (their order is reversed); untitled: after it.
@@ -369,7 +624,7 @@ void WindowTree::InsertTopLevel(const ListedWindow& record) {
                           [&](TreeNode node) { return !records_.at(nodes_.at(node).window).titled; });
   }
   const TreeNode after = before == roots.end() ? kLastNode : (before == roots.begin() ? 0 : *(before - 1));
-  AddNode(0, after, record);
+  AddNode(group, after, record);
 }
 
 void WindowTree::PlaceTopDown(const std::vector<WindowHandle>& windows) {
@@ -407,6 +662,7 @@ WindowHandle WindowTree::Above(WindowHandle window) {
 void WindowTree::Created(WindowHandle window, DesktopEvent::Place /*place*/) {
   // A reported place is a hint (anyone can post the watcher a message, and the window may
   // have moved since): the window system says where the window is now.
+  if (showsOnly_) return;  // shown, if it is asked for, by the next ShowOnly
   const std::optional<WindowHandle> alive = windows_.ParentIfAlive(window);
   if (!alive) return;  // gone again before the update
   const WindowHandle parent = *alive;
@@ -431,7 +687,8 @@ void WindowTree::Created(WindowHandle window, DesktopEvent::Place /*place*/) {
   if (parent == 0) {
     listings.emplace_back(0, 0);
   } else {
-    for (WindowHandle up : AncestorsFrom(parent)) {
+    // Nested, only the parent's own listing holds it.
+    for (WindowHandle up : Nests() ? std::vector<WindowHandle>{parent} : AncestorsFrom(parent)) {
       if (const auto nodes = index_.find(up); nodes != index_.end()) {
         for (TreeNode node : nodes->second) {
           if (nodes_.at(node).listed) listings.emplace_back(node, up);
@@ -454,9 +711,9 @@ void WindowTree::Created(WindowHandle window, DesktopEvent::Place /*place*/) {
     InsertTopLevel(record);  // its descendants wait for its node to be expanded
     return;
   }
-  // A window moved here brings its descendants along.
+  // A window moved here brings its descendants along (nested, they wait under its node).
   std::vector<ListedWindow> descendants;
-  if (record.hasChildren) {
+  if (record.hasChildren && !Nests()) {
     std::vector<WindowHandle> reported;
     windows_.EnumDescendants(window, [&](WindowHandle w) {
       reported.push_back(w);
@@ -634,6 +891,7 @@ void WindowTree::RunPosted() {
   if (tree_.InNotification()) return;
   if (rebuildPending_) {
     Rebuild();
+    GiveBackIfDue();
   } else if (updatePending_) {
     ApplyEvents();
   }
@@ -671,7 +929,13 @@ std::vector<WindowHandle> WindowTree::TopLevelWindows() const {
   windows.reserve(roots_.size());
   for (TreeNode node : roots_) {
     const auto it = nodes_.find(node);
-    if (it != nodes_.end()) windows.push_back(it->second.window);
+    if (it == nodes_.end()) continue;
+    if (it->second.process == 0) {
+      windows.push_back(it->second.window);
+    } else {
+      for (TreeNode child : it->second.children)
+        windows.push_back(nodes_.at(child).window);
+    }
   }
   return windows;
 }

@@ -12,6 +12,7 @@
 #include "contract/DesktopEvent.h"
 #include "model/WindowModel.h"
 #include "tree/TreeControl.h"
+#include "tree/WindowProcesses.h"
 #include "winsys/WindowSystem.h"
 
 namespace orvane {
@@ -39,6 +40,11 @@ class LaterQueue {
   virtual void PostByTimer() = 0;
 };
 
+// How the tree lays out the windows. Listed: an expanded node lists every descendant of
+// its window directly under it. Nested: each window once, under its parent's node.
+// ByProcess: a node per process over its top-level windows, nested below them.
+enum class TreeLayout { Listed, Nested, ByProcess };
+
 class WindowTree {
  public:
   // Updates of up to this many changes are made on the shown tree without a batch.
@@ -65,6 +71,24 @@ class WindowTree {
   // Lists every descendant of the node's window directly under the node, replacing its
   // placeholder. A node that is already listed is left as it is.
   void Expand(TreeNode node);
+
+  // Lists the tree again in the layout; the top-level window under which the selection
+  // lay is selected again, as by Rebuild. `processes` names the process nodes (ByProcess
+  // without it lays out as Nested).
+  void SetLayout(TreeLayout layout);
+  TreeLayout Layout() const { return layout_; }
+  void UseProcesses(WindowProcesses* processes) { processes_ = processes; }
+  // Whether a window's node lists only its children (not every descendant).
+  bool Nests() const { return layout_ != TreeLayout::Listed; }
+
+  // Shows only these windows and the nodes that lead to them in the layout, expanded;
+  // a window that has gone is left out. The first call keeps the user's place (expanded
+  // nodes, selection, first visible node) for ShowAll. Desktop changes keep the captions
+  // current and take gone windows away; new windows are shown by another ShowOnly.
+  void ShowOnly(const std::vector<WindowHandle>& windows);
+  // Lists every window again and gives back the place kept by the first ShowOnly.
+  void ShowAll();
+  bool ShowsOnly() const { return showsOnly_; }
 
   // Keeps a desktop change for the next ApplyEvents.
   void Queue(const DesktopEvent& event);
@@ -120,7 +144,8 @@ class WindowTree {
 
  private:
   struct NodeInfo {
-    WindowHandle window = 0;
+    WindowHandle window = 0;    // 0 for a process node
+    std::uint32_t process = 0;  // a process node's process
     TreeNode parent = 0;
     std::vector<TreeNode> children;  // in the control's order; no placeholder
     TreeNode placeholder = 0;        // until the node is listed
@@ -128,6 +153,18 @@ class WindowTree {
   };
   // The reported order of one window's listing (0: the top level), for a batch.
   using Positions = std::unordered_map<WindowHandle, std::size_t>;
+  // What a node stands for (a window, or a process), and a node's place as the path of
+  // those from the root: it finds the node again after the tree is listed again.
+  struct NodeKey {
+    WindowHandle window = 0;
+    std::uint32_t process = 0;
+    bool operator==(const NodeKey&) const = default;
+  };
+  using NodePath = std::vector<NodeKey>;
+  struct Place {
+    std::vector<NodePath> expanded;  // parents before their children
+    NodePath selected, firstVisible;
+  };
 
   // Descendants get kUnreadParent: their parents are read when an update needs them.
   std::vector<ListedWindow> ReadWindows(const std::vector<WindowHandle>& reported, bool descendants);
@@ -145,7 +182,24 @@ class WindowTree {
   TreeNode AddNode(TreeNode parent, TreeNode after, const ListedWindow& record);
   void RemoveNode(TreeNode node);
   void Forget();
+  // ByProcess: the process node of a top-level window, made (in label order among the
+  // roots) when there is none; 0 in the other layouts or when the window has gone.
+  TreeNode GroupOf(WindowHandle window);
+  TreeNode MakeGroup(std::uint32_t process, const ProcessName& name);
+  bool Grouped() const { return layout_ == TreeLayout::ByProcess && processes_ != nullptr; }
+  // Lists the top-level windows under their processes' nodes; gives the node of `wanted`,
+  // else the node of `wantedProcess`.
+  TreeNode AppendGroups(const std::vector<ListedWindow>& records, WindowHandle wanted, std::uint32_t wantedProcess);
+  // Lists what ShowOnly asked for again.
+  void ListOnly();
+  NodePath PathOf(TreeNode node) const;
+  TreeNode NodeAt(const NodePath& path) const;
+  Place KeepPlace();
+  void GiveBack(const Place& place);
+  // After ShowAll's rebuild, once it has run.
+  void GiveBackIfDue();
   std::vector<TreeNode>& ChildrenOf(TreeNode node) { return node == 0 ? roots_ : nodes_.at(node).children; }
+  const std::vector<TreeNode>& ChildrenOf(TreeNode node) const { return node == 0 ? roots_ : nodes_.at(node).children; }
   bool PutOff();
   void Created(WindowHandle window, DesktopEvent::Place place);
   void Destroyed(WindowHandle window, WindowHandle parent);
@@ -183,6 +237,17 @@ class WindowTree {
   bool posted_ = false;  // a RunPosted call is on its way
   bool rebuilding_ = false;
   WindowHandle selectedDuringRebuild_ = 0;
+  TreeLayout layout_ = TreeLayout::Listed;
+  WindowProcesses* processes_ = nullptr;
+  struct Group {
+    TreeNode node = 0;
+    std::wstring image;  // lower case, for the order of the process nodes
+  };
+  std::unordered_map<std::uint32_t, Group> groups_;  // ByProcess: each process's node
+  bool showsOnly_ = false;
+  std::vector<WindowHandle> only_;  // what ShowOnly asked for
+  Place kept_;                      // the user's place before ShowOnly
+  bool giveBack_ = false;           // ShowAll's rebuild has yet to give it back
 
   // The model of what is listed: a record per window, its nodes, each node's place.
   std::unordered_map<WindowHandle, ListedWindow> records_;

@@ -280,6 +280,11 @@ bool TreeView::Has(TreeNode node) {
 
 void TreeView::Expand(TreeNode node) { Send(TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(ToItem(node))); }
 
+bool TreeView::IsExpanded(TreeNode node) {
+  const auto state = static_cast<UINT>(Send(TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(ToItem(node)), TVIS_EXPANDED));
+  return (state & TVIS_EXPANDED) != 0;
+}
+
 void TreeView::EnsureVisible(TreeNode node) { Send(TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(ToItem(node))); }
 
 std::vector<TreeNode> TreeView::VisibleNodes() {

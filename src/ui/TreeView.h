@@ -69,10 +69,11 @@ class TreeView : public ControlWrapper, public TreeControl {
   void SetFirstVisible(TreeNode node) override;
   void BeginUpdate() override;
   void EndUpdate() override;
+  bool IsExpanded(TreeNode node) override;
+  void Expand(TreeNode node) override;
 
   // Whether the node is still in the tree.
   bool Has(TreeNode node);
-  void Expand(TreeNode node);
   void EnsureVisible(TreeNode node);
   // The rows on screen, top to bottom (with the one partly shown at the bottom).
   std::vector<TreeNode> VisibleNodes();

@@ -147,6 +147,16 @@ void Win32WindowSystem::EnumDescendants(WindowHandle window, const WindowVisitor
   ::EnumChildWindows(ToHwnd(window), Visit, reinterpret_cast<LPARAM>(&visit));
 }
 
+void Win32WindowSystem::EnumChildren(WindowHandle window, const WindowVisitor& visit) {
+  if (window == 0) return;  // GW_CHILD of no window fails; the desktop's are not children
+  // The walk is bounded: a child moved in the z-order meanwhile could send it round again.
+  std::size_t left = 1u << 16;
+  for (HWND child = ::GetWindow(ToHwnd(window), GW_CHILD); child != nullptr && left-- > 0;
+       child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (!visit(FromHwnd(child))) return;
+  }
+}
+
 WindowHandle Win32WindowSystem::PreviousSibling(WindowHandle window) {
   return FromHwnd(::GetWindow(ToHwnd(window), GW_HWNDPREV));
 }

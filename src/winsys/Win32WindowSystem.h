@@ -42,6 +42,7 @@ class Win32WindowSystem : public WindowSystem {
  public:
   void EnumTopLevel(const WindowVisitor& visit) override;
   void EnumDescendants(WindowHandle window, const WindowVisitor& visit) override;
+  void EnumChildren(WindowHandle window, const WindowVisitor& visit) override;
   bool HasChildWindow(WindowHandle window) override;
   WindowHandle ParentOf(WindowHandle window) override;
   std::optional<WindowHandle> ParentIfAlive(WindowHandle window) override;

@@ -45,6 +45,10 @@ class WindowSystem {
   virtual void EnumTopLevel(const WindowVisitor& visit) = 0;
   // Every descendant of a window, at any depth, depth first; nothing for a window that has gone.
   virtual void EnumDescendants(WindowHandle window, const WindowVisitor& visit) = 0;
+  // The window's own child windows, in the system's order; nothing for a window that has gone.
+  virtual void EnumChildren(WindowHandle window, const WindowVisitor& visit) {
+    EnumDescendants(window, [&](WindowHandle child) { return ParentOf(child) != window || visit(child); });
+  }
   // The window just above it in the z-order among its siblings (the one reported before
   // it when they are listed); 0 when it is the first, or has gone.
   virtual WindowHandle PreviousSibling(WindowHandle window) = 0;

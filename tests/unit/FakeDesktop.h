@@ -79,6 +79,13 @@ class FakeDesktop : public WindowSystem {
     ++enumerationsOfAllDescendants;
     if (windows_.count(window)) Walk(window, visit);
   }
+  void EnumChildren(WindowHandle window, const WindowVisitor& visit) override {
+    Log("EnumChildren", window);
+    if (!windows_.count(window)) return;
+    for (WindowHandle child : std::vector<WindowHandle>(windows_[window].children)) {
+      if (!visit(child)) return;
+    }
+  }
   WindowHandle PreviousSibling(WindowHandle w) override {
     Log("PreviousSibling", w);
     if (!windows_.count(w)) return 0;

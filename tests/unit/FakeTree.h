@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,7 @@ class FakeTree : public TreeControl {
     events.push_back("Clear");
     nodes_.clear();
     roots_.clear();
+    expanded_.clear();
     ++generation_;
     // Like the real control: deleting the selected node moves the selection to none.
     if (selected_ != 0) {
@@ -88,6 +90,7 @@ class FakeTree : public TreeControl {
     auto& siblings = Children(nodes_.at(node).parent);
     siblings.erase(std::find(siblings.begin(), siblings.end(), node));
     nodes_.erase(node);
+    expanded_.erase(node);
     if (selected_ == node) Select(0);
   }
   // Like the real control, the list keeps its scroll offset (a count of rows) as nodes
@@ -117,12 +120,19 @@ class FakeTree : public TreeControl {
   bool InNotification() override { return notificationDepth_ > 0; }
   int updateDepth = 0;
 
-  // The user expands a node: the control notifies, then draws the node expanded.
+  bool IsExpanded(TreeNode node) override { return expanded_.count(node) != 0; }
+  void Expand(TreeNode node) override { UserExpand(node); }
+  // The user collapses a node: no notification reaches the program.
+  void Collapse(TreeNode node) { expanded_.erase(node); }
+
+  // The user expands a node: the control notifies, then draws the node expanded (when it
+  // has children left).
   void UserExpand(TreeNode node) {
     events.push_back("Expand");
     Notify(node, [&] {
       if (onExpanding) onExpanding(node);
     });
+    if (nodes_.count(node) != 0 && !nodes_.at(node).children.empty()) expanded_.insert(node);
   }
   // The user clicks: the click notification.
   void UserClick() { Notify(selected_, onClick); }
@@ -175,6 +185,7 @@ class FakeTree : public TreeControl {
   std::size_t scrollOffset_ = 0;
   std::map<TreeNode, Node> nodes_;
   std::vector<TreeNode> roots_;
+  std::set<TreeNode> expanded_;
 };
 
 }  // namespace orvane::testing

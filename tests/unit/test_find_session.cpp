@@ -133,3 +133,57 @@ TEST_F(FindSessionTest, ARecordMatchesTheQueryLastSearchedAndNoneMatchesAnEmptyO
 
 }  // namespace
 }  // namespace orvane
+
+namespace orvane {
+namespace {
+
+// Orvane's own windows (process 40, orvane.exe) stay out of the hits unless the query
+// names its process or one of its windows by number.
+TEST(FindSessionOwnWindows, LeftOutUnlessTheQueryNamesThem) {
+  FakeTree tree;
+  FindSession session{tree, [](WindowHandle) { return true; }};
+  constexpr std::uint32_t kOwn = 40, kOther = 7;
+  constexpr WindowHandle kOwnMain = 0x500, kOwnButton = 0x504, kOtherMain = 0x600, kOtherButton = 0x604;
+  auto put = [&](WindowHandle window, WindowHandle top, const wchar_t* caption, const wchar_t* cls, std::uint32_t pid,
+                 const wchar_t* image) {
+    WindowRecord record = IndexedRecord(window, top, caption, cls, pid);
+    record.imagePath = Fact<std::wstring>::Of(image);
+    session.Index().Put(record);
+  };
+  put(kOwnMain, kOwnMain, L"Orvane", L"TOrvane", kOwn, L"C:\\dist\\Orvane.exe");
+  put(kOwnButton, kOwnMain, L"Refresh 77", L"Button", kOwn, L"C:\\dist\\Orvane.exe");
+  put(kOtherMain, kOtherMain, L"Tool", L"Frame", kOther, L"C:\\Tools\\tool.exe");
+  put(kOtherButton, kOtherMain, L"OK", L"Button", kOther, L"C:\\Tools\\tool.exe");
+  session.LeaveOutProcess(kOwn);
+
+  const std::vector<WindowHandle> topLevels{kOwnMain, kOtherMain};
+  const std::wstring ownMain = std::to_wstring(kOwnMain), ownButton = std::to_wstring(kOwnButton);
+  const struct {
+    std::wstring query;
+    std::vector<WindowHandle> hits;
+  } cases[] = {
+      {L"class:button", {kOtherButton}},
+      {L"button", {kOtherButton}},
+      {L"77", {}},  // a number in an own caption names no own window
+      {L"exe:orvane", {kOwnMain, kOwnButton}},
+      {L"exe:orvane class:button", {kOwnButton}},
+      {L"class:button pid:40", {kOwnButton}},
+      {L"class:button 40", {kOwnButton}},
+      {L"class:button pid:7", {kOtherButton}},
+      {ownButton, {kOwnButton}},
+      {ownMain, {kOwnMain}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.query.begin(), c.query.end()));
+    session.Search(c.query, topLevels, false);
+    EXPECT_EQ(session.Hits(), c.hits);
+    EXPECT_EQ(session.IsHit(kOwnButton), std::find(c.hits.begin(), c.hits.end(), kOwnButton) != c.hits.end());
+  }
+  // The filler's news of an own window brings no hit either.
+  session.Search(L"class:button", topLevels, false);
+  EXPECT_FALSE(session.Matches(IndexedRecord(0x508, kOwnMain, L"", L"Button", kOwn)));
+  EXPECT_TRUE(session.Matches(IndexedRecord(0x608, kOtherMain, L"", L"Button", kOther)));
+}
+
+}  // namespace
+}  // namespace orvane

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "FakeDesktop.h"
+#include "FakeProcesses.h"
 #include "FakeTree.h"
 #include "model/WindowLabel.h"
 #include "tree/WindowTree.h"
@@ -13,6 +14,7 @@ namespace orvane {
 namespace {
 
 using testing::FakeDesktop;
+using testing::FakeProcesses;
 using testing::FakeTree;
 using Kind = DesktopEvent::Kind;
 using Place = DesktopEvent::Place;
@@ -53,19 +55,22 @@ std::wstring Describe(const std::vector<Shape>& shapes, int depth = 0) {
   return text;
 }
 
-// The windows on the way from the root to a node.
-std::vector<WindowHandle> PathOf(FakeTree& tree, TreeNode node) {
-  std::vector<WindowHandle> path;
+// The nodes on the way from the root to a node, each by its window, or by its label where
+// it stands for none (a process).
+using KeyPath = std::vector<std::pair<WindowHandle, std::wstring>>;
+
+KeyPath KeyPathOf(FakeTree& tree, TreeNode node) {
+  KeyPath path;
   for (; node != 0; node = tree.Parent(node))
-    path.insert(path.begin(), tree.Tag(node));
+    path.insert(path.begin(), {tree.Tag(node), tree.Tag(node) == 0 ? tree.Text(node) : std::wstring()});
   return path;
 }
 
-TreeNode NodeAt(FakeTree& tree, const std::vector<WindowHandle>& path) {
+TreeNode NodeAtKeys(FakeTree& tree, const KeyPath& path) {
   TreeNode node = 0;
-  for (WindowHandle window : path) {
+  for (const auto& key : path) {
     TreeNode child = tree.FirstChild(node);
-    while (child != 0 && tree.Tag(child) != window)
+    while (child != 0 && (tree.Tag(child) != key.first || (key.first == 0 && tree.Text(child) != key.second)))
       child = tree.NextSibling(child);
     if (child == 0) return 0;
     node = child;
@@ -80,6 +85,7 @@ class TreeUpdateTest : public ::testing::Test {
     tree.onNotificationDone = [this] { windowTree.NotificationDone(); };
     windowTree.onSelectedWindowChanged = [this] { ++reinspections; };
     windowTree.onSelectionGone = [this] { ++selectionsGone; };
+    windowTree.UseProcesses(&processes);
   }
   std::wstring Label(WindowHandle h) { return WindowLabel(desktop[h].text, desktop[h].className, h); }
   // As the hook application tells of a window under `parent` (0: top-level).
@@ -96,22 +102,25 @@ class TreeUpdateTest : public ::testing::Test {
     tree.UserExpand(node);
     expanded.insert(node);
   }
-  // What a fresh rebuild with the same expansions shows.
+  // What a fresh rebuild in the same layout with the same expansions shows.
   std::vector<Shape> Fresh() {
     FakeTree fresh;
     WindowTree freshTree(desktop, fresh, pump, nullptr);
+    freshTree.UseProcesses(&processes);
+    freshTree.SetLayout(windowTree.Layout());
     freshTree.Rebuild();
-    std::vector<std::vector<WindowHandle>> paths;
+    std::vector<KeyPath> paths;
     for (TreeNode node : expanded)
-      paths.push_back(PathOf(tree, node));
+      paths.push_back(KeyPathOf(tree, node));
     std::sort(paths.begin(), paths.end(), [](const auto& a, const auto& b) { return a.size() < b.size(); });
     for (const auto& path : paths) {
-      if (const TreeNode node = NodeAt(fresh, path)) freshTree.Expand(node);
+      if (const TreeNode node = NodeAtKeys(fresh, path)) freshTree.Expand(node);
     }
     return ShapeOf(fresh);
   }
 
   FakeDesktop desktop;
+  FakeProcesses processes{desktop};
   FakeTree tree;
   NoPump pump;
   Later later;
@@ -409,9 +418,14 @@ TEST_F(TreeUpdateTest, ListedChildWindowsThatWentUnreportedAreFoundByRollingChec
 }
 
 // Random changes, each applied in place, against a fresh rebuild with the same expansions.
-TEST_F(TreeUpdateTest, RandomChangesLeaveTheTreeAsAFreshRebuildWouldShowIt) {
-  for (unsigned seed = 1; seed <= 25; ++seed) {
+TEST_F(TreeUpdateTest, RandomChangesLeaveTheTreeAsAFreshRebuildWouldShowItInEveryLayout) {
+  // Each layout in turn, 25 seeds each.
+  for (unsigned run = 0; run < 3 * 25; ++run) {
+    const unsigned seed = run % 25 + 1;
+    const auto layout = static_cast<TreeLayout>(run / 25);
+    windowTree.SetLayout(layout);
     SCOPED_TRACE(seed);
+    SCOPED_TRACE(static_cast<int>(layout));
     desktop = FakeDesktop();
     expanded.clear();
     std::mt19937 random(seed);

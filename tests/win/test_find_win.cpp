@@ -164,6 +164,111 @@ TEST_F(FindWin, AHungProgramDoesNotStallTyping) {
   EXPECT_EQ(form->findBar.Hits().size(), 1u);
 }
 
+// Enumeration callbacks are stdcall on 32-bit Windows: named functions, not lambdas.
+BOOL CALLBACK CollectAll(HWND window, LPARAM list) {
+  reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+  EnumChildWindows(window, CollectAll, list);  // top-level windows' descendants too
+  return TRUE;
+}
+
+// Every button of the desktop, this process's (Orvane's) or the others', but those of the
+// find bar itself, which is never searched.
+std::vector<HWND> Buttons(bool own, HWND findBar) {
+  std::vector<HWND> all, buttons;
+  EnumWindows(CollectAll, reinterpret_cast<LPARAM>(&all));
+  for (HWND w : all) {
+    wchar_t cls[64] = L"";
+    GetClassNameW(w, cls, 64);
+    DWORD process = 0;
+    GetWindowThreadProcessId(w, &process);
+    if (_wcsicmp(cls, L"Button") == 0 && (process == GetCurrentProcessId()) == own &&
+        GetAncestor(w, GA_ROOT) != findBar && std::find(buttons.begin(), buttons.end(), w) == buttons.end()) {
+      buttons.push_back(w);
+    }
+  }
+  return buttons;
+}
+
+TEST_F(FindWin, OrvanesOwnWindowsAreNoHitsUnlessTheQueryNamesThem) {
+  ASSERT_FALSE(Buttons(true, form->findBar.Handle()).empty());
+  Type(L"class:button");
+  std::vector<WindowHandle> hits = form->findBar.Hits();
+  std::vector<WindowHandle> others;
+  for (HWND w : Buttons(false, form->findBar.Handle()))
+    others.push_back(FromHwnd(w));
+  std::sort(hits.begin(), hits.end());
+  std::sort(others.begin(), others.end());
+  EXPECT_EQ(hits, others);
+  EXPECT_TRUE(form->findBar.IsHit(FromHwnd(go)));
+
+  // Named by its image or its process id, Orvane's own buttons are found.
+  wchar_t path[MAX_PATH] = L"";
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  const std::wstring image = std::wstring(path).substr(std::wstring(path).find_last_of(L"\\/") + 1);
+  for (const std::wstring& query :
+       {L"class:button exe:" + image, L"class:button pid:" + std::to_wstring(GetCurrentProcessId())}) {
+    Type(query);
+    EXPECT_EQ(form->findBar.Hits().size(), Buttons(true, form->findBar.Handle()).size())
+        << ::testing::PrintToString(query);
+  }
+  // ... and so is one of its windows by its handle.
+  const HWND own = Buttons(true, form->findBar.Handle()).front();
+  Type(std::to_wstring(FromHwnd(own) & 0xFFFFFFFFu));
+  EXPECT_EQ(form->findBar.Hits(), std::vector<WindowHandle>{FromHwnd(own)});
+}
+
+TEST_F(FindWin, OnlyMatchesShowsTheHitsAndTheirWayThenGivesTheTreeBack) {
+  TreeView& lst = form->treePanel.Lst;
+  auto roots = [&] {
+    std::vector<WindowHandle> windows;
+    for (TreeNode n = lst.FirstChild(0); n != 0; n = lst.NextSibling(n))
+      windows.push_back(lst.Tag(n));
+    return windows;
+  };
+  auto nodeOf = [&](HWND window, TreeNode parent) {
+    for (TreeNode n = lst.FirstChild(parent); n != 0; n = lst.NextSibling(n)) {
+      if (lst.Tag(n) == FromHwnd(window)) return n;
+    }
+    return TreeNode{0};
+  };
+  // The user's place: the frame open, the echo window selected.
+  const std::size_t rootsBefore = roots().size();
+  lst.Expand(nodeOf(frame, 0));
+  form->treePanel.tree.SelectNodeByHandle(FromHwnd(echo));
+  Drain();
+  ASSERT_TRUE(lst.IsExpanded(nodeOf(frame, 0)));
+
+  const HWND only = form->findBar.OnlyMatchesBox();
+  SendMessageW(only, BM_CLICK, 0, 0);
+  Drain();
+  EXPECT_EQ(roots().size(), rootsBefore) << "an empty query hides nothing";
+  Type(L"Go" + Pid());
+  EXPECT_EQ(roots(), std::vector<WindowHandle>{FromHwnd(frame)});
+  const TreeNode goNode = nodeOf(go, nodeOf(frame, 0));
+  ASSERT_NE(goNode, 0u);
+  EXPECT_EQ(lst.NextSibling(lst.FirstChild(nodeOf(frame, 0))), 0u) << "the hit alone under its top-level window";
+  EXPECT_TRUE(lst.IsExpanded(nodeOf(frame, 0)));
+  EXPECT_EQ(Selected(), FromHwnd(go));
+
+  // New hits show as the desktop changes.
+  Type(L"class:OrvaneBurstWindow");
+  EXPECT_TRUE(roots().empty());
+  PostMessageW(frame, kBurstCreateMessage, 2, 0);
+  ASSERT_TRUE(PumpUntil([&] { return TopLevelWindowsOf(target.Id(), kBurstClass).size() == 2; }));
+  for (HWND w : TopLevelWindowsOf(target.Id(), kBurstClass))
+    form->findBar.DesktopChanged({DesktopEvent::Kind::Created, FromHwnd(w)});
+  form->findBar.DesktopSettled();
+  EXPECT_EQ(roots().size(), 2u);
+
+  // Unchecked: every window again, the frame open and the echo window selected as before.
+  Type(L"Go" + Pid());
+  SendMessageW(only, BM_CLICK, 0, 0);
+  Drain();
+  EXPECT_GT(roots().size(), 2u);
+  EXPECT_TRUE(lst.IsExpanded(nodeOf(frame, 0)));
+  EXPECT_EQ(Selected(), FromHwnd(echo));
+}
+
 // The find window's messages can be posted by any program: none of them may carry
 // memory that the bar takes as its own.
 TEST_F(FindWin, MessagesAnyProgramPostsToTheFindWindowCarryNothingItTrusts) {
