@@ -42,7 +42,7 @@ WindowHandle FindSession::Search(const std::wstring& text, const std::vector<Win
 bool FindSession::Matches(const WindowRecord& record) const {
   if (!query_.Valid() || query_.Empty()) return false;
   return orvane::Matches(query_, {record.handle, record.processId.Get(), record.caption, record.className.Get(),
-                                  FileNameOf(record.imagePath.Get())});
+                                  FileNameOf(record.imagePath.Get()), record.text.Get()});
 }
 
 WindowHandle FindSession::Go(bool forward) {

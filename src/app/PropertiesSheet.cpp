@@ -7,13 +7,25 @@
 namespace orvane {
 
 void PropertiesSheet::Show(WindowHandle window) {
-  if (window != window_) switches_.clear();
+  if (window != window_) {
+    switches_.clear();
+    textOf_ = 0;
+  }
   window_ = window;
 }
 
 void PropertiesSheet::Read() {
-  rows_ = MakePropertyRows(facts_.Read(window_));
+  WindowRecord record = facts_.Read(window_);
+  record.text = textOf_ == window_ ? text_ : Fact<std::wstring>::Refused(kTextReading);
+  rows_ = MakePropertyRows(record);
   NoteSwitches(rows_, switches_);
+}
+
+bool PropertiesSheet::TextRead(WindowHandle window, Fact<std::wstring> text) {
+  if (window == 0 || window != window_) return false;
+  textOf_ = window;
+  text_ = std::move(text);
+  return true;
 }
 
 std::wstring PropertiesSheet::Title(const std::wstring& base) const {
@@ -59,6 +71,7 @@ bool PropertiesSheet::FinderOver(WindowHandle found) {
   if (found == found_) return false;
   found_ = found;
   switches_.clear();
+  textOf_ = 0;
   window_ = found;
   return true;
 }
@@ -66,6 +79,7 @@ bool PropertiesSheet::FinderOver(WindowHandle found) {
 WindowHandle PropertiesSheet::EndFinding(bool pick) {
   if (pick && found_ != 0) return found_;
   switches_.clear();
+  textOf_ = 0;
   window_ = beforeFinding_;
   return 0;
 }

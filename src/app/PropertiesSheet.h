@@ -24,6 +24,10 @@ class PropertiesSheet {
   // "Properties", and the first row's value (the handle) once a window is shown.
   std::wstring Title(const std::wstring& base) const;
 
+  // The text of a window, read off the user-interface thread; until the shown window's
+  // comes, its Text row says kTextReading. True when it is the shown window's.
+  bool TextRead(WindowHandle window, Fact<std::wstring> text);
+
   // Switches a style bit of the shown window; false when no call was made (no window, or
   // refused: it would take one of Orvane's own windows from the user). Read() shows the note.
   bool SwitchBit(const StyleBit& bit, StyleKind kind, bool on);
@@ -47,6 +51,8 @@ class PropertiesSheet {
   WindowHandle window_ = 0;
   std::vector<PropertyRow> rows_;
   std::vector<StyleSwitch> switches_;  // for window_
+  WindowHandle textOf_ = 0;            // the window text_ was read of
+  Fact<std::wstring> text_;
   WindowHandle beforeFinding_ = 0;
   WindowHandle found_ = 0;
 };
