@@ -36,7 +36,7 @@ const std::wstring& ImagePathOf(DWORD processId, std::unordered_map<DWORD, std::
 // only: it may wait a second for a program) the control's text too. Nothing for a window
 // that has gone.
 std::optional<WindowRecord> ReadEntry(HWND window, HWND top, std::unordered_map<DWORD, std::wstring>& images,
-                                      ControlTextReader* text = nullptr) {
+                                      ControlTextReader* textReader = nullptr) {
   WindowRecord e;
   e.handle = FromHwnd(window);
   e.exists = true;
@@ -52,7 +52,7 @@ std::optional<WindowRecord> ReadEntry(HWND window, HWND top, std::unordered_map<
   GetWindowThreadProcessId(window, &process);
   e.processId = Fact<std::uint32_t>::Of(process);
   if (process != 0) e.imagePath = Fact<std::wstring>::Of(ImagePathOf(process, images));
-  if (text != nullptr) e.text = text->Read(window, e.caption);
+  if (textReader != nullptr) e.text = textReader->Read(window, e.caption);
   return e;
 }
 
@@ -184,7 +184,7 @@ DWORD WINAPI FindBar::Fill(LPVOID param) {
   std::vector<HWND> tops;
   EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&tops));
   std::unordered_map<DWORD, std::wstring> images;
-  ControlTextReader text;
+  ControlTextReader textReader;
   std::vector<WindowRecord> batch;
   auto flush = [&](bool finished) {
     {
@@ -196,7 +196,8 @@ DWORD WINAPI FindBar::Fill(LPVOID param) {
     PostMessageW(to, kHandedOverMessage, 0, 0);
   };
   auto add = [&](HWND window, HWND top) {
-    if (std::optional<WindowRecord> entry = ReadEntry(window, top, images, &text)) batch.push_back(std::move(*entry));
+    if (std::optional<WindowRecord> entry = ReadEntry(window, top, images, &textReader))
+      batch.push_back(std::move(*entry));
   };
   for (HWND top : tops) {
     if (self->stop_) break;
