@@ -77,8 +77,7 @@ TEST_F(ControlTextWin, AHungProgramGivesNoAnswerInOneSecondAndIsNotWaitedForTwic
   ASSERT_NE(edit, nullptr);
   const HWND panel = FindWindowExW(frame, nullptr, kPanelClass, nullptr);
   ASSERT_NE(panel, nullptr);
-  PostMessageW(frame, kHangMessage, 4000, 0);
-  Sleep(100);  // the target has taken the message and sleeps
+  Hang(frame, 4000, kHangMessage);
 
   ControlTextReader reader;
   EXPECT_EQ(reader.Read(edit, L""), Fact<std::wstring>::Refused(kTextNoAnswer));

@@ -572,8 +572,7 @@ TEST_F(PropsWin, TheTextRowIsReadOnAWorkerAndSaysWhenTheProgramDoesNotAnswer) {
   EXPECT_EQ(Row(L"Text").value, kEditText);
   EXPECT_EQ(Cell(RowIndex(L"Text"), 1), kEditText);
 
-  PostMessageW(target->Frame(), kHangMessage, 4000, 0);
-  Sleep(100);  // the target has taken the message and sleeps
+  Hang(target->Frame(), 4000, kHangMessage);
   Properties().Follow(FromHwnd(target->Frame()));
   Properties().Follow(FromHwnd(edit));
   EXPECT_EQ(Row(L"Text").value, kTextReading);
