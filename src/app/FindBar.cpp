@@ -11,6 +11,7 @@
 
 #include "app/Application.h"
 #include "ui/ErrorReport.h"
+#include "facts/ControlText.h"
 #include "facts/Win32WindowFacts.h"
 #include "winsys/Win32WindowSystem.h"
 
@@ -31,8 +32,11 @@ const std::wstring& ImagePathOf(DWORD processId, std::unordered_map<DWORD, std::
 }
 
 // Reads what a query looks at without waiting for the window's program: the stored
-// caption (no WM_GETTEXT), the class, the process. Nothing for a window that has gone.
-std::optional<WindowRecord> ReadEntry(HWND window, HWND top, std::unordered_map<DWORD, std::wstring>& images) {
+// caption (no WM_GETTEXT), the class, the process; with a text reader (on the filler
+// only: it may wait a second for a program) the control's text too. Nothing for a window
+// that has gone.
+std::optional<WindowRecord> ReadEntry(HWND window, HWND top, std::unordered_map<DWORD, std::wstring>& images,
+                                      ControlTextReader* textReader = nullptr) {
   WindowRecord e;
   e.handle = FromHwnd(window);
   e.exists = true;
@@ -48,6 +52,7 @@ std::optional<WindowRecord> ReadEntry(HWND window, HWND top, std::unordered_map<
   GetWindowThreadProcessId(window, &process);
   e.processId = Fact<std::uint32_t>::Of(process);
   if (process != 0) e.imagePath = Fact<std::wstring>::Of(ImagePathOf(process, images));
+  if (textReader != nullptr) e.text = textReader->Read(window, e.caption);
   return e;
 }
 
@@ -187,6 +192,7 @@ DWORD WINAPI FindBar::Fill(LPVOID param) {
   std::vector<HWND> tops;
   EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&tops));
   std::unordered_map<DWORD, std::wstring> images;
+  ControlTextReader textReader;
   std::vector<WindowRecord> batch;
   auto flush = [&](bool finished) {
     {
@@ -198,7 +204,8 @@ DWORD WINAPI FindBar::Fill(LPVOID param) {
     PostMessageW(to, kHandedOverMessage, 0, 0);
   };
   auto add = [&](HWND window, HWND top) {
-    if (std::optional<WindowRecord> entry = ReadEntry(window, top, images)) batch.push_back(std::move(*entry));
+    if (std::optional<WindowRecord> entry = ReadEntry(window, top, images, &textReader))
+      batch.push_back(std::move(*entry));
   };
   for (HWND top : tops) {
     if (self->stop_) break;

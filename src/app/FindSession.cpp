@@ -48,7 +48,7 @@ WindowHandle FindSession::Search(const std::wstring& text, const std::vector<Win
 bool FindSession::Matches(const WindowRecord& record) const {
   if (!query_.Valid() || query_.Empty()) return false;
   const QueryFields fields{record.handle, record.processId.Get(), record.caption, record.className.Get(),
-                           FileNameOf(record.imagePath.Get())};
+                           FileNameOf(record.imagePath.Get()), record.text.Get()};
   if (leftOut_ != 0 && fields.processId == leftOut_ && !NamesProcessOf(query_, fields)) return false;
   return orvane::Matches(query_, fields);
 }

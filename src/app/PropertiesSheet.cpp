@@ -8,7 +8,10 @@
 namespace orvane {
 
 void PropertiesSheet::Show(WindowHandle window) {
-  if (window != window_) switches_.clear();
+  if (window != window_) {
+    switches_.clear();
+    textOf_ = 0;
+  }
   window_ = window;
 }
 
@@ -25,13 +28,18 @@ void AddControlledRows(std::vector<PropertyRow>& rows, const ControlledState& st
   } else {
     alpha.value = std::wstring(kUnavailablePrefix) + L"layered, but its alpha cannot be read";
   }
-  auto at = std::find_if(rows.begin(), rows.end(), [](const PropertyRow& r) { return r.name == L"Caption"; });
+  auto named = [&](const wchar_t* name) {
+    return std::find_if(rows.begin(), rows.end(), [&](const PropertyRow& r) { return r.name == name; });
+  };
+  auto at = named(L"Text");
+  if (at == rows.end()) at = named(L"Caption");
   at = at == rows.end() ? rows.begin() : at + 1;
   rows.insert(at, {std::move(pin), std::move(alpha)});
 }
 
 void PropertiesSheet::Read() {
-  const WindowRecord record = facts_.Read(window_);
+  WindowRecord record = facts_.Read(window_);
+  record.text = textOf_ == window_ ? text_ : Fact<std::wstring>::Refused(kTextReading);
   rows_ = MakePropertyRows(record);
   if (record.exists) {
     ControlledState state;
@@ -41,6 +49,13 @@ void PropertiesSheet::Read() {
     AddControlledRows(rows_, state);
   }
   NoteSwitches(rows_, switches_);
+}
+
+bool PropertiesSheet::TextRead(WindowHandle window, Fact<std::wstring> text) {
+  if (window == 0 || window != window_) return false;
+  textOf_ = window;
+  text_ = std::move(text);
+  return true;
 }
 
 std::wstring PropertiesSheet::Title(const std::wstring& base) const {
@@ -88,6 +103,7 @@ bool PropertiesSheet::FinderOver(WindowHandle found) {
   if (found == found_) return false;
   found_ = found;
   switches_.clear();
+  textOf_ = 0;
   window_ = found;
   return true;
 }
@@ -95,6 +111,7 @@ bool PropertiesSheet::FinderOver(WindowHandle found) {
 WindowHandle PropertiesSheet::EndFinding(bool pick) {
   if (pick && found_ != 0) return found_;
   switches_.clear();
+  textOf_ = 0;
   window_ = beforeFinding_;
   return 0;
 }

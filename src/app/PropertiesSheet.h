@@ -22,7 +22,8 @@ struct ControlledState {
   std::optional<std::uint8_t> alpha;
   bool layered = false;
 };
-// Its rows, "Caption pin" and "Alpha", go right after the caption's row (or first).
+// Its rows, "Caption pin" and "Alpha", go right after the text's row (else the caption's,
+// else first).
 void AddControlledRows(std::vector<PropertyRow>& rows, const ControlledState& state);
 
 class PropertiesSheet {
@@ -37,6 +38,10 @@ class PropertiesSheet {
   const std::vector<PropertyRow>& Rows() const { return rows_; }
   // "Properties", and the first row's value (the handle) once a window is shown.
   std::wstring Title(const std::wstring& base) const;
+
+  // The text of a window, read off the user-interface thread; until the shown window's
+  // comes, its Text row says kTextReading. True when it is the shown window's.
+  bool TextRead(WindowHandle window, Fact<std::wstring> text);
 
   // Switches a style bit of the shown window; false when no call was made (no window, or
   // refused: it would take one of Orvane's own windows from the user). Read() shows the note.
@@ -64,6 +69,8 @@ class PropertiesSheet {
   WindowHandle window_ = 0;
   std::vector<PropertyRow> rows_;
   std::vector<StyleSwitch> switches_;  // for window_
+  WindowHandle textOf_ = 0;            // the window text_ was read of
+  Fact<std::wstring> text_;
   WindowHandle beforeFinding_ = 0;
   WindowHandle found_ = 0;
 };

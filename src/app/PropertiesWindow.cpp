@@ -18,6 +18,8 @@ namespace {
 // Posted to itself: a check box the user clicked, switched once the list's notification
 // has returned (the list is filled again by it). wParam: row; lParam: 1 on, 0 off.
 constexpr UINT kSwitchMessage = WM_APP + 1;
+// Posted by the text reader when the shown window's text has been read. It carries nothing.
+constexpr UINT kTextReadMessage = WM_APP + 2;
 // A state change made by an asynchronous call (ShowWindowAsync) shows a little later.
 constexpr UINT_PTR kRecheckTimer = 1;
 constexpr UINT kRecheckMs = 400;
@@ -163,9 +165,11 @@ void PropertiesWindow::Refresh() {
   if (IsOpen()) Fill();
 }
 
-void PropertiesWindow::Fill() {
+void PropertiesWindow::Fill(bool readText) {
   if (list_.Handle() == nullptr) return;
   sheet_.Read();
+  // The text may wait for the window's program: on a worker, shown when it comes.
+  if (readText && sheet_.Window() != 0) text_.Start(ToHwnd(sheet_.Window()), hwnd_, kTextReadMessage);
   std::vector<ListRow> rows;
   rows.reserve(sheet_.Rows().size());
   for (const PropertyRow& row : sheet_.Rows())
@@ -323,6 +327,11 @@ LRESULT PropertiesWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) 
       }
       return 0;
     }
+    case kTextReadMessage:
+      if (std::optional<ControlTextWorker::Result> read = text_.Take()) {
+        if (sheet_.TextRead(read->window, std::move(read->text))) Fill(false);
+      }
+      return 0;
     case WM_TIMER:
       if (wParam == kRecheckTimer) {
         KillTimer(hwnd_, kRecheckTimer);

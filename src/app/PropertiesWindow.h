@@ -14,6 +14,7 @@
 #include "ui/HighlightFrame.h"
 #include "ui/ListView.h"
 #include "ui/ToolFrame.h"
+#include "facts/ControlText.h"
 #include "facts/WindowFacts.h"
 #include "winsys/WindowSystem.h"
 
@@ -69,7 +70,7 @@ class PropertiesWindow : public BaseWindow<PropertiesWindow> {
   void Create(HWND owner);
   void LayOut();
   void ApplyFont();
-  void Fill();
+  void Fill(bool readText = true);
   void PaintFinder(HDC dc);
   RECT FinderRect() const;
   void StartFinding();
@@ -80,6 +81,7 @@ class PropertiesWindow : public BaseWindow<PropertiesWindow> {
   void OpenLink(int index);
 
   PropertiesSheet sheet_;
+  ControlTextWorker text_;  // the shown window's text, read on a worker
   HighlightFrame& highlight_;
   ListView list_;
   HWND copyAll_ = nullptr;

@@ -325,12 +325,14 @@ int Run(const Command& c, StandardOutput& out) {
   switch (c.verb) {
     case V::Help: out.Text(kUsageText); return kDone;
     case V::List: {
-      std::vector<WindowRecord> list = ReadWindows(windows, facts, {.root = 0, .depth = c.depth});
-      if (!c.find.empty()) {
-        const WindowQuery query = ParseQuery(c.find);
-        if (!query.Valid()) return Fail(kUsage, L"the query cannot be read: " + query.error);
-        KeepMatches(list, query);
-      }
+      const WindowQuery query = ParseQuery(c.find);
+      if (!c.find.empty() && !query.Valid()) return Fail(kUsage, L"the query cannot be read: " + query.error);
+      // The labels need no control's text: it is read for a query that asks for it, and for JSON.
+      const bool text = c.json || std::any_of(query.terms.begin(), query.terms.end(), [](const QueryTerm& term) {
+                          return term.field == QueryTerm::Field::Text;
+                        });
+      std::vector<WindowRecord> list = ReadWindows(windows, facts, {.root = 0, .depth = c.depth, .text = text});
+      if (!c.find.empty()) KeepMatches(list, query);
       if (c.json) {
         out.Bytes(ToJson(Document(std::move(list))));
       } else {
@@ -339,12 +341,13 @@ int Run(const Command& c, StandardOutput& out) {
       return kDone;
     }
     case V::Props: {
-      WindowRecord record = facts.Read(c.window);
-      if (!record.exists) return Fail(kNoWindow, L"window " + handleText + L" has gone");
+      std::vector<WindowRecord> records{facts.Read(c.window)};
+      if (!records.front().exists) return Fail(kNoWindow, L"window " + handleText + L" has gone");
+      facts.ReadTexts(records);
       if (c.json) {
-        out.Bytes(ToJson(Document({std::move(record)})));
+        out.Bytes(ToJson(Document(std::move(records))));
       } else {
-        out.Text(RowsAsText(MakePropertyRows(record)));
+        out.Text(RowsAsText(MakePropertyRows(records.front())));
       }
       return kDone;
     }

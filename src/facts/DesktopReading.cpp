@@ -60,6 +60,7 @@ std::vector<WindowRecord> ReadWindows(WindowSystem& windows, WindowFacts& facts,
     }
     result.push_back(std::move(top));
   }
+  if (options.text) facts.ReadTexts(result);
   return result;
 }
 
@@ -72,7 +73,7 @@ bool Keep(WindowRecord& w, const WindowQuery& query) {
   }
   w.children = std::move(kept);
   const QueryFields fields{static_cast<std::uint32_t>(w.handle), w.processId.Get(), w.caption, w.className.Get(),
-                           FileNameOf(w.imagePath.Get())};
+                           FileNameOf(w.imagePath.Get()), w.text.Get()};
   return !w.children.empty() || Matches(query, fields);
 }
 

@@ -15,6 +15,7 @@ namespace orvane {
 struct ReadOptions {
   WindowHandle root = 0;  // 0: the whole desktop; else that window and its descendants
   int depth = 0;          // levels read; 0: every level
+  bool text = true;       // the controls' texts too (WindowFacts::ReadTexts)
 };
 
 // The desktop (or one window's subtree) as a tree, in the system's order.

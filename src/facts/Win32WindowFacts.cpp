@@ -10,6 +10,7 @@
 
 #include "common/Raii.h"
 #include "contract/ProcessImage.h"
+#include "facts/ControlText.h"
 #include "winsys/Win32WindowSystem.h"
 
 namespace orvane {
@@ -242,6 +243,8 @@ std::optional<std::uint32_t> Win32WindowFacts::Style(WindowHandle window, StyleK
   if (!::IsWindow(hwnd)) return std::nullopt;
   return static_cast<std::uint32_t>(::GetWindowLongPtrW(hwnd, kind == StyleKind::Style ? GWL_STYLE : GWL_EXSTYLE));
 }
+
+void Win32WindowFacts::ReadTexts(std::vector<WindowRecord>& windows) { ReadControlTexts(windows); }
 
 Fact<bool> Win32WindowFacts::Responding(WindowHandle window) {
   const HWND hwnd = ToHwnd(window);

@@ -54,6 +54,8 @@ class Win32WindowFacts : public WindowFacts {
       : responses_(responses), waitForUnknown_(waitForUnknown) {}
   WindowRecord Read(WindowHandle window) override;
   std::optional<std::uint32_t> Style(WindowHandle window, StyleKind kind) override;
+  // On a worker (facts/ControlText.h).
+  void ReadTexts(std::vector<WindowRecord>& windows) override;
 
  private:
   Fact<bool> Responding(WindowHandle window);

@@ -5,10 +5,12 @@
 #include <ctime>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 
 #include "model/FactTable.h"
 #include "model/SnapshotJson.h"
+#include "model/StyleBits.h"
 #include "model/WindowLabel.h"
 
 namespace orvane {
@@ -62,8 +64,10 @@ std::wstring Label(const WindowRecord& w) { return WindowLabel(w.caption, w.clas
 // The window's members in the table's order, and its children unless `withChildren` is false.
 json WindowJson(const WindowRecord& w, bool withChildren = true) {
   json object;
-  for (const FactRow* fact : SnapshotRows())
-    object[std::string(fact->key)] = fact->save(w);
+  // A null value is a fact that was not known: the member is left out.
+  for (const FactRow* fact : SnapshotRows()) {
+    if (json value = fact->save(w); !value.is_null()) object[std::string(fact->key)] = std::move(value);
+  }
   json children = json::array();
   if (withChildren) {
     for (const WindowRecord& child : w.children)
@@ -128,6 +132,23 @@ void Walk(const std::vector<WindowRecord>& windows, const WindowRecord* parent, 
     visit(w, parent);
     Walk(w.children, &w, visit);
   }
+}
+
+std::optional<std::uint32_t> StyleValue(const std::string& number) {
+  const json value = json::parse(number, nullptr, false);
+  if (!value.is_number_unsigned() || value.get<std::uint64_t>() > 0xFFFFFFFFu) return std::nullopt;
+  return value.get<std::uint32_t>();
+}
+
+// A style in hex, with the names of the bits that came and went:
+// "0x00000110 -> 0x00080110 (+WS_EX_LAYERED)". Any other field as JSON.
+std::string ChangeText(const FieldChange& f, const std::wstring& className) {
+  const bool style = f.field == "style", exStyle = f.field == "exStyle";
+  const std::optional<std::uint32_t> before = StyleValue(f.before), after = StyleValue(f.after);
+  if (!(style || exStyle) || !before || !after) return f.before + " -> " + f.after;
+  const std::wstring names =
+      style ? WindowStyleChange(*before, *after, className) : StyleChange(*before, *after, ExtendedStyleBits());
+  return ToUtf8(HexText(*before) + L" -> " + HexText(*after) + (names.empty() ? L"" : L" (" + names + L")"));
 }
 
 }  // namespace
@@ -265,10 +286,18 @@ DocumentDiff DiffDocuments(const DesktopDocument& before, const DesktopDocument&
     auto compare = [&](const char* field, const json& x, const json& y) {
       if (x != y) change.fields.push_back({field, x.dump(), y.dump()});
     };
+    // A member one of the two lacks (a fact that was not known) compares as null.
     const json jb = WindowJson(b, false);
     const json ja = WindowJson(w, false);
+    auto member = [](const json& object, const std::string& key) {
+      const auto found = object.find(key);
+      return found != object.end() ? *found : json();
+    };
     for (const auto& [key, value] : jb.items()) {
-      if (key != "children") compare(key.c_str(), value, ja[key]);
+      if (key != "children") compare(key.c_str(), value, member(ja, key));
+    }
+    for (const auto& [key, value] : ja.items()) {
+      if (!jb.contains(key)) compare(key.c_str(), json(), value);
     }
     compare("parent", it->second.parent, handleOf(parent));
     if (!change.fields.empty()) diff.changed.push_back(std::move(change));
@@ -287,8 +316,9 @@ std::string DiffText(const DocumentDiff& diff) {
     text += "destroyed " + ToUtf8(Label(*w)) + "\n";
   for (const WindowChange& c : diff.changed) {
     text += "changed   " + ToUtf8(Label(*c.after)) + "\n";
-    for (const FieldChange& f : c.fields)
-      text += "    " + f.field + ": " + f.before + " -> " + f.after + "\n";
+    for (const FieldChange& f : c.fields) {
+      text += "    " + f.field + ": " + ChangeText(f, c.after->className.Get()) + "\n";
+    }
   }
   return text;
 }

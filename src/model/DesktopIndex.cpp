@@ -12,6 +12,7 @@ void DesktopIndex::Put(const WindowRecord& record) {
               record.className.Get(),
               record.processId.Get(),
               std::wstring(FileNameOf(record.imagePath.Get())),
+              record.text.Get(),
               0};
   const auto it = entries_.find(record.handle);
   if (it != entries_.end()) {

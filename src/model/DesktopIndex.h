@@ -51,7 +51,7 @@ class DesktopIndex {
   std::vector<WindowHandle> Find(const WindowQuery& query, TopPosition&& topPosition) const {
     std::vector<std::pair<std::pair<std::size_t, std::uint64_t>, WindowHandle>> hits;
     for (const auto& [window, e] : entries_) {
-      if (Matches(query, {window, e.processId, e.caption, e.className, e.imageName})) {
+      if (Matches(query, {window, e.processId, e.caption, e.className, e.imageName, e.text})) {
         hits.push_back({{topPosition(e.top), e.sequence}, window});
       }
     }
@@ -69,6 +69,7 @@ class DesktopIndex {
     std::wstring caption, className;
     std::uint32_t processId = 0;
     std::wstring imageName;      // the process's file name; empty when refused
+    std::wstring text;           // the control's text; empty when not read
     std::uint64_t sequence = 0;  // order of reading: a top-level window before its descendants
   };
   std::unordered_map<WindowHandle, Entry> entries_;

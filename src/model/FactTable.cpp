@@ -168,6 +168,52 @@ FactRow HandleRow() {
   return row;
 }
 
+// A control's text on one line, nothing hidden: line breaks, tabs and other control
+// characters as escapes, and so the backslash itself.
+std::wstring VisibleText(const std::wstring& text) {
+  std::wstring shown;
+  shown.reserve(text.size());
+  for (wchar_t ch : text) {
+    switch (ch) {
+      case L'\\': shown += L"\\\\"; break;
+      case L'\r': shown += L"\\r"; break;
+      case L'\n': shown += L"\\n"; break;
+      case L'\t': shown += L"\\t"; break;
+      default:
+        if (ch < 0x20 || ch == 0x7F) {
+          shown += L"\\x" + HexText(static_cast<std::uint64_t>(ch), 2).substr(2);
+        } else {
+          shown += ch;
+        }
+    }
+  }
+  return shown;
+}
+
+// Kept in a snapshot where it says more than the caption: mostly it is the caption, and a
+// text that could not be read is no empty text.
+FactRow TextRow() {
+  FactRow row;
+  row.label = L"Text";
+  row.key = "text";
+  row.filePlace = 1;  // after the caption
+  row.show = [](const WindowRecord& r, std::vector<PropertyRow>& rows) {
+    if (!r.text.value && r.text.unavailable == kTextReading) {
+      Add(rows, L"Text", kTextReading);
+    } else {
+      Add(rows, L"Text", Text(r.text, VisibleText));
+    }
+  };
+  row.save = [](const WindowRecord& r) {
+    return r.text.value && *r.text.value != r.caption ? Json(ToUtf8(*r.text.value)) : Json();
+  };
+  row.load = [](const Json& object, WindowRecord& r, const std::string& where) {
+    std::wstring text;
+    if (ReadText(object, "text", where, text)) r.text = Fact<std::wstring>::Of(std::move(text));
+  };
+  return row;
+}
+
 FactRow RespondingRow() {
   FactRow row = Shown(L"Responding", &WindowRecord::responding,
                       [](bool r) { return r ? std::wstring(L"yes") : std::wstring(L"no (hung)"); });
@@ -242,6 +288,7 @@ std::vector<FactRow> MakeRows() {
   return {
       HandleRow(),
       Kept(Shown(L"Caption", &R::caption, Same), &R::caption, "caption", 1),
+      TextRow(),
       Kept(Shown(L"Class", &R::className, Same), &R::className, "class", 2),
       Shown(L"Class atom", &R::classAtom,
             [](std::uint16_t a) { return std::to_wstring(a) + L" (" + HexText(a, 4) + L")"; }),

@@ -10,6 +10,10 @@
 namespace orvane {
 
 inline constexpr wchar_t kUnavailablePrefix[] = L"unavailable: ";
+// A control's text is read off the user-interface thread: its row says so meanwhile.
+inline constexpr wchar_t kTextReading[] = L"reading...";
+// Why a control's text is missing when its program did not answer WM_GETTEXT in time.
+inline constexpr wchar_t kTextNoAnswer[] = L"no answer in 1 s";
 
 struct PropertyRow {
   std::wstring name, value;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cwctype>
 
 namespace orvane {
@@ -383,6 +384,53 @@ std::wstring DecodeWindowStyle(std::uint32_t style, std::wstring_view className)
   if (general == L"0") return specific;
   if (specific == L"0") return general;
   return general + L" | " + specific;
+}
+
+std::wstring StyleChange(std::uint32_t before, std::uint32_t after, std::span<const StyleBit> bits) {
+  std::wstring text;
+  auto add = [&text](wchar_t sign, std::wstring_view name) {
+    if (!text.empty()) text += L' ';
+    text += sign;
+    text += name;
+  };
+  const std::uint32_t changed = before ^ after;
+  std::uint32_t named = 0;  // changed bits (and fields) already named
+  // A choice within a field (BS_CENTER among the alignments) has another value of its mask.
+  auto isChoice = [&bits](const StyleBit& bit) {
+    return bit.value != bit.mask || std::any_of(bits.begin(), bits.end(), [&](const StyleBit& other) {
+             return other.mask == bit.mask && other.value != bit.value;
+           });
+  };
+  // The tables list combinations before their parts.
+  for (const StyleBit& bit : bits) {
+    if ((changed & bit.mask) == 0) continue;
+    if (!AppliesTo(bit, before) && !AppliesTo(bit, after)) continue;
+    const bool was = AppliesTo(bit, before) && IsSet(before, bit);
+    const bool now = AppliesTo(bit, after) && IsSet(after, bit);
+    if (isChoice(bit)) {
+      // One choice of the field went, another came.
+      named |= bit.mask;
+    } else {
+      if ((changed & bit.mask & ~named) == 0) continue;
+      // A combination only when all of it came or went; else its parts name what did.
+      const bool combination = !std::has_single_bit(bit.mask);
+      if (combination && ((changed & bit.mask) != bit.mask || was == now)) continue;
+      named |= bit.mask;
+    }
+    if (now && !was) add(L'+', bit.name);
+    if (was && !now) add(L'-', bit.name);
+  }
+  if (const std::uint32_t came = changed & after & ~named) add(L'+', HexText(came));
+  if (const std::uint32_t went = changed & before & ~named) add(L'-', HexText(went));
+  return text;
+}
+
+std::wstring WindowStyleChange(std::uint32_t before, std::uint32_t after, std::wstring_view className) {
+  std::vector<StyleBit> bits(WindowStyleBits().begin(), WindowStyleBits().end());
+  if (const ControlStyles* control = ControlStylesFor(className)) {
+    bits.insert(bits.end(), control->bits.begin(), control->bits.end());
+  }
+  return StyleChange(before, after, bits);
 }
 
 }  // namespace orvane

@@ -53,6 +53,14 @@ std::wstring DecodeStyle(std::uint32_t style, std::span<const StyleBit> bits, st
 // A window style with the control's low word decoded by its class table (when known).
 std::wstring DecodeWindowStyle(std::uint32_t style, std::wstring_view className);
 
+// The names of the values that came ("+WS_EX_LAYERED") and went ("-WS_EX_TOPMOST") from
+// one style to the other, a bit no table names as hex ("+0x00000400"), joined by " ";
+// empty when nothing changed. A changed field names its choices (BS_CHECKBOX for
+// BS_PUSHBUTTON); a combination (WS_CAPTION) is named by its bits.
+std::wstring StyleChange(std::uint32_t before, std::uint32_t after, std::span<const StyleBit> bits);
+// A window style's change, the control's low word named by its class table (when known).
+std::wstring WindowStyleChange(std::uint32_t before, std::uint32_t after, std::wstring_view className);
+
 // The bits that none of the tables names.
 std::uint32_t UnnamedBits(std::uint32_t style, std::span<const StyleBit> bits);
 

@@ -81,7 +81,8 @@ struct FieldName {
 constexpr FieldName kFields[] = {{L"class:", QueryTerm::Field::Class},
                                  {L"caption:", QueryTerm::Field::Caption},
                                  {L"pid:", QueryTerm::Field::Pid},
-                                 {L"exe:", QueryTerm::Field::Exe}};
+                                 {L"exe:", QueryTerm::Field::Exe},
+                                 {L"text:", QueryTerm::Field::Text}};
 
 bool StartsWithNoCase(std::wstring_view text, std::wstring_view prefix) {
   return text.size() >= prefix.size() && Lower(text.substr(0, prefix.size())) == prefix;
@@ -160,6 +161,7 @@ bool TermMatches(const QueryTerm& term, const QueryFields& w) {
     case QueryTerm::Field::Class: return Contains(w.className, term.text);
     case QueryTerm::Field::Pid: return term.number && w.processId != 0 && *term.number == w.processId;
     case QueryTerm::Field::Exe: return !w.imageName.empty() && Contains(w.imageName, term.text);
+    case QueryTerm::Field::Text: return Contains(w.text, term.text);
     case QueryTerm::Field::Any:
       if (term.number && (*term.number == handle || (w.processId != 0 && *term.number == w.processId))) return true;
       return Contains(w.caption, term.text) || Contains(w.className, term.text);

@@ -4,6 +4,7 @@
 //   198244  0x3066C  $3066C   a number: the window's handle (low 32 bits, as labels show
 //                        it) or its process id; a decimal word also matches as text
 //   class:Edit caption:"Save as" pid:4711 exe:notepad    one field only
+//   text:hello           a control's text (an edit's content), where it was read
 // A query that cannot be read gives an error text, never an exception.
 #include <cstdint>
 #include <optional>
@@ -16,7 +17,7 @@
 namespace orvane {
 
 struct QueryTerm {
-  enum class Field { Any, Caption, Class, Pid, Exe };
+  enum class Field { Any, Caption, Class, Pid, Exe, Text };
   Field field = Field::Any;
   std::wstring text;                    // lower case
   std::optional<std::uint32_t> number;  // the word read as a number, when it is one
@@ -42,6 +43,7 @@ struct QueryFields {
   std::wstring_view caption;
   std::wstring_view className;
   std::wstring_view imageName;  // the process's file name; empty: not known
+  std::wstring_view text = {};  // the control's text; empty: none, or not read
 };
 
 // The file name at the end of a path ("tool.exe" of "C:\\Tools\\tool.exe").

@@ -44,6 +44,9 @@ struct WindowRecord {
   bool exists = false;      // false: it had gone when it was read
   WindowHandle parent = 0;  // 0: a top-level window
   std::wstring caption;     // the stored caption, which the system always gives
+  // What the window answers to WM_GETTEXT: a control's content (an edit's text), which its
+  // stored caption need not hold.
+  Fact<std::wstring> text;
   Fact<std::wstring> className;
   Fact<std::uint16_t> classAtom;
   Fact<std::int64_t> id;  // GWLP_ID: a child's control id

@@ -42,12 +42,15 @@ DesktopDocument Sample() {
   d.windows = {Window(198244, L"Tool \u00e9\u65e5\U0001F600 \"quoted\"\n", L"ToolFrame",
                       {Window(198246, L"", L"Edit"), Window(198248, L"OK", L"Button")}),
                Window(4294967295u, L"Last", L"#32770")};
+  // The edit's content, which its caption does not hold.
+  d.windows[0].children[0].text = Fact<std::wstring>::Of(L"Hello\r\n\u65e5\u672c");
   return d;
 }
 
 void ExpectSame(const WindowRecord& a, const WindowRecord& b) {
   EXPECT_EQ(a.handle, b.handle);
   EXPECT_EQ(a.caption, b.caption);
+  EXPECT_EQ(a.text, b.text);
   EXPECT_EQ(a.className, b.className);
   EXPECT_EQ(a.id, b.id);
   EXPECT_EQ(a.style, b.style);
@@ -159,6 +162,66 @@ TEST(DesktopDocumentTest, AReaderRefusesWhatIsNoSnapshotWithAReason) {
       EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
     }
   }
+}
+
+// The text follows the caption where it says more than the caption, and is left out where
+// it is the caption or was not read: a text that could not be read is no empty text.
+TEST(DesktopDocumentTest, TheTextIsKeptWhereItSaysMoreThanTheCaption) {
+  DesktopDocument document = Sample();
+  WindowRecord& frame = document.windows[0];
+  frame.text = Fact<std::wstring>::Of(L"");
+  frame.children[1].text = Fact<std::wstring>::Refused(L"no answer in 1 s");
+  document.windows[1].text = Fact<std::wstring>::Of(L"Last");  // its caption
+  const std::string text = ToJson(document);
+  const nlohmann::ordered_json root = nlohmann::ordered_json::parse(text);
+  const nlohmann::ordered_json& top = root["windows"][0];
+  EXPECT_EQ(top["text"], "");
+  EXPECT_EQ(top["children"][0]["text"], "Hello\r\n\xE6\x97\xA5\xE6\x9C\xAC");
+  EXPECT_FALSE(top["children"][1].contains("text"));
+  EXPECT_FALSE(root["windows"][1].contains("text"));
+  std::vector<std::string> keys;
+  for (const auto& item : top["children"][0].items())
+    keys.push_back(item.key());
+  ASSERT_GE(keys.size(), 3u);
+  EXPECT_EQ(keys[1], "caption");
+  EXPECT_EQ(keys[2], "text");
+
+  const DesktopDocument back = FromJson(text);
+  EXPECT_EQ(back.windows[0].text, Fact<std::wstring>::Of(L""));
+  EXPECT_EQ(back.windows[0].children[0].text, document.windows[0].children[0].text);
+  EXPECT_FALSE(back.windows[0].children[1].text.value);
+  EXPECT_FALSE(back.windows[1].text.value);
+
+  try {
+    FromJson(R"({"format":"orvane-snapshot","version":1,"windows":[{"handle":2,"text":5}]})");
+    ADD_FAILURE() << "read a text that is a number";
+  } catch (const SnapshotError& e) {
+    EXPECT_EQ(std::string(e.what()), "windows[0]: \"text\" is not a string");
+  }
+}
+
+// A diff names the style bits that came and went, and compares the text, also where one
+// of the two snapshots could not read it.
+TEST(DesktopDocumentTest, DiffNamesStyleBitsAndComparesTheText) {
+  const DesktopDocument before = Sample();
+  DesktopDocument after = Sample();
+  WindowRecord& frame = after.windows[0];
+  frame.exStyle = Fact<std::uint32_t>::Of(0x00080100);  // layered
+  frame.style = Fact<std::uint32_t>::Of(0x84C00000);    // hidden
+  frame.children[0].text = Fact<std::wstring>::Of(L"Hello world");
+  frame.children[1].text = Fact<std::wstring>::Of(L"Pressed");  // not read before
+  after.windows[1].text = Fact<std::wstring>::Refused(L"no answer in 1 s");
+
+  const DocumentDiff diff = DiffDocuments(before, after);
+  ASSERT_EQ(diff.changed.size(), 3u);
+  const std::string text = DiffText(diff);
+  EXPECT_NE(text.find("    style: 0x94C00000 -> 0x84C00000 (-WS_VISIBLE)\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("    exStyle: 0x00000100 -> 0x00080100 (+WS_EX_LAYERED)\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("    text: \"Hello\\r\\n\xE6\x97\xA5\xE6\x9C\xAC\" -> \"Hello world\"\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("changed   OK(Button)[198248]\n    text: null -> \"Pressed\"\n"), std::string::npos) << text;
+  // Neither snapshot read the last window's text: nothing changed there.
+  EXPECT_EQ(text.find("Last(#32770)"), std::string::npos) << text;
 }
 
 TEST(DesktopDocumentTest, DiffListsCreatedDestroyedAndChangedFields) {

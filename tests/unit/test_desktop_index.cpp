@@ -13,7 +13,9 @@ TEST(DesktopIndexTest, FindsInTreeOrderAndFollowsChanges) {
   index.Put(IndexedRecord(11, 10, L"", L"Edit"));
   index.Put(IndexedRecord(12, 10, L"", L"Edit"));
   index.Put(IndexedRecord(20, 20, L"Other", L"Frame", 8));
-  index.Put(IndexedRecord(21, 20, L"", L"Edit", 8));
+  WindowRecord filled = IndexedRecord(21, 20, L"", L"Edit", 8);
+  filled.text = Fact<std::wstring>::Of(L"Hello");  // the edit's content, not its caption
+  index.Put(filled);
   // The tree shows 20's top-level node before 10's; a window whose top is not listed comes last.
   auto position = [](WindowHandle top) -> std::size_t { return top == 20 ? 0 : top == 10 ? 1 : 99; };
   EXPECT_EQ(index.Find(ParseQuery(L"class:edit"), position), (std::vector<WindowHandle>{21, 11, 12}));
@@ -21,6 +23,7 @@ TEST(DesktopIndexTest, FindsInTreeOrderAndFollowsChanges) {
   // The record keeps the image's full path; a query looks at its file name only.
   EXPECT_EQ(index.Find(ParseQuery(L"exe:tool.exe class:frame"), position), (std::vector<WindowHandle>{20, 10}));
   EXPECT_TRUE(index.Find(ParseQuery(L"exe:tools"), position).empty());
+  EXPECT_EQ(index.Find(ParseQuery(L"text:hello"), position), (std::vector<WindowHandle>{21}));
 
   index.SetCaption(12, L"Renamed");
   EXPECT_EQ(index.Find(ParseQuery(L"renamed"), position), (std::vector<WindowHandle>{12}));

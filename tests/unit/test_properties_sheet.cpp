@@ -136,6 +136,30 @@ TEST_F(PropertiesSheetTest, SwitchesThatTakeOrvanesOwnWindowAwayAreRefusedOthers
   EXPECT_FALSE(desktop[button].visible);
 }
 
+// The text comes from a worker: "reading..." until the shown window's arrives, the last
+// one kept while it is read again, and one of a window no longer shown dropped.
+TEST_F(PropertiesSheetTest, TheTextIsReadingUntilTheShownWindowsComes) {
+  sheet.Show(button);
+  sheet.Read();
+  EXPECT_EQ(Row(L"Text").value, kTextReading);
+  EXPECT_FALSE(sheet.TextRead(frame, Fact<std::wstring>::Of(L"Frame text")));
+  EXPECT_TRUE(sheet.TextRead(button, Fact<std::wstring>::Of(L"Hello")));
+  sheet.Read();
+  EXPECT_EQ(Row(L"Text").value, L"Hello");
+  sheet.Read();  // a refresh keeps it while the worker reads it again
+  EXPECT_EQ(Row(L"Text").value, L"Hello");
+  EXPECT_TRUE(sheet.TextRead(button, Fact<std::wstring>::Refused(kTextNoAnswer)));
+  sheet.Read();
+  EXPECT_EQ(Row(L"Text").value, std::wstring(kUnavailablePrefix) + kTextNoAnswer);
+
+  sheet.Show(frame);
+  sheet.Read();
+  EXPECT_EQ(Row(L"Text").value, kTextReading);
+  sheet.Show(button);  // back again: its text is read anew
+  sheet.Read();
+  EXPECT_EQ(Row(L"Text").value, kTextReading);
+}
+
 TEST_F(PropertiesSheetTest, ANoteStaysWithItsWindowUntilAnotherIsShown) {
   desktop.unanswering = {button};
   sheet.Show(button);
@@ -222,9 +246,10 @@ TEST_F(PropertiesSheetTest, ThePinAndTheAlphaFollowTheCaption) {
     desktop[frame].alpha = c.alpha;
     sheet.Show(frame);
     sheet.Read();
-    const int caption = RowIndex(L"Caption");
-    EXPECT_EQ(RowIndex(L"Caption pin"), caption + 1);
-    EXPECT_EQ(RowIndex(L"Alpha"), caption + 2);
+    const int text = RowIndex(L"Text");
+    ASSERT_EQ(text, RowIndex(L"Caption") + 1);
+    EXPECT_EQ(RowIndex(L"Caption pin"), text + 1);
+    EXPECT_EQ(RowIndex(L"Alpha"), text + 2);
     EXPECT_EQ(Row(L"Caption pin").value, c.pinRow);
     EXPECT_EQ(Row(L"Alpha").value, c.alphaRow);
   }

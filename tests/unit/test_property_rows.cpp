@@ -65,6 +65,7 @@ TEST(PropertyRows, ListsEveryFactInItsPlace) {
   }
   const std::vector<std::wstring> expected = {L"Handle",
                                               L"Caption",
+                                              L"Text",
                                               L"Class",
                                               L"Class atom",
                                               L"Window id",
@@ -97,6 +98,27 @@ TEST(PropertyRows, ListsEveryFactInItsPlace) {
   ASSERT_NE(style + 1, rows.end());
   EXPECT_NE(style[1].bit, nullptr);
   EXPECT_EQ(style[1].kind, StyleKind::Style);
+}
+
+// A control's text on one line, nothing hidden; while it is read, and when its program did
+// not answer, the row says so.
+TEST(PropertyRows, TextShowsEveryCharacterOrWhyThereIsNone) {
+  struct Case {
+    Fact<std::wstring> text;
+    std::wstring shown;
+  } cases[] = {
+      {Fact<std::wstring>::Of(L"Hello \u65e5\u672c"), L"Hello \u65e5\u672c"},
+      {Fact<std::wstring>::Of(L"a\r\nb\tc\\d\x01"), L"a\\r\\nb\\tc\\\\d\\x01"},
+      {Fact<std::wstring>::Of(L""), L""},
+      {Fact<std::wstring>::Refused(kTextReading), L"reading..."},
+      {Fact<std::wstring>::Refused(kTextNoAnswer), L"unavailable: no answer in 1 s"},
+  };
+  for (const Case& c : cases) {
+    WindowRecord record = Sheet();
+    record.text = c.text;
+    const auto rows = MakePropertyRows(record);
+    EXPECT_EQ(Row(rows, L"Text").value, c.shown);
+  }
 }
 
 TEST(PropertyRows, RespondingSaysYesNoOrWhyUnknown) {

@@ -50,6 +50,34 @@ TEST(StyleBits, DecodesExtendedAndClassStyles) {
   EXPECT_EQ(DecodeStyle(0x4008, ClassStyleBits(), 0), L"CS_DBLCLKS | CS_GLOBALCLASS");
 }
 
+// What a diff says of a style that changed: the names that came and went.
+TEST(StyleBits, NamesTheBitsThatCameAndWent) {
+  struct Case {
+    std::uint32_t before, after;
+    std::wstring className;
+    std::wstring expected;
+  } cases[] = {
+      {0x10CF0000, 0x10CF0000, L"X", L""},
+      {0x10CF0000, 0x00CF0000, L"X", L"-WS_VISIBLE"},
+      // A whole combination is named once; half of one by its part.
+      {0x100F0000, 0x10CF0000, L"X", L"+WS_CAPTION"},
+      {0x10CF0000, 0x104F0000, L"X", L"-WS_BORDER"},
+      // The same bit is the tab stop on a child and the maximize box elsewhere.
+      {0x50000000, 0x50010000, L"X", L"+WS_TABSTOP"},
+      {0x10000000, 0x10010000, L"X", L"+WS_MAXIMIZEBOX"},
+      // A field names the choice that came and the one that went; unnamed bits as hex.
+      {0x50000000, 0x50000303, L"Button", L"-BS_PUSHBUTTON +BS_AUTOCHECKBOX +BS_CENTER"},
+      {0x50000300, 0x50000100, L"Button", L"-BS_CENTER +BS_LEFT"},
+      {0x40001200, 0x40000034, L"X", L"+0x00000034 -0x00001200"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WindowStyleChange(c.before, c.after, c.className), c.expected)
+        << HexText(c.before) << L" -> " << HexText(c.after);
+  }
+  EXPECT_EQ(StyleChange(0x00000110, 0x00080110, ExtendedStyleBits()), L"+WS_EX_LAYERED");
+  EXPECT_EQ(StyleChange(0x00080008, 0x10000000, ExtendedStyleBits()), L"-WS_EX_TOPMOST -WS_EX_LAYERED +0x10000000");
+}
+
 TEST(StyleBits, SwitchesBitsCombinationsAndFieldChoices) {
   const auto general = WindowStyleBits();
   EXPECT_EQ(WithBit(0x10CF0000, Named(general, L"WS_CAPTION"), false), 0x100F0000u);

@@ -8,7 +8,7 @@ namespace {
 
 // Two windows of one process, a third of another.
 const QueryFields kEditor{0x3066C, 4711, L"Untitled - Notepad", L"Notepad", L"notepad.exe"};
-const QueryFields kEdit{0x30670, 4711, L"", L"Edit", L"notepad.exe"};
+const QueryFields kEdit{0x30670, 4711, L"", L"Edit", L"notepad.exe", L"Hello World"};
 const QueryFields kSave{0x100008001, 88, L"Save As 2024", L"#32770", L"explorer.exe"};
 
 TEST(WindowQueryTest, MatchesWordsNumbersAndFields) {
@@ -35,6 +35,9 @@ TEST(WindowQueryTest, MatchesWordsNumbersAndFields) {
       {L"exe:NOTEPAD", true, true, false},
       {L"exe:explorer 32770", false, false, true},
       {L"C:\\temp", false, false, false},      // an unknown prefix is a plain word
+      {L"text:WORLD", false, true, false},     // a control's text, case ignored
+      {L"text:\"hello world\" class:edit", false, true, false},
+      {L"hello", false, false, false},         // a plain word looks at the caption and class only
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(std::wstring(c.query)));
@@ -47,7 +50,7 @@ TEST(WindowQueryTest, MatchesWordsNumbersAndFields) {
 }
 
 TEST(WindowQueryTest, UnreadableQueriesSaySoAndMatchNothing) {
-  const wchar_t* unreadable[] = {L"pid:", L"pid:notepad", L"pid:0x1FFFFFFFF", L"class:", L"caption:\"\"",
+  const wchar_t* unreadable[] = {L"pid:", L"pid:notepad", L"pid:0x1FFFFFFFF", L"class:", L"caption:\"\"", L"text:",
                                  L"\"open", L"caption:\"open", L"4294967296", L"0x100000000"};
   for (const wchar_t* text : unreadable) {
     SCOPED_TRACE(::testing::PrintToString(std::wstring(text)));

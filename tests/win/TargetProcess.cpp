@@ -1,6 +1,8 @@
 #include "TargetProcess.h"
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "TargetScene.h"
 
@@ -35,5 +37,21 @@ TargetProcess::TargetProcess(const std::wstring& arguments) {
 TargetProcess::~TargetProcess() = default;
 
 HWND TargetProcess::TopLevel(const wchar_t* className) const { return TopLevelWindowOf(Id(), className); }
+
+HWND TargetProcess::FilledEdit(WPARAM extra) const {
+  PostMessageW(frame_, kFillEditMessage, extra, 0);
+  const std::wstring expected = kEditText + std::wstring(extra, L'z');
+  std::vector<wchar_t> buffer(expected.size() + 2, L'\0');
+  for (int tries = 0; tries < 500; ++tries) {
+    if (const HWND edit = GetDlgItem(frame_, kTextEditId)) {
+      DWORD_PTR copied = 0;
+      SendMessageTimeoutW(edit, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()), SMTO_BLOCK, 1000,
+                          &copied);
+      if (std::wstring(buffer.data()) == expected) return edit;
+    }
+    Sleep(10);
+  }
+  return nullptr;
+}
 
 }  // namespace orvane::testing

@@ -22,6 +22,9 @@ class TargetProcess {
   HWND Frame() const { return frame_; }
   // The target's top-level window of a class, or nullptr.
   HWND TopLevel(const wchar_t* className) const;
+  // Has the target fill its frame's edit (kFillEditMessage) and waits until the edit holds
+  // the text; the edit, or nullptr when it never did.
+  HWND FilledEdit(WPARAM extra = 0) const;
 
  private:
   StartedProcess process_;

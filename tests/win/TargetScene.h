@@ -69,3 +69,14 @@ namespace orvane::testing {
 inline constexpr unsigned kSetOwnTextMessage = 0x8000 + 0x63;  // WM_APP + 0x63
 inline constexpr wchar_t kOwnText[] = L"Set by itself \u65e5\u672c";
 }  // namespace orvane::testing
+
+// --- An edit whose content its caption does not hold (control text tests) ------------
+namespace orvane::testing {
+// Posted to the target's frame: the frame gets an edit (once), id kTextEditId, made with
+// the caption kEditCaption; its whole content is then replaced through EM_REPLACESEL with
+// kEditText followed by WParam "z"s, which leaves the caption the system stores as it was.
+inline constexpr unsigned kFillEditMessage = 0x8000 + 0x80;  // WM_APP + 0x80
+inline constexpr int kTextEditId = 0x80;
+inline constexpr wchar_t kEditCaption[] = L"Start";
+inline constexpr wchar_t kEditText[] = L"Hello from the edit \u65e5\u672c";
+}  // namespace orvane::testing

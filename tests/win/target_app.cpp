@@ -225,6 +225,21 @@ bool HandleBurst(const MSG& msg) {
 }
 // ---- End of bursts -------------------------------------------------------------------
 
+// ---- An edit whose content its caption does not hold (kFillEditMessage) --------------
+void FillEdit(HWND frame, WPARAM extra) {
+  HWND edit = GetDlgItem(frame, kTextEditId);
+  if (edit == nullptr) {
+    edit =
+        CreateWindowExW(0, L"EDIT", kEditCaption, WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 40, 200, 24, frame,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTextEditId)), GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);  // no limit below what the tests put in
+  }
+  const std::wstring text = kEditText + std::wstring(static_cast<std::size_t>(extra), L'z');
+  SendMessageW(edit, EM_SETSEL, 0, -1);
+  SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+}
+// ---- End of the edit -------------------------------------------------------------------
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
@@ -279,6 +294,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     }
     // --- end ---
     if (HandleBurst(msg)) continue;
+    if (msg.message == kFillEditMessage) {
+      FillEdit(frame, msg.wParam);
+      continue;
+    }
     if (msg.message == kSetOwnTextMessage) {
       const HWND window = reinterpret_cast<HWND>(msg.wParam);
       SetWindowTextW(window, (kOwnText + std::wstring(static_cast<std::size_t>(msg.lParam), L'y')).c_str());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "app/SnapshotSaving.h"
 #include "common/AppError.h"
 #include "model/DesktopDocument.h"
+#include "model/StyleBits.h"
 #include "facts/Win32WindowFacts.h"
 #include "winsys/Win32WindowSystem.h"
 
@@ -130,6 +132,27 @@ TEST_F(CliWin, ListJsonOfTheTargetMatchesItsWindows) {
   EXPECT_EQ(listed, expected);
   EXPECT_TRUE(listed.count(static_cast<unsigned>(reinterpret_cast<UINT_PTR>(
       target.TopLevel(kUnicodeClass)))));  // the Japanese caption came through as UTF-8
+}
+
+// A control's text, which its caption does not hold, is a row of props and a query word of
+// list; styles are printed in hex with their names.
+TEST_F(CliWin, PropsPrintsTheTextAndStylesAndListFindsByText) {
+  const HWND edit = target.FilledEdit();
+  ASSERT_NE(edit, nullptr);
+  const CliRun props = Cli(L"props " + Dec(edit));
+  ASSERT_EQ(props.exitCode, 0u) << props.err;
+  EXPECT_NE(props.out.find("\nText\t" + ToUtf8(kEditText) + "\r\n"), std::string::npos) << props.out;
+  const auto style = static_cast<std::uint32_t>(GetWindowLongPtrW(edit, GWL_STYLE));
+  EXPECT_NE(props.out.find("\nStyle\t" + ToUtf8(HexText(style)) + " WS_CHILD | WS_VISIBLE"), std::string::npos)
+      << props.out;
+
+  const CliRun list = Cli(L"list --find \"text:\\\"hello from\\\" pid:" + std::to_wstring(target.Id()) + L"\"");
+  ASSERT_EQ(list.exitCode, 0u) << list.err;
+  // The hit under its ancestor, and nothing else.
+  const std::string editLine = "(Edit)[" + ToUtf8(Dec(edit)) + "]\n";
+  EXPECT_NE(list.out.find(ToUtf8(kFrameCaption) + "(" + ToUtf8(kFrameClass) + ")["), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find(editLine), std::string::npos) << list.out;
+  EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 2) << list.out;
 }
 
 // The same cases as the GUI's sender gives, with the handle in decimal and in hex.

@@ -596,6 +596,25 @@ TEST_F(PropsWin, EveryValueShownMatchesWhatTheTargetSaysOfItself) {
   EXPECT_TRUE(PumpUntil([&] { return form->treePanel.tree.SelectedHandle() == FromHwnd(props); }));
 }
 
+// A control's text is read on a worker: opening shows "reading..." without waiting for the
+// window's program, then the text; a hung program's text says so after a second.
+TEST_F(PropsWin, TheTextRowIsReadOnAWorkerAndSaysWhenTheProgramDoesNotAnswer) {
+  const HWND edit = target->FilledEdit();
+  ASSERT_NE(edit, nullptr);
+  form->tools.OpenProperties(FromHwnd(edit));
+  EXPECT_EQ(Row(L"Text").value, kTextReading);
+  ASSERT_TRUE(PumpUntil([&] { return Row(L"Text").value != kTextReading; }));
+  EXPECT_EQ(Row(L"Text").value, kEditText);
+  EXPECT_EQ(Cell(RowIndex(L"Text"), 1), kEditText);
+
+  Hang(target->Frame(), 4000, kHangMessage);
+  Properties().Follow(FromHwnd(target->Frame()));
+  Properties().Follow(FromHwnd(edit));
+  EXPECT_EQ(Row(L"Text").value, kTextReading);
+  ASSERT_TRUE(PumpUntil([&] { return Row(L"Text").value != kTextReading; }));
+  EXPECT_EQ(Row(L"Text").value, std::wstring(kUnavailablePrefix) + kTextNoAnswer);
+}
+
 TEST_F(PropsWin, SwitchingTheCaptionOffReachesTheTargetAndItsClientGrows) {
   Open(props);
   const auto before = Report(props);
