@@ -17,7 +17,13 @@ WindowHandle FindSession::Search(const std::wstring& text, const std::vector<Win
     return it != topPosition.end() ? it->second : topPosition.size();
   };
   const WindowHandle wasCurrent = haveCurrent_ && current_ < hits_.size() ? hits_[current_] : 0;
-  hits_ = query_.Valid() && !query_.Empty() ? index_.Find(query_, positionOf) : std::vector<WindowHandle>{};
+  std::optional<std::vector<WindowHandle>> located = locate ? locate(text) : std::nullopt;
+  located_ = located.has_value();
+  if (located_) {
+    hits_ = std::move(*located);
+  } else {
+    hits_ = query_.Valid() && !query_.Empty() ? index_.Find(query_, positionOf) : std::vector<WindowHandle>{};
+  }
   hitSet_ = std::unordered_set<WindowHandle>(hits_.begin(), hits_.end());
   haveCurrent_ = false;
   const auto kept = std::find(hits_.begin(), hits_.end(), wasCurrent);
@@ -40,7 +46,7 @@ WindowHandle FindSession::Search(const std::wstring& text, const std::vector<Win
 }
 
 bool FindSession::Matches(const WindowRecord& record) const {
-  if (!query_.Valid() || query_.Empty()) return false;
+  if (located_ || !query_.Valid() || query_.Empty()) return false;
   return orvane::Matches(query_, {record.handle, record.processId.Get(), record.caption, record.className.Get(),
                                   FileNameOf(record.imagePath.Get())});
 }
@@ -91,8 +97,8 @@ void FindSession::Clear() {
 }
 
 std::wstring FindSession::CountText(bool filling) const {
-  if (!query_.Valid()) return L"cannot read: " + query_.error;
-  if (query_.Empty()) return {};
+  if (!located_ && !query_.Valid()) return L"cannot read: " + query_.error;
+  if (!located_ && query_.Empty()) return {};
   std::wstring text = hits_.empty()  ? std::wstring(kNoMatch)
                       : haveCurrent_ ? std::to_wstring(current_ + 1) + L" of " + std::to_wstring(hits_.size())
                                      : std::to_wstring(hits_.size()) + L" found";

@@ -310,12 +310,8 @@ bool LooksLikeLocator(std::wstring_view text) {
 }
 
 LocatedWindow LocateWindow(WindowSystem& windows, WindowHandle window) {
-  LocatedWindow result;
-  auto gone = [&] {
-    result.locator.reset();
-    result.gone = true;
-    return result;
-  };
+  auto gone = [] { return LocatedWindow{std::nullopt, true, {}}; };
+  auto failed = [](std::wstring why) { return LocatedWindow{std::nullopt, false, std::move(why)}; };
   // The chain from the top-level window down to the window.
   std::vector<WindowHandle> chain;
   for (WindowHandle at = window; at != 0;) {
@@ -331,8 +327,7 @@ LocatedWindow LocateWindow(WindowSystem& windows, WindowHandle window) {
   locator.program = windows.ProgramFileName(top);
   if (locator.program.empty()) {
     if (!windows.IsWindow(window)) return gone();
-    result.error = L"the file name of the window's program cannot be read";
-    return result;
+    return failed(L"the file name of the window's program cannot be read");
   }
   LocatorStep first;
   first.className = windows.ClassName(top);
@@ -356,8 +351,7 @@ LocatedWindow LocateWindow(WindowSystem& windows, WindowHandle window) {
     const WindowHandle here = chain[level];
     if (std::find(siblings.begin(), siblings.end(), here) == siblings.end()) {
       if (!windows.IsWindow(window)) return gone();
-      result.error = L"the window moved to another parent while it was read";
-      return result;
+      return failed(L"the window moved to another parent while it was read");
     }
     LocatorStep step;
     step.className = windows.ClassName(here);
@@ -378,8 +372,7 @@ LocatedWindow LocateWindow(WindowSystem& windows, WindowHandle window) {
   }
   // A window that went while it was read would leave a locator of nothing.
   if (!windows.IsWindow(window)) return gone();
-  result.locator = std::move(locator);
-  return result;
+  return LocatedWindow{std::move(locator), false, {}};
 }
 
 std::vector<WindowHandle> ResolveLocator(WindowSystem& windows, const Locator& locator) {
@@ -406,6 +399,11 @@ std::vector<WindowHandle> ResolveLocator(WindowSystem& windows, const Locator& l
     found.insert(found.end(), level.begin(), level.end());
   }
   return found;
+}
+
+std::optional<std::vector<WindowHandle>> ResolveIfLocator(WindowSystem& windows, std::wstring_view text) {
+  if (!LooksLikeLocator(text)) return std::nullopt;
+  return ResolveLocator(windows, *ParseLocator(text).locator);
 }
 
 }  // namespace orvane

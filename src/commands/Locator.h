@@ -64,4 +64,8 @@ LocatedWindow LocateWindow(WindowSystem& windows, WindowHandle window);
 // Every window on the desktop now that the locator names, in the system's order.
 std::vector<WindowHandle> ResolveLocator(WindowSystem& windows, const Locator& locator);
 
+// The find bar's way in: the windows the text names when it looks like a locator, or
+// nothing when it is a query.
+std::optional<std::vector<WindowHandle>> ResolveIfLocator(WindowSystem& windows, std::wstring_view text);
+
 }  // namespace orvane

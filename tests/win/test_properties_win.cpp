@@ -1145,3 +1145,34 @@ TEST_F(PropsWin, AHandlersErrorIsReportedOverTheMainWindowAndTheWindowGoesOn) {
 
 }  // namespace
 }  // namespace orvane::testing
+
+namespace orvane::testing {
+namespace {
+
+// "Copy locator" on a control's row copies the line that names it for scripts.
+TEST_F(PropsWin, CopyLocatorCopiesTheLineThatNamesTheRowsWindow) {
+  form->tools.Reveal(FromHwnd(button));
+  Drain();
+  ASSERT_EQ(form->treePanel.tree.SelectedHandle(), FromHwnd(button));
+  ShowActive();
+  SetFocus(form->treePanel.Lst.Handle());
+  {
+    MenuPresser presser({VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});  // below "Copy label"
+    INPUT keys[4] = {Key(VK_SHIFT, false), Key(VK_F10, false), Key(VK_F10, true), Key(VK_SHIFT, true)};
+    SendInput(4, keys, sizeof(INPUT));
+    PumpUntil([&] { return presser.Pressed(); });
+    PumpFor(300);
+  }
+  std::wstring copied;
+  if (OpenClipboard(nullptr)) {
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+      copied = static_cast<const wchar_t*>(GlobalLock(data));
+      GlobalUnlock(data);
+    }
+    CloseClipboard();
+  }
+  EXPECT_EQ(copied, L"orvane_target.exe/OrvanePropsTarget/Button[id=" + std::to_wstring(kPropsButtonId) + L"]");
+}
+
+}  // namespace
+}  // namespace orvane::testing
