@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "commands/PointerMessages.h"
+
 namespace orvane {
 
 namespace {
@@ -17,9 +19,25 @@ HACCEL Shortcuts() {
   return shortcuts;
 }
 
+// A message whose parameters hold addresses is only ever sent: the window takes the
+// address as its own memory. The system refuses to post most of them, but not all
+// (WM_NOTIFY, WM_DPICHANGED, and the controls' own messages, WM_USER up to WM_APP, whose
+// parameters are often addresses), and anyone on the desktop can post to our windows: one
+// made-up address would bring the program down. Our controls are never posted their own
+// messages; the hook application's events come posted in that range to the watcher's
+// window, which is no control.
+bool CarriesAddress(const MSG& msg) {
+  if (msg.message >= WM_USER && msg.message < WM_APP)
+    return msg.hwnd != nullptr && (GetWindowLongW(msg.hwnd, GWL_STYLE) & WS_CHILD) != 0;
+  const PointerParams pointers = MessagePointerParams(static_cast<MessageId>(msg.message));
+  return (pointers.wParam && msg.wParam != 0) || (pointers.lParam && msg.lParam != 0);
+}
+
 }  // namespace
 
 void DispatchOne(HWND mainWindow, MSG& msg) {
+  // Everything taken from the queue was posted (or is input): sent messages never come here.
+  if (CarriesAddress(msg)) return;
   // Only keyboard messages can be shortcuts or dialog keys. Anything else (the watcher's
   // desktop events and mouse moves, timers) goes straight to its window: asking which
   // window it is for costs requests to Wine's server, and a burst brings thousands.

@@ -63,7 +63,7 @@ HWND CreateFormControl(const ControlRow& row, HWND parent, HINSTANCE instance, v
       break;
     case ControlKind::TrackBar:
       cls = TRACKBAR_CLASSW;
-      style |= TBS_HORZ | TBS_AUTOTICKS | TBS_BOTTOM;
+      style |= TBS_HORZ | TBS_AUTOTICKS | TBS_BOTTOM | TBS_TOOLTIPS;  // the value beside the thumb while dragged
       break;
     case ControlKind::ComboBox:
       cls = L"COMBOBOX";

@@ -7,6 +7,7 @@
 
 #include "app/DesktopJournalWindow.h"
 #include "app/FormControls.h"
+#include "model/WindowLabel.h"
 
 namespace orvane {
 
@@ -271,6 +272,18 @@ void TOrvane::CreateControls() {
   tools.onStateChanged = [this] { commands.ReflectState(); };
   tools.onFind = [this] { findBar.Open(); };
   tools.isHit = [this](WindowHandle window) { return findBar.IsHit(window); };
+  tools.pinnedCaption = [this](WindowHandle window) -> std::optional<std::wstring> {
+    const int pin = commands.Pins().IndexOf(HandleText(window));
+    if (pin < 0) return std::nullopt;
+    return commands.Pins().CaptionAt(static_cast<std::size_t>(pin));
+  };
+  statePanel.onAlphaSet = [this] {
+    if (tools.Properties().Shown() == treePanel.tree.SelectedHandle()) tools.Properties().Refresh();
+  };
+  pinPanel.onPinsChanged = [this] {
+    InvalidateRect(treePanel.Lst.Handle(), nullptr, FALSE);
+    tools.Properties().Refresh();
+  };
   findBar.Attach(hwnd_, treeControl);
 }
 

@@ -14,9 +14,16 @@ ControlWrapper* PinPanel::Wrapper(ControlId id) {
 
 void PinPanel::Created(HWND form) {
   Tim.Attach(form, kTimTimerId, kTimIntervalMs);  // disabled until a pin starts it
-  TimerB.onClick = [this] { commands_.TimerBClick(); };
-  TimerE.onClick = [this] { commands_.TimerEClick(); };
-  Tim.onTimer = [this] { commands_.TimTimer(); };
+  TimerB.onClick = [this] { Watched(&WindowCommands::TimerBClick); };
+  TimerE.onClick = [this] { Watched(&WindowCommands::TimerEClick); };
+  Tim.onTimer = [this] { Watched(&WindowCommands::TimTimer); };
+}
+
+void PinPanel::Watched(void (WindowCommands::*command)()) {
+  // A handful of pins at most: comparing them costs nothing beside the captions set.
+  const std::vector<std::wstring> before = commands_.Pins().HandleTexts();
+  (commands_.*command)();
+  if (onPinsChanged && commands_.Pins().HandleTexts() != before) onPinsChanged();
 }
 
 bool PinPanel::OnTimer(UINT_PTR id) {

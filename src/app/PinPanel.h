@@ -2,6 +2,8 @@
 // The pin panel: "Timer Start" pins the selected window's caption to the typed text,
 // "Timer Stop" lets it go; the timer sets every pinned caption again and again. The two
 // hidden list boxes are the pins' store.
+#include <functional>
+
 #include "app/FormPanel.h"
 #include "commands/WindowCommands.h"
 #include "ui/Button.h"
@@ -21,6 +23,9 @@ class PinPanel : public FormPanel {
   bool OnTimer(UINT_PTR id) override;
   void Closing() override { Tim.SetEnabled(false); }
 
+  // A pin was made or let go (by the buttons, or because its window went).
+  std::function<void()> onPinsChanged;
+
   Button TimerB;
   Timer Tim;
   Button TimerE;
@@ -28,6 +33,9 @@ class PinPanel : public FormPanel {
   ControlWrapper TimT;
 
  private:
+  // Runs the command, then tells onPinsChanged when the pinned windows changed.
+  void Watched(void (WindowCommands::*command)());
+
   WindowCommands& commands_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "commands/LayeredRule.h"
 #include "commands/StyleSwitch.h"
 
 namespace orvane {
@@ -11,8 +12,34 @@ void PropertiesSheet::Show(WindowHandle window) {
   window_ = window;
 }
 
+void AddControlledRows(std::vector<PropertyRow>& rows, const ControlledState& state) {
+  PropertyRow pin;
+  pin.name = L"Caption pin";
+  pin.value = state.pinnedCaption ? L"\"" + *state.pinnedCaption + L"\", set again every 10 ms" : L"none";
+  PropertyRow alpha;
+  alpha.name = L"Alpha";
+  if (!state.layered) {
+    alpha.value = L"255 (not layered)";
+  } else if (state.alpha) {
+    alpha.value = std::to_wstring(*state.alpha) + L" of 255 (" + std::to_wstring((*state.alpha * 100 + 127) / 255) + L"%)";
+  } else {
+    alpha.value = std::wstring(kUnavailablePrefix) + L"layered, but its alpha cannot be read";
+  }
+  auto at = std::find_if(rows.begin(), rows.end(), [](const PropertyRow& r) { return r.name == L"Caption"; });
+  at = at == rows.end() ? rows.begin() : at + 1;
+  rows.insert(at, {std::move(pin), std::move(alpha)});
+}
+
 void PropertiesSheet::Read() {
-  rows_ = MakePropertyRows(facts_.Read(window_));
+  const WindowRecord record = facts_.Read(window_);
+  rows_ = MakePropertyRows(record);
+  if (record.exists) {
+    ControlledState state;
+    if (pinnedCaption) state.pinnedCaption = pinnedCaption(window_);
+    state.layered = (record.exStyle.Get() & kLayeredExStyle) != 0;
+    if (state.layered) state.alpha = windows_.LayeredAlpha(window_);
+    AddControlledRows(rows_, state);
+  }
   NoteSwitches(rows_, switches_);
 }
 
@@ -45,7 +72,9 @@ std::wstring PropertiesSheet::ValuesOf(const std::vector<int>& indexes) const {
   for (int index : indexes) {
     if (index < 0 || index >= static_cast<int>(rows_.size())) continue;
     if (taken++ > 0) text += L"\r\n";
-    text += rows_[static_cast<std::size_t>(index)].value;
+    const PropertyRow& row = rows_[static_cast<std::size_t>(index)];
+    text += row.value;
+    if (!row.note.empty()) text += L" [" + row.note + L"]";
   }
   return text;
 }

@@ -2,6 +2,9 @@
 // What the Properties window shows and does, without the window system: the window shown,
 // its rows, the style bits the user switched on it (which switch is refused for which
 // window, which call makes it, what became of it) and the finder's pick. No <windows.h>.
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,17 @@
 #include "winsys/WindowSystem.h"
 
 namespace orvane {
+
+// What the main window's controls set on a window, beside its facts: the caption its pin
+// holds (none: not pinned) and its alpha (read only for a layered window; none when it
+// could not be read).
+struct ControlledState {
+  std::optional<std::wstring> pinnedCaption;
+  std::optional<std::uint8_t> alpha;
+  bool layered = false;
+};
+// Its rows, "Caption pin" and "Alpha", go right after the caption's row (or first).
+void AddControlledRows(std::vector<PropertyRow>& rows, const ControlledState& state);
 
 class PropertiesSheet {
  public:
@@ -30,7 +44,10 @@ class PropertiesSheet {
 
   // The window a row names (activating it selects that window); 0 for none.
   WindowHandle LinkAt(int index) const;
-  // The values of the rows, one a line: one row gives its value alone, ready to paste.
+  // The caption a window's pin holds; nothing when it has none.
+  std::function<std::optional<std::wstring>(WindowHandle)> pinnedCaption;
+  // The values of the rows, one a line: one row gives its value alone, ready to paste,
+  // with its note in brackets after it when it has one.
   std::wstring ValuesOf(const std::vector<int>& indexes) const;
 
   // The finder: dragged over windows, each shown as it is reached; let go, the window

@@ -97,6 +97,7 @@ void PropertiesWindow::Create(HWND owner) {
   if (list_.Handle() == nullptr || copyAll_ == nullptr) throw std::runtime_error("cannot create the Properties list");
   ApplyFont();
   list_.SetUp(kColumns, dpi_);
+  list_.ShowCutOffCells();
   BindList();
   LayOut();
 }
@@ -225,6 +226,9 @@ void PropertiesWindow::TrackFinder() {
   if (!sheet_.FinderOver(found)) return;
   highlight_.Surround(ToHwnd(found));
   Fill();
+  // Which window it is (handle, class, caption, rectangle) heads the list: keep that in
+  // view, not the style bits a user may have scrolled to.
+  list_.ScrollToTop();
 }
 
 void PropertiesWindow::EndFinding(bool pick) {

@@ -47,8 +47,13 @@ class PropertiesWindow : public BaseWindow<PropertiesWindow> {
   WindowHandle Shown() const { return sheet_.Window(); }
   const std::vector<PropertyRow>& Rows() const { return sheet_.Rows(); }
   HWND List() const { return list_.Handle(); }
+  const ListView& ListControl() const { return list_; }
   bool Finding() const { return finding_; }
 
+  // The caption a window's pin holds (none: not pinned), listed among its rows.
+  void ListPinsWith(std::function<std::optional<std::wstring>(WindowHandle)> pinnedCaption) {
+    sheet_.pinnedCaption = std::move(pinnedCaption);
+  }
   // Switches a style bit of the shown window as a click on its check box does.
   void SwitchBit(const StyleBit& bit, StyleKind kind, bool on);
 

@@ -62,16 +62,31 @@ void SaveSnapshot(HWND owner, WindowSystem& windows, WindowFacts& facts, WindowH
     HCURSOR cursor;
     ~RestoreCursor() { SetCursor(cursor); }
   } restore{previous};
-  WriteSnapshotFile(path->path, windows, facts, root);
+  const std::size_t written = WriteSnapshotFile(path->path, windows, facts, root);
+  // The dialog has gone and the file may be anywhere: say where it went.
+  const std::wstring said = L"Saved " + std::to_wstring(written) + (written == 1 ? L" window" : L" windows") +
+                            L" to\n" + path->path;
+  MessageBoxW(owner, said.c_str(), kSnapshotSavedTitle, MB_OK | MB_ICONINFORMATION);
 }
 
-void WriteSnapshotFile(const std::wstring& path, WindowSystem& windows, WindowFacts& facts, WindowHandle root) {
+namespace {
+
+std::size_t CountWindows(const std::vector<WindowRecord>& records) {
+  std::size_t count = records.size();
+  for (const WindowRecord& record : records) count += CountWindows(record.children);
+  return count;
+}
+
+}  // namespace
+
+std::size_t WriteSnapshotFile(const std::wstring& path, WindowSystem& windows, WindowFacts& facts, WindowHandle root) {
   DesktopDocument document;
   document.time = CurrentUtcTime();
   document.dpi = GetDpiForSystem();
   document.windows = ReadWindows(windows, facts, {.root = root, .depth = 0});
   if (root != 0 && document.windows.empty()) throw AppError(L"The window has gone; nothing was saved.");
   if (WriteWholeFile(path, ToJson(document)) != ERROR_SUCCESS) throw AppError(L"Cannot write " + path);
+  return CountWindows(document.windows);
 }
 
 }  // namespace orvane

@@ -3,6 +3,7 @@
 // document to a file the user picks in the standard save dialog.
 #include <windows.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -25,12 +26,13 @@ struct SavePath {
 // Nothing when the user cancels. Throws AppError when the dialog is not available.
 std::optional<SavePath> AskSavePath(HWND owner, const SaveQuestion& question);
 
+inline constexpr wchar_t kSnapshotSavedTitle[] = L"Snapshot saved";
 // `root` 0: the whole desktop. Nothing is written when the user cancels; a file that
-// cannot be written is reported. Throws AppError for the application's error report.
+// cannot be written is reported, and one that was written is said with its path. Throws AppError for the application's error report.
 void SaveSnapshot(HWND owner, WindowSystem& windows, WindowFacts& facts, WindowHandle root);
 
-// The snapshot written to `path` without asking; throws AppError when the window has gone
-// or the file cannot be written.
-void WriteSnapshotFile(const std::wstring& path, WindowSystem& windows, WindowFacts& facts, WindowHandle root);
+// The snapshot written to `path` without asking; how many windows it holds. Throws
+// AppError when the window has gone or the file cannot be written.
+std::size_t WriteSnapshotFile(const std::wstring& path, WindowSystem& windows, WindowFacts& facts, WindowHandle root);
 
 }  // namespace orvane

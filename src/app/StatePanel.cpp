@@ -20,6 +20,7 @@ void StatePanel::Created(HWND /*form*/) {
   SendMessageW(AlphaTrack.Handle(), TBM_SETTICFREQ, 16, 0);
   SendMessageW(AlphaTrack.Handle(), TBM_SETPAGESIZE, 0, 16);
   SendMessageW(AlphaTrack.Handle(), TBM_SETPOS, TRUE, kAlphaMax);
+  AlphaTrack.ShowValueTip(L"Alpha");
 
   WVis.onClick = [this] { commands_.WVisClick(); };
   WEn.onClick = [this] { commands_.WEnClick(); };
@@ -29,7 +30,11 @@ void StatePanel::Created(HWND /*form*/) {
     if (key == kCarriageReturn) key = 0;
   };
   Change.onClick = [this] { commands_.ChangeClick(); };
-  AlphaTrack.onChange = [this] { commands_.AlphaTrackChange(); };
+  AlphaTrack.onChange = [this] {
+    const bool syncing = commands_.AlphaSyncing;
+    commands_.AlphaTrackChange();
+    if (!syncing && onAlphaSet) onAlphaSet();
+  };
 }
 
 }  // namespace orvane

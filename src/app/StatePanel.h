@@ -1,6 +1,8 @@
 #pragma once
 // The state panel: what the selected window is and can be made: visible, enabled, its
 // caption ("Change") and its transparency.
+#include <functional>
+
 #include "app/FormPanel.h"
 #include "commands/WindowCommands.h"
 #include "ui/Button.h"
@@ -22,6 +24,9 @@ class StatePanel : public FormPanel {
   Edit Cap;
   Button Change;
   TrackBar AlphaTrack;
+
+  // The user moved the alpha bar (not the inspector showing a window's alpha).
+  std::function<void()> onAlphaSet;
 
  private:
   WindowCommands& commands_;

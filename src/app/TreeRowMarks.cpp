@@ -25,12 +25,13 @@ bool StatusMarks::NeedsRepaint(WindowHandle window, std::uint32_t nowMs) {
   return painted != painted_.end() && painted->second != Of(window, nowMs);
 }
 
-RowLook LookOf(StatusMark mark, bool findHit, bool selected, bool treeFocused) {
+RowLook LookOf(StatusMark mark, bool findHit, bool selected, bool treeFocused, bool pinned) {
   if (selected) {
     if (treeFocused) return {};
     return {RowText::HighlightText, RowBackground::Highlight};
   }
   RowLook look;
+  if (pinned) look.background = RowBackground::Pinned;
   if (findHit) look.background = RowBackground::FindHit;
   if (mark == StatusMark::Hidden) look.text = RowText::GreyText;
   if (mark == StatusMark::NotResponding) look.text = RowText::NotResponding;

@@ -46,13 +46,15 @@ class StatusMarks {
 // face grey that is near white under Wine and in light themes: the highlight colours
 // instead, which every theme, high contrast too, makes stand out.
 enum class RowText { Default, HighlightText, GreyText, NotResponding };
-enum class RowBackground { Default, Highlight, FindHit };
+enum class RowBackground { Default, Highlight, FindHit, Pinned };
 struct RowLook {
   RowText text = RowText::Default;
   RowBackground background = RowBackground::Default;
   friend bool operator==(const RowLook&, const RowLook&) = default;
 };
-RowLook LookOf(StatusMark mark, bool findHit, bool selected, bool treeFocused);
+// A pinned caption shows as a background of its own; a find hit's covers it while the
+// find bar is open. The status mark keeps the text's colour either way.
+RowLook LookOf(StatusMark mark, bool findHit, bool selected, bool treeFocused, bool pinned = false);
 
 // The window a row stands for: its tag, or for a row made before rows carried their
 // window, the handle text of its label; 0 for none.

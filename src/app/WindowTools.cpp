@@ -79,6 +79,9 @@ void WindowTools::Attach(HWND mainWindow, TreeView& treeView) {
     }
   };
   properties_.onSelectWindow = [this](WindowHandle window) { Reveal(window); };
+  properties_.ListPinsWith([this](WindowHandle window) -> std::optional<std::wstring> {
+    return pinnedCaption ? pinnedCaption(window) : std::nullopt;
+  });
   properties_.onSwitched = [this](WindowHandle window) {
     if (window == tree_.SelectedHandle() && onStateChanged) onStateChanged();
   };
@@ -235,11 +238,13 @@ void WindowTools::DrawRow(TreeRowDraw& row) {
   const StatusMark mark = MarkOf(window);
   marks_.Painted(window, mark);
   const bool hit = !row.selected && isHit && window != 0 && isHit(window);
-  const RowLook look = LookOf(mark, hit, row.selected, row.treeFocused);
+  const bool pinned = pinnedCaption && window != 0 && pinnedCaption(window).has_value();
+  const RowLook look = LookOf(mark, hit, row.selected, row.treeFocused, pinned);
   if (look.text != RowText::Default) row.text = ColourOf(look.text);
   switch (look.background) {
     case RowBackground::Highlight: row.background = GetSysColor(COLOR_HIGHLIGHT); break;
     case RowBackground::FindHit: row.background = kFindHitColour; break;
+    case RowBackground::Pinned: row.background = kPinnedColour; break;
     case RowBackground::Default: break;
   }
 }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -44,6 +46,7 @@ enum MenuCommand : UINT {
   kCommandFirstTool = 200   // the tool windows, in ToolWindows() order
 };
 inline constexpr COLORREF kFindHitColour = RGB(255, 236, 139);
+inline constexpr COLORREF kPinnedColour = RGB(204, 228, 255);  // a pale blue: neither grey, red nor yellow
 
 inline constexpr COLORREF kNotRespondingColour = RGB(204, 0, 0);
 
@@ -104,6 +107,9 @@ class WindowTools {
   std::function<void()> onFind;
   // Whether a window is a hit of the find bar: its row is painted marked.
   std::function<bool(WindowHandle)> isHit;
+  // The caption a window's pin holds; nothing when it has none. Its row is marked and
+  // the Properties window lists it.
+  std::function<std::optional<std::wstring>(WindowHandle)> pinnedCaption;
 
   // The tool window of the ToolWindows() row with this menu text once it has been opened;
   // nullptr before.

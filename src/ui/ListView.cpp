@@ -1,5 +1,7 @@
 #include "ui/ListView.h"
 
+#include <windowsx.h>
+
 namespace orvane {
 
 namespace {
@@ -92,6 +94,66 @@ std::vector<int> ListView::SelectedRows() const {
 
 int ListView::FocusedRow() const {
   return static_cast<int>(SendMessageW(hwnd_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+}
+
+void ListView::ShowCutOffCells() {
+  if (tip_ != nullptr || hwnd_ == nullptr) return;
+  tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, GetParent(hwnd_), nullptr, nullptr, nullptr);
+  if (tip_ == nullptr) return;  // a list without the tip still works
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS | TTF_TRANSPARENT;
+  tool.hwnd = GetParent(hwnd_);
+  tool.uId = reinterpret_cast<UINT_PTR>(hwnd_);
+  tool.lpszText = const_cast<wchar_t*>(L"");
+  SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  // A value may be a long path: the tip wraps it at half a screen's width.
+  SendMessageW(tip_, TTM_SETMAXTIPWIDTH, 0, GetSystemMetrics(SM_CXSCREEN) / 2);
+  subclass_.Attach(hwnd_, [this](HWND control, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_MOUSEMOVE) PointerAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    return subclass_.CallUnderneath(control, msg, wParam, lParam);
+  });
+}
+
+std::wstring ListView::CutOffTextAt(POINT client) const {
+  LVHITTESTINFO hit{};
+  hit.pt = client;
+  if (SendMessageW(hwnd_, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)) < 0 || hit.iItem < 0) return {};
+  std::wstring text(1024, L'\0');
+  LVITEMW cell{};
+  cell.iSubItem = hit.iSubItem;
+  cell.pszText = text.data();
+  cell.cchTextMax = static_cast<int>(text.size());
+  text.resize(static_cast<std::size_t>(
+      SendMessageW(hwnd_, LVM_GETITEMTEXTW, static_cast<WPARAM>(hit.iItem), reinterpret_cast<LPARAM>(&cell))));
+  if (text.empty()) return {};
+  RECT bounds{};
+  bounds.top = hit.iSubItem;
+  bounds.left = LVIR_LABEL;
+  if (!SendMessageW(hwnd_, LVM_GETSUBITEMRECT, static_cast<WPARAM>(hit.iItem), reinterpret_cast<LPARAM>(&bounds)))
+    return {};
+  // The list leaves a margin of a few pixels on either side of a cell's text.
+  const int margin = MulDiv(12, GetDpiForWindow(hwnd_), 96);
+  const auto width = static_cast<int>(SendMessageW(hwnd_, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.c_str())));
+  return width + margin > bounds.right - bounds.left ? text : std::wstring();
+}
+
+void ListView::PointerAt(POINT client) {
+  LVHITTESTINFO hit{};
+  hit.pt = client;
+  SendMessageW(hwnd_, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+  if (hit.iItem == tipRow_ && hit.iSubItem == tipColumn_) return;
+  tipRow_ = hit.iItem;
+  tipColumn_ = hit.iSubItem;
+  std::wstring text = CutOffTextAt(client);
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = GetParent(hwnd_);
+  tool.uId = reinterpret_cast<UINT_PTR>(hwnd_);
+  tool.lpszText = text.data();
+  SendMessageW(tip_, TTM_POP, 0, 0);  // a tip shown for another cell goes; an empty text shows none
+  SendMessageW(tip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 LRESULT ListView::OnNotify(const NMHDR& header) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/ControlSubclass.h"
 #include "ui/ControlWrapper.h"
 
 namespace orvane {
@@ -55,13 +56,32 @@ class ListView : public ControlWrapper {
   // The rows; the same number of rows again keeps the scroll position and the selection.
   void SetRows(const std::vector<ListRow>& rows);
   std::vector<int> SelectedRows() const;
+  void ScrollToTop() { SendMessageW(hwnd_, LVM_ENSUREVISIBLE, 0, FALSE); }
   int FocusedRow() const;  // -1: none
 
   LRESULT OnNotify(const NMHDR& header) override;
 
+  // A cell whose column cuts its text off shows the whole text in a tip under the pointer.
+  void ShowCutOffCells();
+  HWND CellTip() const { return tip_; }
+  // The whole text of the cell at the client point when its column cuts it off; empty when
+  // it fits, or there is no cell there.
+  std::wstring CutOffTextAt(POINT client) const;
+
+ protected:
+  void OnAttached() override {
+    tip_ = nullptr;  // went with the old control's parent, or is to come
+    tipRow_ = tipColumn_ = -1;
+  }
+
  private:
+  void PointerAt(POINT client);
+
   int columns_ = 0;
   bool filling_ = false;  // check boxes set from code: no onCheck
+  ControlSubclass subclass_;
+  HWND tip_ = nullptr;  // owned by the list's parent
+  int tipRow_ = -1, tipColumn_ = -1;  // the cell the tip is for
 };
 
 }  // namespace orvane

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include <functional>
+#include <string>
 
 #include "commands/CommandControls.h"
 #include "ui/ControlWrapper.h"
@@ -26,13 +27,26 @@ class TrackBar : public ControlWrapper, public PositionControl {
     position = position < Min() ? Min() : position > Max() ? Max() : position;
     if (position == Position()) return;
     SendMessageW(hwnd_, TBM_SETPOS, TRUE, position);
+    UpdateValueTip();
     if (onChange) onChange();
   }
   // Every WM_HSCROLL from the user: the bar has moved itself; the handler reads the
   // position back.
   void OnScroll() override {
+    UpdateValueTip();
     if (onChange) onChange();
   }
+
+  // A tip over the bar saying its position, "<name>: 200 of 255", kept as it moves (the
+  // bar has no room beside it for a number).
+  void ShowValueTip(std::wstring name);
+  HWND ValueTip() const { return tip_; }
+
+ private:
+  void UpdateValueTip();
+
+  HWND tip_ = nullptr;  // owned by the bar's parent, which destroys it
+  std::wstring tipName_;
 };
 
 }  // namespace orvane

@@ -202,5 +202,45 @@ TEST_F(PropertiesSheetTest, RowsNameWindowsAndCopyTheirValues) {
   EXPECT_EQ(sheet.Title(L"Properties"), L"Properties");
 }
 
+TEST_F(PropertiesSheetTest, ThePinAndTheAlphaFollowTheCaption) {
+  struct Case {
+    std::optional<std::wstring> pin;
+    std::uint32_t exStyle;
+    std::optional<std::uint8_t> alpha;
+    std::wstring pinRow, alphaRow;
+  };
+  const Case cases[] = {
+      {std::nullopt, 0, std::nullopt, L"none", L"255 (not layered)"},
+      {L"Held", 0x00080000, 128, L"\"Held\", set again every 10 ms", L"128 of 255 (50%)"},
+      {L"", 0x00080000, 0, L"\"\", set again every 10 ms", L"0 of 255 (0%)"},
+      {std::nullopt, 0x00080000, std::nullopt, L"none", L"unavailable: layered, but its alpha cannot be read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(&c - cases));
+    sheet.pinnedCaption = [&](WindowHandle window) { return window == frame ? c.pin : std::nullopt; };
+    desktop[frame].exStyle = c.exStyle;
+    desktop[frame].alpha = c.alpha;
+    sheet.Show(frame);
+    sheet.Read();
+    const int caption = RowIndex(L"Caption");
+    EXPECT_EQ(RowIndex(L"Caption pin"), caption + 1);
+    EXPECT_EQ(RowIndex(L"Alpha"), caption + 2);
+    EXPECT_EQ(Row(L"Caption pin").value, c.pinRow);
+    EXPECT_EQ(Row(L"Alpha").value, c.alphaRow);
+  }
+  sheet.Show(0);
+  sheet.Read();
+  EXPECT_EQ(RowIndex(L"Alpha"), -1);  // no window: no state of it
+}
+
+TEST_F(PropertiesSheetTest, ACopiedRowKeepsItsNote) {
+  desktop.unanswering = {button};
+  sheet.Show(button);
+  sheet.Read();
+  Switch(L"  WS_VISIBLE", false);
+  EXPECT_EQ(sheet.ValuesOf({RowIndex(L"  WS_VISIBLE")}), L"on [" + std::wstring(kNoteNotAnswered) + L"]");
+  EXPECT_EQ(sheet.ValuesOf({RowIndex(L"Caption")}), L"Go");  // no note: the value alone
+}
+
 }  // namespace
 }  // namespace orvane

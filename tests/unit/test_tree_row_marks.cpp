@@ -47,6 +47,7 @@ TEST(RowLookTest, TheSelectionHitsAndMarksHaveTheirColours) {
     StatusMark mark;
     bool hit, selected, focused;
     RowLook look;
+    bool pinned = false;
   };
   const Case cases[] = {
       {StatusMark::None, false, false, false, {}},
@@ -54,6 +55,11 @@ TEST(RowLookTest, TheSelectionHitsAndMarksHaveTheirColours) {
       {StatusMark::NotResponding, false, false, false, {RowText::NotResponding, RowBackground::Default}},
       {StatusMark::None, true, false, false, {RowText::Default, RowBackground::FindHit}},
       {StatusMark::Hidden, true, false, false, {RowText::GreyText, RowBackground::FindHit}},
+      // A pin keeps the status's text colour; a find hit covers it while searching.
+      {StatusMark::Hidden, false, false, false, {RowText::GreyText, RowBackground::Pinned}, true},
+      {StatusMark::NotResponding, false, false, true, {RowText::NotResponding, RowBackground::Pinned}, true},
+      {StatusMark::None, true, false, false, {RowText::Default, RowBackground::FindHit}, true},
+      {StatusMark::None, false, true, false, {RowText::HighlightText, RowBackground::Highlight}, true},
       // The selection: the control's own colours while it has the focus, the same
       // highlight colours without it, whatever the row's marks.
       {StatusMark::NotResponding, true, true, true, {}},
@@ -61,7 +67,7 @@ TEST(RowLookTest, TheSelectionHitsAndMarksHaveTheirColours) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(&c - cases));
-    EXPECT_EQ(LookOf(c.mark, c.hit, c.selected, c.focused), c.look);
+    EXPECT_EQ(LookOf(c.mark, c.hit, c.selected, c.focused, c.pinned), c.look);
   }
 }
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "FormFixture.h"
+#include "TestSupport.h"
+#include "app/Application.h"
 #include "common/Raii.h"
 
 namespace {
@@ -124,6 +126,59 @@ TEST(Program, CarriesItsVersionRecordIconAndManifest) {
   EXPECT_NE(text.find("version=\"6.0.0.0\""), std::string::npos);
   EXPECT_NE(text.find("PerMonitorV2"), std::string::npos);
   FreeLibrary(module);
+}
+
+BOOL CALLBACK CollectChild(HWND window, LPARAM windows) {
+  reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
+  return TRUE;
+}
+
+// Anyone on the desktop may post to Orvane's windows. The system refuses to post most
+// messages whose parameters are addresses, but not all of them; such a message must not
+// reach a window, whose procedure would take the made-up address as its own memory.
+TEST(Program, SurvivesPostedMessagesWithMadeUpAddressesInEveryWindow) {
+  const orvane::testing::HookAppGuard noHookApp;
+  orvane::testing::StartedProcess program;
+  ASSERT_TRUE(program.Start(ProgramPath()));
+  HWND main = nullptr;
+  for (int i = 0; i < 400 && !(main && IsWindowVisible(main)); ++i) {
+    main = orvane::testing::TopLevelWindowOf(program.Id(), L"TOrvane");
+    if (!(main && IsWindowVisible(main))) Sleep(50);
+  }
+  ASSERT_NE(main, nullptr);
+  HWND tree = FindWindowExW(main, nullptr, WC_TREEVIEWW, nullptr);
+  ASSERT_NE(tree, nullptr);
+  // Every tool window opened: Properties (Alt+Enter on the tree's row), the journal, the log.
+  SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+  PostMessageW(tree, WM_SYSKEYDOWN, VK_RETURN, 1 << 29);
+  PostMessageW(main, WM_COMMAND, MAKEWPARAM(orvane::kShortcutJournal, 1), 0);
+  PostMessageW(main, WM_COMMAND, MAKEWPARAM(orvane::kShortcutLogMessages, 1), 0);
+  std::vector<HWND> windows;
+  for (int i = 0; i < 100 && windows.size() < 4; ++i) {
+    Sleep(50);
+    windows = orvane::testing::TopLevelWindowsOf(program.Id(), nullptr);
+    std::erase_if(windows, [](HWND w) { return !IsWindowVisible(w); });
+  }
+  ASSERT_GE(windows.size(), 4u) << "the main window, Properties, the journal and the log";
+  for (std::size_t i = 0, tops = windows.size(); i < tops; ++i)
+    EnumChildWindows(windows[i], CollectChild, reinterpret_cast<LPARAM>(&windows));
+
+  const UINT messages[] = {WM_CREATE,        WM_GETMINMAXINFO, WM_DRAWITEM,       WM_MEASUREITEM,   WM_WINDOWPOSCHANGED,
+                           WM_NOTIFY,        WM_STYLECHANGED,  WM_NCCREATE,       WM_NCCALCSIZE,    WM_SIZING,
+                           WM_DPICHANGED,    WM_SETTEXT,       WM_GETTEXT,        WM_HELP,          WM_TIMER,
+                           TVM_GETITEMW,     LVM_GETITEMW,     LVM_SETITEMTEXTW,  TCM_GETITEMW,     TBM_GETTHUMBRECT,
+                           WM_APP + 1,       orvane::kPumpMarkerMessage};
+  const LPARAM madeUp = 0x0BADF00D;
+  for (HWND window : windows)
+    for (UINT message : messages) PostMessageW(window, message, 0x0BADF00D, madeUp);
+
+  // A sent message is taken before posted ones: wait for the queue to have been read.
+  // (Under Wine a fault starts the debugger, which keeps the process from answering.)
+  Sleep(1500);
+  DWORD_PTR answer = 0;
+  EXPECT_TRUE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_BLOCK, 10000, &answer)) << "Orvane stopped answering";
+  EXPECT_EQ(WaitForSingleObject(program.Handle(), 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "Orvane ended";
+  for (HWND window : windows) EXPECT_TRUE(IsWindow(window));
 }
 
 }  // namespace

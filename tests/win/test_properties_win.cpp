@@ -507,6 +507,41 @@ class PropsWin : public FormTest {
     Drain();
   }
 
+  // Presses the finder's crosshair, drags it to the screen point in eight steps until the
+  // window `reached` shows, then lets go (or presses Esc first).
+  void DragFinder(POINT over, WindowHandle reached, bool escape) {
+    POINT start{6 + 16, 6 + 16};  // the crosshair's middle, at 96 ppi
+    start.x = MulDiv(start.x, GetDpiForWindow(Properties().Handle()), 96);
+    start.y = start.x;
+    ClientToScreen(Properties().Handle(), &start);
+    SetCursorPos(start.x, start.y);
+    PumpFor(100);
+    INPUT down{};
+    down.type = INPUT_MOUSE;
+    down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    SendInput(1, &down, sizeof down);
+    PumpUntil([&] { return Properties().Finding(); }, 3000);
+    for (int step = 1; step <= 8; ++step) {
+      SetCursorPos(start.x + (over.x - start.x) * step / 8, start.y + (over.y - start.y) * step / 8);
+      INPUT move{};
+      move.type = INPUT_MOUSE;
+      move.mi.dwFlags = MOUSEEVENTF_MOVE;
+      SendInput(1, &move, sizeof move);
+      PumpFor(60);
+    }
+    PumpUntil([&] { return Properties().Shown() == reached; }, 3000);
+    if (escape) {
+      INPUT esc[2] = {Key(VK_ESCAPE, false), Key(VK_ESCAPE, true)};
+      SendInput(2, esc, sizeof(INPUT));
+      PumpUntil([&] { return !Properties().Finding(); }, 3000);
+    }
+    INPUT up{};
+    up.type = INPUT_MOUSE;
+    up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(1, &up, sizeof up);
+    PumpFor(300);
+  }
+
   std::unique_ptr<TargetProcess> target;
   HWND props = nullptr;
   HWND button = nullptr;
@@ -630,42 +665,10 @@ TEST_F(PropsWin, ABitThatDoesNotTakeIsShownSoAndAControlsOwnBitIsWrittenWithANot
 
 TEST_F(PropsWin, FinderDragOverAChildControlSelectsItAndEscCancels) {
   Open(props);
-  POINT start{6 + 16, 6 + 16};  // the crosshair's middle, at 96 ppi
-  start.x = MulDiv(start.x, GetDpiForWindow(Properties().Handle()), 96);
-  start.y = start.x;
-  ClientToScreen(Properties().Handle(), &start);
   RECT onto{};
   GetWindowRect(button, &onto);
   const POINT over{(onto.left + onto.right) / 2, (onto.top + onto.bottom) / 2};
-
-  auto drag = [&](bool escape) {
-    SetCursorPos(start.x, start.y);
-    PumpFor(100);
-    INPUT down{};
-    down.type = INPUT_MOUSE;
-    down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    SendInput(1, &down, sizeof down);
-    PumpUntil([&] { return Properties().Finding(); }, 3000);
-    for (int step = 1; step <= 8; ++step) {
-      SetCursorPos(start.x + (over.x - start.x) * step / 8, start.y + (over.y - start.y) * step / 8);
-      INPUT move{};
-      move.type = INPUT_MOUSE;
-      move.mi.dwFlags = MOUSEEVENTF_MOVE;
-      SendInput(1, &move, sizeof move);
-      PumpFor(60);
-    }
-    PumpUntil([&] { return Properties().Shown() == FromHwnd(button); }, 3000);
-    if (escape) {
-      INPUT esc[2] = {Key(VK_ESCAPE, false), Key(VK_ESCAPE, true)};
-      SendInput(2, esc, sizeof(INPUT));
-      PumpUntil([&] { return !Properties().Finding(); }, 3000);
-    }
-    INPUT up{};
-    up.type = INPUT_MOUSE;
-    up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(1, &up, sizeof up);
-    PumpFor(300);
-  };
+  auto drag = [&](bool escape) { DragFinder(over, FromHwnd(button), escape); };
 
   // While dragging the frame surrounds the window and its properties show live.
   form->treePanel.tree.SelectNodeByHandle(FromHwnd(props));
@@ -684,6 +687,28 @@ TEST_F(PropsWin, FinderDragOverAChildControlSelectsItAndEscCancels) {
   const HTREEITEM item = TreeView_GetSelection(form->treePanel.Lst.Handle());
   EXPECT_EQ(HandleTextOfLabel(ItemLabel(form->treePanel.Lst.Handle(), TreeView_GetParent(form->treePanel.Lst.Handle(), item))),
             HandleText(FromHwnd(props)));
+}
+
+// Passing over windows, the list shows each from its top (which window it is), even where
+// the user had scrolled down and the next window has as many rows.
+TEST_F(PropsWin, TheFinderShowsEachWindowFromTheTopOfTheList) {
+  TargetProcess second(L"--props \"" + ReportPath() + L"\"");
+  const HWND other = second.TopLevel(kPropsClass);
+  ASSERT_NE(other, nullptr);
+  SetWindowPos(other, nullptr, 900, 420, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Open(props);
+  const std::size_t rows = Properties().Rows().size();
+  ListView_EnsureVisible(Properties().List(), static_cast<int>(rows) - 1, FALSE);
+  ASSERT_GT(ListView_GetTopIndex(Properties().List()), 0);
+
+  RECT client{};
+  GetClientRect(other, &client);
+  POINT corner{client.right - 4, client.bottom - 4};  // clear of its button
+  ClientToScreen(other, &corner);
+  DragFinder(corner, FromHwnd(other), false);
+  EXPECT_EQ(Properties().Shown(), FromHwnd(other));
+  EXPECT_EQ(Properties().Rows().size(), rows);  // so the list was filled in place
+  EXPECT_EQ(ListView_GetTopIndex(Properties().List()), 0);
 }
 
 TEST_F(PropsWin, TabMovesBetweenItsControlsAndEscClosesIt) {
@@ -1141,6 +1166,150 @@ TEST_F(PropsWin, AHandlersErrorIsReportedOverTheMainWindowAndTheWindowGoesOn) {
   EXPECT_TRUE(Properties().IsOpen());
   Open(props);
   EXPECT_EQ(Properties().Shown(), FromHwnd(props));
+}
+
+// What the main window's controls set on a window shows where the user looks: the alpha
+// over the bar and in Properties, a pin on the tree's row and in Properties.
+TEST_F(PropsWin, TheAlphaAndAPinShowOnTheBarTheRowAndInProperties) {
+  const HWND tree = form->treePanel.Lst.Handle();
+  form->treePanel.tree.SelectNodeByHandle(FromHwnd(props));
+  Drain();
+  Open(props);
+  form->statePanel.AlphaTrack.SetPosition(128);
+  Drain();
+  wchar_t tip[80] = L"";
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = form->Handle();
+  tool.uId = reinterpret_cast<UINT_PTR>(form->statePanel.AlphaTrack.Handle());
+  tool.lpszText = tip;
+  SendMessageW(form->statePanel.AlphaTrack.ValueTip(), TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&tool));
+  EXPECT_STREQ(tip, L"Alpha: 128 of 255");
+  EXPECT_EQ(Row(L"Alpha").value, L"128 of 255 (50%)");  // read back from the window
+
+  SetWindowTextW(form->statePanel.Cap.Handle(), L"Held by Orvane");
+  SendMessageW(form->pinPanel.TimerB.Handle(), BM_CLICK, 0, 0);
+  Drain();
+  EXPECT_EQ(Row(L"Caption pin").value, L"\"Held by Orvane\", set again every 10 ms");
+  const HTREEITEM item = ItemOf(tree, props);
+  ASSERT_NE(item, nullptr);
+  TreeView_SelectItem(tree, nullptr);  // the selection has colours of its own
+  EXPECT_EQ(RowColours(tree, item).count(kPinnedColour), 1u);
+
+  form->treePanel.tree.SelectNodeByHandle(FromHwnd(props));
+  Drain();
+  SendMessageW(form->pinPanel.TimerE.Handle(), BM_CLICK, 0, 0);
+  Drain();
+  EXPECT_EQ(Row(L"Caption pin").value, L"none");
+  TreeView_SelectItem(tree, nullptr);
+  EXPECT_EQ(RowColours(tree, item).count(kPinnedColour), 0u);
+}
+
+// A value its column cuts off shows whole in a tip; one that fits gives none.
+TEST_F(PropsWin, ACutOffValueShowsWholeInATip) {
+  Open(props);
+  const HWND list = Properties().List();
+  const int image = RowIndex(L"Image path"), handle = RowIndex(L"Handle");
+  ASSERT_GE(image, 0);
+  ListView_SetColumnWidth(list, 1, MulDiv(60, GetDpiForWindow(list), 96));
+  auto cellMiddle = [&](int row, int column) {
+    RECT r{};
+    ListView_GetSubItemRect(list, row, column, LVIR_LABEL, &r);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  };
+  ListView_EnsureVisible(list, handle, FALSE);
+  const ListView& cells = Properties().ListControl();
+  EXPECT_EQ(cells.CutOffTextAt(cellMiddle(handle, 0)), L"");  // "Handle" fits its column
+  ListView_EnsureVisible(list, image, FALSE);
+  const std::wstring path = Row(L"Image path").value;
+  EXPECT_EQ(cells.CutOffTextAt(cellMiddle(image, 1)), path);
+
+  // The pointer over it: the tip shows the whole path.
+  POINT over = cellMiddle(image, 1);
+  ClientToScreen(list, &over);
+  SetCursorPos(over.x, over.y);
+  INPUT move{};
+  move.type = INPUT_MOUSE;
+  move.mi.dwFlags = MOUSEEVENTF_MOVE;
+  SendInput(1, &move, sizeof move);
+  const HWND tipWindow = cells.CellTip();
+  EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(tipWindow) != FALSE; }, 5000));
+  std::wstring shown(1024, L'\0');
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = Properties().Handle();
+  tool.uId = reinterpret_cast<UINT_PTR>(list);
+  tool.lpszText = shown.data();
+  SendMessageW(tipWindow, TTM_GETTEXTW, shown.size(), reinterpret_cast<LPARAM>(&tool));
+  EXPECT_EQ(std::wstring(shown.c_str()), path);
+}
+
+// "Save snapshot" drives the standard save dialog, then says where the file went.
+class SaveDialogDriver {
+ public:
+  SaveDialogDriver(DWORD thread, std::wstring path) : thread_(thread), path_(std::move(path)) {
+    handle_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+  }
+  ~SaveDialogDriver() {
+    stop_ = true;
+    WaitForSingleObject(handle_, 20000);
+    CloseHandle(handle_);
+  }
+  std::wstring Said() const { return said_; }
+
+ private:
+  static DWORD WINAPI Run(LPVOID self) {
+    static_cast<SaveDialogDriver*>(self)->Drive();
+    return 0;
+  }
+  static BOOL CALLBACK FindDialog(HWND window, LPARAM found) {
+    if (ClassOf(window) != L"#32770" || !IsWindowVisible(window)) return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+  }
+  void Drive() {
+    bool named = false;
+    while (!stop_) {
+      HWND dialog = nullptr;
+      EnumThreadWindows(thread_, FindDialog, reinterpret_cast<LPARAM>(&dialog));
+      if (dialog == nullptr) {
+        Sleep(20);
+        continue;
+      }
+      if (!named) {  // the save dialog: the file name (edt1 or cmb13), then Save
+        for (int id : {0x480, 0x47C})
+          if (HWND name = GetDlgItem(dialog, id)) SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path_.c_str()));
+        named = true;
+      } else {  // the box that says where it went
+        wchar_t text[1024] = L"";
+        GetWindowTextW(GetDlgItem(dialog, 0xFFFF), text, 1024);
+        said_ = text;
+      }
+      PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      for (int i = 0; i < 500 && IsWindow(dialog); ++i) Sleep(10);
+    }
+  }
+
+  DWORD thread_;
+  std::wstring path_;
+  HANDLE handle_ = nullptr;
+  std::atomic<bool> stop_{false};
+  std::wstring said_;
+};
+
+TEST_F(PropsWin, SaveSnapshotSaysWhereItSaved) {
+  const std::wstring path = TempFile(L"saved");
+  DeleteFileW(path.c_str());
+  std::wstring said;
+  {
+    SaveDialogDriver driver(GetCurrentThreadId(), path);
+    form->tools.SaveSnapshotOf(FromHwnd(props));
+    said = driver.Said();
+  }
+  EXPECT_FALSE(ReadAll(path).empty());
+  EXPECT_NE(said.find(path), std::wstring::npos) << std::string(said.begin(), said.end());
+  EXPECT_EQ(said.rfind(L"Saved ", 0), 0u);
+  DeleteFileW(path.c_str());
 }
 
 }  // namespace
