@@ -57,11 +57,13 @@ void SaveImageOf(HWND owner, WindowHandle window) {
   }
   const DWORD failure = WritePng(picture, path->path);
   if (failure != ERROR_SUCCESS) throw AppError(L"Cannot write " + path->path + L": " + ErrorReason(failure));
-  std::wstring said = L"Saved the window's picture, " + std::to_wstring(picture.width) + L" x " +
-                      std::to_wstring(picture.height) + L" pixels, to " + path->path + L".";
+  // The dialog has gone and the file may be anywhere: say where it went, and what the
+  // picture lacks.
+  std::wstring said = L"Saved " + std::to_wstring(picture.width) + L" x " + std::to_wstring(picture.height) +
+                      L" pixels to\n" + path->path;
   const std::wstring notes = PictureNotes(picture);
   if (!notes.empty()) said += L"\n\nNote: " + notes + L".";
-  MessageBoxW(owner, said.c_str(), L"Orvane", MB_OK | (notes.empty() ? MB_ICONINFORMATION : MB_ICONWARNING));
+  MessageBoxW(owner, said.c_str(), kImageSavedTitle, MB_OK | (notes.empty() ? MB_ICONINFORMATION : MB_ICONWARNING));
 }
 
 }  // namespace orvane

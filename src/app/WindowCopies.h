@@ -10,6 +10,8 @@ namespace orvane {
 // Throws AppError when the window has gone or cannot be named.
 void CopyLocatorOf(HWND owner, WindowSystem& windows, WindowHandle window);
 
+inline constexpr wchar_t kImageSavedTitle[] = L"Image saved";
+
 // Nothing is written when the user cancels. Says where the picture went and what the user
 // should know of it (off the screen, covered, hidden); throws AppError when the window has
 // gone or the file cannot be written.
