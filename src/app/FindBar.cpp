@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/Application.h"
+#include "commands/Locator.h"
 #include "ui/ErrorReport.h"
 #include "facts/ControlText.h"
 #include "facts/Win32WindowFacts.h"
@@ -81,6 +82,11 @@ FindBar::~FindBar() {
 void FindBar::OnDestroyed() { edit_ = count_ = previous_ = next_ = only_ = nullptr; }
 
 bool FindBar::Make() {
+  // A locator is resolved on the desktop itself, with calls that never wait for a program.
+  session_.locate = [](const std::wstring& text) {
+    Win32WindowSystem windows;
+    return ResolveIfLocator(windows, text);
+  };
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW wc{};
   wc.hInstance = instance;

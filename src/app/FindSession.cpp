@@ -17,8 +17,14 @@ WindowHandle FindSession::Search(const std::wstring& text, const std::vector<Win
     return it != topPosition.end() ? it->second : topPosition.size();
   };
   const WindowHandle wasCurrent = haveCurrent_ && current_ < hits_.size() ? hits_[current_] : 0;
-  hits_ = query_.Valid() && !query_.Empty() ? index_.Find(query_, positionOf) : std::vector<WindowHandle>{};
-  if (leftOut_ != 0) {
+  std::optional<std::vector<WindowHandle>> located = locate ? locate(text) : std::nullopt;
+  located_ = located.has_value();
+  if (located_) {
+    hits_ = std::move(*located);  // a locator names its program itself: Orvane's windows too
+  } else {
+    hits_ = query_.Valid() && !query_.Empty() ? index_.Find(query_, positionOf) : std::vector<WindowHandle>{};
+  }
+  if (leftOut_ != 0 && !located_) {
     std::erase_if(hits_, [&](WindowHandle window) {
       const std::optional<QueryFields> fields = index_.Fields(window);
       return fields && fields->processId == leftOut_ && !NamesProcessOf(query_, *fields);
@@ -46,7 +52,7 @@ WindowHandle FindSession::Search(const std::wstring& text, const std::vector<Win
 }
 
 bool FindSession::Matches(const WindowRecord& record) const {
-  if (!query_.Valid() || query_.Empty()) return false;
+  if (located_ || !query_.Valid() || query_.Empty()) return false;
   const QueryFields fields{record.handle, record.processId.Get(), record.caption, record.className.Get(),
                            FileNameOf(record.imagePath.Get()), record.text.Get()};
   if (leftOut_ != 0 && fields.processId == leftOut_ && !NamesProcessOf(query_, fields)) return false;
@@ -112,8 +118,8 @@ void FindSession::Clear() {
 }
 
 std::wstring FindSession::CountText(bool filling) const {
-  if (!query_.Valid()) return L"cannot read: " + query_.error;
-  if (query_.Empty()) return {};
+  if (!located_ && !query_.Valid()) return L"cannot read: " + query_.error;
+  if (!located_ && query_.Empty()) return {};
   std::wstring text = hits_.empty()  ? std::wstring(kNoMatch)
                       : haveCurrent_ ? std::to_wstring(current_ + 1) + L" of " + std::to_wstring(hits_.size())
                                      : std::to_wstring(hits_.size()) + L" found";

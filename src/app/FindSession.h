@@ -4,6 +4,7 @@
 // and Previous go to the hit after (or before) the tree's selection, wrapping; a hit whose
 // window has gone leaves the index on the way. No <windows.h>.
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -43,12 +44,16 @@ class FindSession {
   // The bar closed: no hits, none marked.
   void Clear();
 
+  // The windows that text meant as a locator names on the live desktop, or nothing when
+  // the text is a query of the index. Unset: every text is a query.
+  std::function<std::optional<std::vector<WindowHandle>>(const std::wstring& text)> locate;
+
   bool IsHit(WindowHandle window) const { return hitSet_.count(window) != 0; }
   // Whether a record matches the query of the last search (false for an empty query).
   bool Matches(const WindowRecord& record) const;
   const std::vector<WindowHandle>& Hits() const { return hits_; }
-  bool QueryEmpty() const { return query_.Empty(); }
-  bool QueryValid() const { return query_.Valid(); }
+  bool QueryEmpty() const { return query_.Empty() && !located_; }
+  bool QueryValid() const { return query_.Valid() || located_; }
   bool HaveCurrent() const { return haveCurrent_; }
   // "3 of 17", "17 found", "no match", or why the query cannot be read; " (reading)"
   // while the desktop is still being read into the index.
@@ -60,6 +65,7 @@ class FindSession {
   std::uint32_t leftOut_ = 0;
   DesktopIndex index_;
   WindowQuery query_;
+  bool located_ = false;  // the text was a locator: the hits are what it named
   std::vector<WindowHandle> hits_;
   std::unordered_set<WindowHandle> hitSet_;
   std::size_t current_ = 0;  // the hit last gone to, as an index into hits_

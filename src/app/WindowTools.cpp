@@ -5,6 +5,7 @@
 #include "app/MessageLogWindow.h"
 #include "app/DesktopJournalWindow.h"
 #include "app/SnapshotSaving.h"
+#include "app/WindowCopies.h"
 
 #include "commands/WindowVerbs.h"
 #include "common/AppError.h"
@@ -159,10 +160,12 @@ void WindowTools::ShowTreeMenu(TreeNode node, POINT point) {
   AppendMenuW(menu, MF_STRING, kCommandProperties, kMenuProperties);
   AppendMenuW(menu, MF_STRING, kCommandHighlight, kMenuHighlight);
   AppendMenuW(menu, MF_STRING, kCommandCopyLabel, kMenuCopyLabel);
+  AppendMenuW(menu, MF_STRING, kCommandCopyLocator, kMenuCopyLocator);
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(menu, MF_STRING, kCommandFind, kMenuFind);
   AppendMenuW(menu, MF_STRING, kCommandSaveSnapshot, kMenuSaveSnapshot);
   AppendMenuW(menu, MF_STRING, kCommandSaveWindowSnapshot, kMenuSaveWindowSnapshot);
+  AppendMenuW(menu, MF_STRING, kCommandSaveImage, kMenuSaveImage);
   const auto verbs = MenuVerbs();
   if (!verbs.empty()) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   for (std::size_t i = 0; i < verbs.size(); ++i)
@@ -198,6 +201,8 @@ void WindowTools::RunCommand(UINT command, TreeNode node) {
     case kCommandCopyLabel: CopyToClipboard(main_, treeView_->Text(node)); break;
     case kCommandSaveSnapshot: SaveSnapshotOf(0); break;
     case kCommandSaveWindowSnapshot: SaveSnapshotOf(window); break;
+    case kCommandCopyLocator: CopyLocatorOf(main_, windows_, window); break;
+    case kCommandSaveImage: SaveImageOf(main_, window); break;
     case kCommandFind:
       if (onFind) onFind();
       break;

@@ -31,6 +31,8 @@ inline constexpr wchar_t kMenuFind[] = L"Find...\tCtrl+F";
 inline constexpr wchar_t kMenuSaveSnapshot[] = L"Save snapshot...\tCtrl+S";
 inline constexpr wchar_t kMenuSaveWindowSnapshot[] = L"Save snapshot of this window...";
 inline constexpr wchar_t kMenuLogMessages[] = L"Log messages...\tCtrl+L";
+inline constexpr wchar_t kMenuCopyLocator[] = L"Copy locator";
+inline constexpr wchar_t kMenuSaveImage[] = L"Save image...";
 enum MenuCommand : UINT {
   kCommandProperties = 1,
   kCommandHighlight,
@@ -38,6 +40,8 @@ enum MenuCommand : UINT {
   kCommandSaveSnapshot,
   kCommandSaveWindowSnapshot,
   kCommandFind,
+  kCommandCopyLocator,
+  kCommandSaveImage,
   kCommandFirstVerb = 100,  // the menu's verbs, in MenuVerbs() order
   kCommandFirstTool = 200   // the tool windows, in ToolWindows() order
 };

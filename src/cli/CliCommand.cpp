@@ -1,6 +1,7 @@
 #include "cli/CliCommand.h"
 
 #include "commands/IntegerText.h"
+#include "commands/Locator.h"
 #include "commands/MessageTable.h"
 #include "model/WindowQuery.h"
 
@@ -26,10 +27,15 @@ const wchar_t kUsageText[] =
     L"  journal [--seconds N] [--json]            every window created, destroyed, renamed, shown,\n"
     L"                                            hidden or activated, a line each, until N seconds\n"
     L"                                            pass or Ctrl+C (needs vorlhokapp.exe beside it)\n"
+    L"  locate HANDLE                             a locator: a line that names the window by its program,\n"
+    L"                                            classes and control ids, so it is found again after a restart\n"
+    L"  resolve LOCATOR                           the handle of each window the locator names now, one a line\n"
+    L"  image HANDLE FILE.png                     the window as it is on the screen, as a PNG (what is off\n"
+    L"                                            the screen is left out; covering windows are said)\n"
     L"HANDLE: decimal as Orvane shows it, or hex (0x1F, $1F). QUERY: as Orvane's find bar.\n"
     L"Exit codes: 0 done, 1 usage, or a file or the output that cannot be read or written,\n"
     L"or a window that cannot be logged (why: on standard error),\n"
-    L"2 window not found or gone, 3 no answer in time.\n";
+    L"2 window not found or gone (resolve: no window matches), 3 no answer in time.\n";
 
 namespace {
 
@@ -43,7 +49,9 @@ constexpr Verbs kVerbs[] = {{L"list", Command::Verb::List},       {L"props", Com
                             {L"disable", Command::Verb::Disable}, {L"caption", Command::Verb::Caption},
                             {L"alpha", Command::Verb::Alpha},     {L"snapshot", Command::Verb::Snapshot},
                             {L"diff", Command::Verb::Diff},       {L"log", Command::Verb::Log},
-                            {L"journal", Command::Verb::Journal}, {L"help", Command::Verb::Help},
+                            {L"journal", Command::Verb::Journal}, {L"locate", Command::Verb::Locate},
+                            {L"resolve", Command::Verb::Resolve}, {L"image", Command::Verb::Image},
+                            {L"help", Command::Verb::Help},
                             {L"--help", Command::Verb::Help},     {L"/?", Command::Verb::Help}};
 
 // A listed name, a list item or integer text. The window's message box sends 0 for any
@@ -132,6 +140,7 @@ Parsed ParseCommandLine(const std::vector<std::wstring>& args) {
       if (!need(0, 0)) return fail(L"'" + args[0] + L"' takes no operands");
       break;
     case V::Props:
+    case V::Locate:
     case V::Show:
     case V::Hide:
     case V::Enable:
@@ -175,6 +184,18 @@ Parsed ParseCommandLine(const std::vector<std::wstring>& args) {
     case V::Log:
       if (!need(1, 1)) return fail(L"'log' needs one HANDLE");
       if (!handle(operands[0])) return fail(L"'" + operands[0] + L"' is not a window handle");
+      break;
+    case V::Resolve: {
+      if (!need(1, 1)) return fail(L"'resolve' needs one LOCATOR (in quotes when it holds spaces)");
+      const ParsedLocator locator = ParseLocator(operands[0]);
+      if (!locator.locator) return fail(L"the locator cannot be read: " + locator.error);
+      command.text = operands[0];
+      break;
+    }
+    case V::Image:
+      if (!need(2, 2)) return fail(L"'image' needs HANDLE FILE.png");
+      if (!handle(operands[0])) return fail(L"'" + operands[0] + L"' is not a window handle");
+      command.file = operands[1];
       break;
   }
   if (command.json && command.verb != V::List && command.verb != V::Props && command.verb != V::Log &&

@@ -33,7 +33,10 @@ struct Command {
     Snapshot,
     Diff,
     Log,
-    Journal
+    Journal,
+    Locate,
+    Resolve,
+    Image
   };
   Verb verb = Verb::Help;
   bool json = false;
@@ -42,9 +45,9 @@ struct Command {
   WindowHandle window = 0;
   std::wstring message, wParam = L"0", lParam = L"0";
   std::uint32_t timeoutMs = kSendTimeoutMs;
-  std::wstring text;  // caption
+  std::wstring text;  // caption; resolve: the locator
   int alpha = 255;
-  std::wstring file, secondFile;
+  std::wstring file, secondFile;  // image: the PNG's path
   msglog::Scope scope = msglog::Scope::Window;  // log
   std::uint32_t seconds = 0;                    // log, journal: how long to stream; 0: until Ctrl+C
 };

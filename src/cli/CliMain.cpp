@@ -17,6 +17,8 @@
 #include "common/AppError.h"
 #include "commands/MessageTable.h"
 #include "commands/WindowVerbs.h"
+#include "commands/Locator.h"
+#include "commands/WindowImage.h"
 #include "model/PropertyRows.h"
 #include "winsys/FileWriting.h"
 #include "facts/Win32WindowFacts.h"
@@ -302,6 +304,42 @@ int JournalCommand(const Command& c, StandardOutput& out) {
   }
 }
 
+int LocateCommand(Win32WindowSystem& windows, const Command& c, StandardOutput& out) {
+  const std::wstring handleText = std::to_wstring(static_cast<std::uint32_t>(c.window));
+  const LocatedWindow located = LocateWindow(windows, c.window);
+  if (located.gone) return Fail(kNoWindow, L"window " + handleText + L" not found");
+  if (!located.locator) return Fail(kUsage, L"window " + handleText + L": " + located.error);
+  out.Text(LocatorText(*located.locator) + L"\n");
+  return kDone;
+}
+
+int ResolveCommand(Win32WindowSystem& windows, const Command& c, StandardOutput& out) {
+  const ParsedLocator parsed = ParseLocator(c.text);
+  if (!parsed.locator) return Fail(kUsage, L"the locator cannot be read: " + parsed.error);
+  const std::vector<WindowHandle> found = ResolveLocator(windows, *parsed.locator);
+  if (found.empty()) return Fail(kNoWindow, L"no window matches " + c.text);
+  std::wstring lines;
+  for (WindowHandle window : found)
+    lines += std::to_wstring(static_cast<std::uint32_t>(window)) + L"\n";
+  out.Text(lines);
+  return kDone;
+}
+
+int ImageCommand(const Command& c) {
+  const std::wstring handleText = std::to_wstring(static_cast<std::uint32_t>(c.window));
+  ScreenPicture picture;
+  switch (TakeWindowPicture(ToHwnd(c.window), picture)) {
+    case PictureOutcome::Gone: return Fail(kNoWindow, L"window " + handleText + L" not found");
+    case PictureOutcome::OffScreen: return Fail(kUsage, L"window " + handleText + L" is not on the screen");
+    case PictureOutcome::Taken: break;
+  }
+  const DWORD failure = WritePng(picture, c.file);
+  if (failure != ERROR_SUCCESS) return Fail(kUsage, c.file + L": cannot be written: " + ErrorText(failure));
+  const std::wstring notes = PictureNotes(picture);
+  if (!notes.empty()) Fail(kDone, L"window " + handleText + L": " + notes);
+  return kDone;
+}
+
 int Run(const Command& c, StandardOutput& out) {
   using V = Command::Verb;
   Win32WindowSystem windows;
@@ -354,6 +392,9 @@ int Run(const Command& c, StandardOutput& out) {
     case V::Send: return SendCommand(windows, c, out);
     case V::Log: return LogCommand(c, out);
     case V::Journal: return JournalCommand(c, out);
+    case V::Locate: return LocateCommand(windows, c, out);
+    case V::Resolve: return ResolveCommand(windows, c, out);
+    case V::Image: return ImageCommand(c);
     case V::Show: return acted(Execute(windows, Verb::Show, c.window));
     case V::Hide: return acted(Execute(windows, Verb::Hide, c.window));
     case V::Enable: return acted(Execute(windows, Verb::Enable, c.window));

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string_view>
 
 #include "common/AppError.h"
 
@@ -184,6 +185,23 @@ std::wstring Win32WindowSystem::WindowText(WindowHandle window) {
 
 std::wstring Win32WindowSystem::ClassName(WindowHandle window) {
   return ReadText<::GetClassNameW>(window);
+}
+
+std::int64_t Win32WindowSystem::ControlId(WindowHandle window) {
+  return static_cast<std::int64_t>(::GetWindowLongPtrW(ToHwnd(window), GWLP_ID));
+}
+
+std::wstring Win32WindowSystem::ProgramFileName(WindowHandle window) {
+  DWORD processId = 0;
+  if (::GetWindowThreadProcessId(ToHwnd(window), &processId) == 0) return {};
+  const UniqueHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  if (!process) return {};
+  wchar_t path[MAX_PATH * 4] = L"";
+  DWORD size = MAX_PATH * 4;
+  if (!::QueryFullProcessImageNameW(process.Get(), 0, path, &size)) return {};
+  const std::wstring_view full(path, size);
+  const std::size_t slash = full.find_last_of(L"\\/");
+  return std::wstring(slash == std::wstring_view::npos ? full : full.substr(slash + 1));
 }
 
 bool Win32WindowSystem::IsWindow(WindowHandle window) { return ::IsWindow(ToHwnd(window)) != FALSE; }

@@ -49,6 +49,8 @@ class Win32WindowSystem : public WindowSystem {
   WindowHandle PreviousSibling(WindowHandle window) override;
   std::wstring WindowText(WindowHandle window) override;
   std::wstring ClassName(WindowHandle window) override;
+  std::int64_t ControlId(WindowHandle window) override;
+  std::wstring ProgramFileName(WindowHandle window) override;
 
   bool IsWindow(WindowHandle window) override;
   bool IsWindowVisible(WindowHandle window) override;

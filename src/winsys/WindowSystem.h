@@ -65,6 +65,11 @@ class WindowSystem {
   // Caption and class name, at most kMaxWindowText characters; empty on failure.
   virtual std::wstring WindowText(WindowHandle window) = 0;
   virtual std::wstring ClassName(WindowHandle window) = 0;
+  // The control id (GWLP_ID); 0 for none, or for a window that has gone.
+  virtual std::int64_t ControlId(WindowHandle window) = 0;
+  // The file name of the window's program ("notepad.exe"); empty when it has gone or the
+  // system will not say.
+  virtual std::wstring ProgramFileName(WindowHandle window) = 0;
 
   virtual bool IsWindow(WindowHandle window) = 0;
   virtual bool IsWindowVisible(WindowHandle window) = 0;

@@ -21,6 +21,8 @@ class FakeDesktop : public WindowSystem {
     std::optional<std::uint8_t> alpha;
     std::uint32_t style = 0;
     std::optional<ZOrder> zOrder;  // where it was last put
+    std::int64_t id = 0;
+    std::wstring program;  // its process's file name
   };
 
   // Where a new top-level window goes in the z-order: the bottom, or the top (as Windows
@@ -109,6 +111,8 @@ class FakeDesktop : public WindowSystem {
     Log("ClassName", w);
     return windows_.count(w) ? windows_[w].className.substr(0, kMaxWindowText) : L"";
   }
+  std::int64_t ControlId(WindowHandle w) override { return windows_.count(w) ? windows_[w].id : 0; }
+  std::wstring ProgramFileName(WindowHandle w) override { return windows_.count(w) ? windows_[w].program : L""; }
   bool IsWindow(WindowHandle w) override {
     Log("IsWindow", w);
     return windows_.count(w) > 0;

@@ -96,6 +96,36 @@ TEST(CliCommandTest, RefusesWhatItCannotReadInOneLine) {
   }
 }
 
+TEST(CliCommandTest, LocateResolveAndImageTakeTheirOperandsAndRefuseAnUnreadableLocator) {
+  using V = Command::Verb;
+  const Parsed locate = ParseCommandLine(Split(L"locate 0x1F"));
+  ASSERT_TRUE(locate.command) << ::testing::PrintToString(locate.error);
+  EXPECT_EQ(locate.command->verb, V::Locate);
+  EXPECT_EQ(locate.command->window, 31u);
+  // One argument, spaces and quotes included, as a shell hands it over.
+  const Parsed resolve = ParseCommandLine({L"resolve", L"\"my app.exe\"/Main[\"Two words\"]/Edit[id=15]"});
+  ASSERT_TRUE(resolve.command) << ::testing::PrintToString(resolve.error);
+  EXPECT_EQ(resolve.command->verb, V::Resolve);
+  EXPECT_EQ(resolve.command->text, L"\"my app.exe\"/Main[\"Two words\"]/Edit[id=15]");
+  const Parsed image = ParseCommandLine(Split(L"image 198244 shot.png"));
+  ASSERT_TRUE(image.command) << ::testing::PrintToString(image.error);
+  EXPECT_EQ(image.command->verb, V::Image);
+  EXPECT_EQ(image.command->window, 198244u);
+  EXPECT_EQ(image.command->file, L"shot.png");
+
+  const wchar_t* refused[] = {L"locate",      L"locate 0",         L"locate 5 6",      L"resolve",
+                              L"resolve notepad.exe", L"resolve notepad.exe/Edit[0]", L"image 5",
+                              L"image x shot.png",    L"image 5 a.png b.png",         L"locate 5 --json"};
+  for (const wchar_t* line : refused) {
+    SCOPED_TRACE(::testing::PrintToString(std::wstring(line)));
+    const Parsed parsed = ParseCommandLine(Split(line));
+    EXPECT_FALSE(parsed.command);
+    EXPECT_FALSE(parsed.error.empty());
+  }
+  // The reason a locator cannot be read is the locator's own.
+  EXPECT_NE(ParseCommandLine(Split(L"resolve notepad.exe/Edit[0]")).error.find(L"cannot be read"), std::wstring::npos);
+}
+
 // A message is a listed name (any case), a list item or integer text; any other word would
 // be sent as message 0, so it is refused and named.
 TEST(CliCommandTest, SendTakesAListedMessageOrANumberAndRefusesAnyOtherWord) {

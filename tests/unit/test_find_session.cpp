@@ -6,6 +6,7 @@
 #include "FakeTree.h"
 #include "IndexedRecord.h"
 #include "app/FindSession.h"
+#include "commands/Locator.h"
 
 namespace orvane {
 namespace {
@@ -129,6 +130,28 @@ TEST_F(FindSessionTest, ARecordMatchesTheQueryLastSearchedAndNoneMatchesAnEmptyO
   EXPECT_FALSE(session.Matches(edit));
   Type(L"");
   EXPECT_FALSE(session.Matches(edit));
+}
+
+// A locator's hits are the windows it names on the live desktop, not the index's matches
+// of its words; a query typed after it searches the index again.
+TEST_F(FindSessionTest, ALocatorsHitsAreTheWindowsItNamesOnTheDesktop) {
+  for (WindowHandle window : {first, firstEdit, second, secondEdit, secondOtherEdit})
+    desktop[window].program = L"tool.exe";
+  session.locate = [this](const std::wstring& text) { return ResolveIfLocator(desktop, text); };
+  tree.Select(firstNode);
+  EXPECT_EQ(Type(L"tool.exe/Frame/Edit[2]"), secondOtherEdit);  // only the second frame has two
+  EXPECT_EQ(session.Hits(), std::vector<WindowHandle>{secondOtherEdit});
+  EXPECT_EQ(session.CountText(false), L"1 of 1");
+  EXPECT_FALSE(session.QueryEmpty());  // news of the desktop searches it again
+  EXPECT_FALSE(session.Matches(IndexedRecord(0x998, first, L"tool.exe/frame/edit[2]", L"Edit")));
+
+  desktop.Add(L"", L"Edit", first);  // the first frame gets a second edit too
+  session.Search(L"tool.exe/Frame/Edit[2]", TreeOrder(), false);
+  EXPECT_EQ(session.Hits().size(), 2u);
+  EXPECT_EQ(Type(L"tool.exe/Frame[\"Third\"]"), 0u);
+  EXPECT_EQ(session.CountText(false), kNoMatch);
+  EXPECT_EQ(Type(L"class:edit"), secondEdit);  // a query again: the index's three edits
+  EXPECT_EQ(session.Hits().size(), 3u);
 }
 
 }  // namespace

@@ -80,3 +80,22 @@ inline constexpr int kTextEditId = 0x80;
 inline constexpr wchar_t kEditCaption[] = L"Start";
 inline constexpr wchar_t kEditText[] = L"Hello from the edit \u65e5\u672c";
 }  // namespace orvane::testing
+
+// --- Windows named by locators, and a window of one colour (locator and image tests) ---
+namespace orvane::testing {
+// Posted to the target's frame: two hidden top-level windows of kLocateClass, captioned
+// kLocateCaptions, each with an edit of id kLocateEditId, two buttons without an id
+// ("First", "Second") and a static holding a button of id kLocateDeepId.
+inline constexpr unsigned kLocateSceneMessage = 0x8000 + 0x90;  // WM_APP + 0x90
+inline constexpr wchar_t kLocateClass[] = L"OrvaneLocateTarget";
+inline constexpr const wchar_t* kLocateCaptions[2] = {L"Locate One", L"Locate Two"};
+inline constexpr int kLocateEditId = 15;
+inline constexpr int kLocateDeepId = 7;
+// Posted to the target's frame: shows a borderless top-level window of kPaintedClass,
+// kPaintedWidth x kPaintedHeight, at the screen point of LParam (x and y as signed 16-bit
+// words, as MAKELPARAM packs them), on top of the others without activating it, painted
+// all in the colour WParam (a COLORREF). Made on first use.
+inline constexpr unsigned kPaintMessage = 0x8000 + 0x91;  // WM_APP + 0x91
+inline constexpr wchar_t kPaintedClass[] = L"OrvanePaintedTarget";
+inline constexpr int kPaintedWidth = 160, kPaintedHeight = 100;
+}  // namespace orvane::testing

@@ -239,6 +239,54 @@ void FillEdit(HWND frame, WPARAM extra) {
   SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 // ---- End of the edit -------------------------------------------------------------------
+// ---- Windows named by locators, and a window of one colour (kLocateSceneMessage, kPaintMessage)
+HWND MakeWithId(const wchar_t* cls, const wchar_t* caption, HWND parent, int id) {
+  return CreateWindowExW(0, cls, caption, WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, parent,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+}
+
+void MakeLocateScene() {
+  for (const wchar_t* caption : kLocateCaptions) {
+    const HWND top = Make(kLocateClass, caption);
+    MakeWithId(L"EDIT", L"", top, kLocateEditId);
+    MakeWithId(L"BUTTON", L"First", top, 0);
+    MakeWithId(L"BUTTON", L"Second", top, 0);
+    MakeWithId(L"BUTTON", L"Deep", MakeWithId(L"STATIC", L"", top, 0), kLocateDeepId);
+  }
+}
+
+LRESULT CALLBACK PaintedProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_ERASEBKGND || msg == WM_PAINT) {
+    PAINTSTRUCT paint{};
+    const bool painting = msg == WM_PAINT;
+    const HDC dc = painting ? BeginPaint(window, &paint) : reinterpret_cast<HDC>(wParam);
+    RECT client{};
+    GetClientRect(window, &client);
+    const HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(GetWindowLongPtrW(window, GWLP_USERDATA)));
+    FillRect(dc, &client, brush);
+    DeleteObject(brush);
+    if (painting) EndPaint(window, &paint);
+    return painting ? 0 : 1;
+  }
+  return DefWindowProcW(window, msg, wParam, lParam);
+}
+
+void ShowPainted(COLORREF colour, LPARAM place) {
+  static HWND painted = [] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = PaintedProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = kPaintedClass;
+    RegisterClassW(&wc);
+    return CreateWindowExW(0, kPaintedClass, L"Painted", WS_POPUP, 0, 0, kPaintedWidth, kPaintedHeight, nullptr,
+                           nullptr, GetModuleHandleW(nullptr), nullptr);
+  }();
+  SetWindowLongPtrW(painted, GWLP_USERDATA, static_cast<LONG_PTR>(colour));
+  const int x = static_cast<short>(LOWORD(place)), y = static_cast<short>(HIWORD(place));
+  SetWindowPos(painted, HWND_TOP, x, y, kPaintedWidth, kPaintedHeight, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  RedrawWindow(painted, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+// ---- End of windows named by locators -------------------------------------------------
 
 }  // namespace
 
@@ -249,6 +297,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
                              kLongClass, kManyClass, kBurstClass}) {
     Register(cls);
   }
+  Register(kLocateClass);
   if (argc >= 3 && std::wcscmp(argv[1], L"--many") == 0) {
     const long count = std::wcstol(argv[2], nullptr, 10);
     bool shown = false;
@@ -296,6 +345,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (HandleBurst(msg)) continue;
     if (msg.message == kFillEditMessage) {
       FillEdit(frame, msg.wParam);
+      continue;
+    }
+    if (msg.message == kLocateSceneMessage) {
+      MakeLocateScene();
+      continue;
+    }
+    if (msg.message == kPaintMessage) {
+      ShowPainted(static_cast<COLORREF>(msg.wParam), msg.lParam);
       continue;
     }
     if (msg.message == kSetOwnTextMessage) {

@@ -331,3 +331,22 @@ TEST_F(FindFillWin, AWindowThatWentWhileTheIndexFilledIsNeverFound) {
 
 }  // namespace
 }  // namespace orvane::testing
+
+namespace orvane::testing {
+namespace {
+
+// A locator typed into the bar finds what it names on the desktop: a control never listed
+// in the tree, selected and marked as any hit is.
+TEST_F(FindWin, ALocatorFindsTheWindowsItNames) {
+  ASSERT_NE(go, nullptr);
+  Type(L"orvane_target.exe/OrvaneTestFrame/OrvaneTestPanel/Button");
+  EXPECT_EQ(Selected(), FromHwnd(go));
+  EXPECT_EQ(Count(), L"1 of 1");
+  EXPECT_TRUE(form->findBar.IsHit(FromHwnd(go)));
+  Type(L"orvane_target.exe/OrvaneTestFrame/OrvaneTestPanel/Button[2]");
+  EXPECT_EQ(Count(), L"no match");
+  EXPECT_FALSE(form->findBar.IsHit(FromHwnd(go)));
+}
+
+}  // namespace
+}  // namespace orvane::testing

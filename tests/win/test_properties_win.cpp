@@ -1337,3 +1337,63 @@ TEST_F(PropsWin, SaveSnapshotSaysWhereItSaved) {
 
 }  // namespace
 }  // namespace orvane::testing
+
+namespace orvane::testing {
+namespace {
+
+// "Copy locator" on a control's row copies the line that names it for scripts.
+TEST_F(PropsWin, CopyLocatorCopiesTheLineThatNamesTheRowsWindow) {
+  form->tools.Reveal(FromHwnd(button));
+  Drain();
+  ASSERT_EQ(form->treePanel.tree.SelectedHandle(), FromHwnd(button));
+  ShowActive();
+  SetFocus(form->treePanel.Lst.Handle());
+  {
+    MenuPresser presser({VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});  // below "Copy label"
+    INPUT keys[4] = {Key(VK_SHIFT, false), Key(VK_F10, false), Key(VK_F10, true), Key(VK_SHIFT, true)};
+    SendInput(4, keys, sizeof(INPUT));
+    PumpUntil([&] { return presser.Pressed(); });
+    PumpFor(300);
+  }
+  std::wstring copied;
+  if (OpenClipboard(nullptr)) {
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+      copied = static_cast<const wchar_t*>(GlobalLock(data));
+      GlobalUnlock(data);
+    }
+    CloseClipboard();
+  }
+  EXPECT_EQ(copied, L"orvane_target.exe/OrvanePropsTarget/Button[id=" + std::to_wstring(kPropsButtonId) + L"]");
+}
+
+// "Save image..." on a row saves its window as the screen shows it, a PNG of the window's
+// size, and says where it went.
+TEST_F(PropsWin, SaveImageSavesTheRowsWindowAndSaysWhere) {
+  const std::wstring path = TempFile(L"image");
+  DeleteFileW(path.c_str());
+  form->treePanel.tree.SelectNodeByHandle(FromHwnd(props));
+  Drain();
+  ASSERT_EQ(form->treePanel.tree.SelectedHandle(), FromHwnd(props));
+  RECT r{};
+  GetWindowRect(props, &r);
+  std::wstring said;
+  {
+    SaveDialogDriver driver(GetCurrentThreadId(), path);
+    ShowActive();
+    SetFocus(form->treePanel.Lst.Handle());
+    // Below "Save snapshot of this window...", past the separator.
+    MenuPresser presser({VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
+    INPUT keys[4] = {Key(VK_SHIFT, false), Key(VK_F10, false), Key(VK_F10, true), Key(VK_SHIFT, true)};
+    SendInput(4, keys, sizeof(INPUT));
+    PumpUntil([&] { return presser.Pressed(); });
+    PumpFor(300);
+    said = driver.Said();
+  }
+  EXPECT_EQ(ReadAll(path).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  const std::wstring size = std::to_wstring(r.right - r.left) + L" x " + std::to_wstring(r.bottom - r.top);
+  EXPECT_EQ(said.rfind(L"Saved " + size + L" pixels to\n" + path, 0), 0u) << std::string(said.begin(), said.end());
+  DeleteFileW(path.c_str());
+}
+
+}  // namespace
+}  // namespace orvane::testing
