@@ -399,6 +399,18 @@ HTREEITEM ItemOf(HWND tree, HWND window) {
 }
 
 // Presses keys as a user does, from a helper thread, once a pop-up menu is open.
+// The text on the clipboard; empty when there is none.
+std::wstring ClipboardText() {
+  std::wstring text;
+  if (!OpenClipboard(nullptr)) return text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    text = static_cast<const wchar_t*>(GlobalLock(data));
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return text;
+}
+
 class MenuPresser {
  public:
   explicit MenuPresser(std::vector<WORD> keys) : keys_(std::move(keys)) {
@@ -845,14 +857,7 @@ TEST_F(PropsWin, ContextMenuActsOnTheRowItWasOpenedOnAndAltEnterOpensProperties)
     PumpUntil([&] { return presser.Pressed(); });
     PumpFor(300);
   }
-  std::wstring copied;
-  if (OpenClipboard(nullptr)) {
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-      copied = static_cast<const wchar_t*>(GlobalLock(data));
-      GlobalUnlock(data);
-    }
-    CloseClipboard();
-  }
+  const std::wstring copied = ClipboardText();
   EXPECT_EQ(copied, ItemLabel(tree, item));
 
   // The menu key opens the menu too (Esc closes it).
@@ -1355,14 +1360,7 @@ TEST_F(PropsWin, CopyLocatorCopiesTheLineThatNamesTheRowsWindow) {
     PumpUntil([&] { return presser.Pressed(); });
     PumpFor(300);
   }
-  std::wstring copied;
-  if (OpenClipboard(nullptr)) {
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-      copied = static_cast<const wchar_t*>(GlobalLock(data));
-      GlobalUnlock(data);
-    }
-    CloseClipboard();
-  }
+  const std::wstring copied = ClipboardText();
   EXPECT_EQ(copied, L"orvane_target.exe/OrvanePropsTarget/Button[id=" + std::to_wstring(kPropsButtonId) + L"]");
 }
 
