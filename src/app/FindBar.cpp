@@ -218,8 +218,10 @@ DWORD WINAPI FindBar::Fill(LPVOID param) {
     add(top, top);
     std::vector<HWND> children;
     EnumChildWindows(top, CollectWindow, reinterpret_cast<LPARAM>(&children));
-    for (HWND child : children)
+    for (HWND child : children) {
+      if (self->stop_) break;  // each child's text may take its program a second
       add(child, top);
+    }
     if (batch.size() >= kBatchSize) flush(false);
   }
   flush(true);

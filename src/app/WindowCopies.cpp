@@ -1,5 +1,6 @@
 #include "app/WindowCopies.h"
 
+#include "app/Application.h"
 #include "app/PropertiesWindow.h"
 #include "app/SnapshotSaving.h"
 #include "commands/Locator.h"
@@ -17,15 +18,19 @@ constexpr wchar_t kGoneNothingSaved[] = L"The window has gone; nothing was saved
 // The save dialog was just over the screen, and the window's program repaints what it
 // uncovered in its own time: once it has answered a message it has taken its paint news,
 // and a short pause lets it draw. A program that does not answer is not waited for long.
-void LetRepaint(HWND window) {
+void LetRepaint(HWND owner, HWND window) {
   DWORD_PTR ignored = 0;
   SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &ignored);
   const ULONGLONG until = GetTickCount64() + 200;
   for (ULONGLONG now = GetTickCount64(); now < until; now = GetTickCount64()) {
     MSG msg;
+    // Through the program's one door for posted messages; the quit stays for its loop.
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
+      if (msg.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        return;
+      }
+      DispatchOne(owner, msg);
     }
     MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(until - now), QS_ALLINPUT);
   }
@@ -48,7 +53,7 @@ void SaveImageOf(HWND owner, WindowHandle window) {
                                         .extension = L"png",
                                         .title = L"Save image of the window"});
   if (!path) return;
-  LetRepaint(hwnd);
+  LetRepaint(owner, hwnd);
   ScreenPicture picture;
   switch (TakeWindowPicture(hwnd, picture)) {
     case PictureOutcome::Gone: throw AppError(kGoneNothingSaved);

@@ -1,6 +1,7 @@
 #include "facts/ControlText.h"
 
 #include <algorithm>
+#include <cwctype>
 #include <utility>
 
 #include "facts/Win32WindowFacts.h"
@@ -14,12 +15,25 @@ namespace {
 // SMTO_BLOCK: while it waits, this thread answers no message sent to it, so the read
 // cannot run anything of Orvane's in between.
 constexpr UINT kSendFlags = SMTO_BLOCK | SMTO_ABORTIFHUNG;
+constexpr ULONGLONG kSlowAnswerMs = 100;
 
 void Collect(std::vector<WindowRecord>& windows, std::vector<WindowRecord*>& all) {
   for (WindowRecord& w : windows) {
     all.push_back(&w);
     Collect(w.children, all);
   }
+}
+
+// Windows refuses another program a password edit's text; not every system does, and a
+// password would then show in Properties and stay in snapshots.
+bool IsPasswordField(HWND window) {
+  if ((::GetWindowLongPtrW(window, GWL_STYLE) & ES_PASSWORD) == 0) return false;
+  wchar_t name[64] = L"";
+  ::GetClassNameW(window, name, 64);
+  std::wstring lower(name);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
+  return lower.find(L"edit") != std::wstring::npos;  // Edit, RichEdit20W, RICHEDIT50W ...
 }
 
 DWORD WINAPI ReadAll(LPVOID param) {
@@ -41,6 +55,7 @@ Fact<std::wstring> ControlTextReader::Read(HWND window, const std::wstring& stor
   // the header).
   if (!child || process == ::GetCurrentProcessId()) return Fact<std::wstring>::Of(storedCaption);
   if (silent_.count(thread) != 0) return Fact<std::wstring>::Refused(kTextNoAnswer);
+  if (IsPasswordField(window)) return Fact<std::wstring>::Refused(kTextPassword);
 
   auto failed = [&]() {
     const DWORD error = ::GetLastError();
@@ -49,16 +64,32 @@ Fact<std::wstring> ControlTextReader::Read(HWND window, const std::wstring& stor
     silent_.insert(thread);
     return Fact<std::wstring>::Refused(kTextNoAnswer);
   };
+  // A thread has a second in all for slow answers (a tenth of a second or more each),
+  // however they share it; quick answers, however many controls, cost it nothing.
   const ULONGLONG start = ::GetTickCount64();
+  const auto budget =
+      static_cast<UINT>(kControlTextTimeoutMs - std::min<ULONGLONG>(spent_[thread], kControlTextTimeoutMs - 1));
+  struct Accounted {
+    ControlTextReader& reader;
+    DWORD thread;
+    ULONGLONG start;
+    ~Accounted() {
+      const ULONGLONG took = ::GetTickCount64() - start;
+      if (took < kSlowAnswerMs) return;
+      ULONGLONG& total = reader.spent_[thread];
+      total += took;
+      if (total >= kControlTextTimeoutMs) reader.silent_.insert(thread);
+    }
+  } accounted{*this, thread, start};
   DWORD_PTR length = 0;
   ::SetLastError(ERROR_SUCCESS);
-  if (!::SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, kSendFlags, kControlTextTimeoutMs, &length)) {
+  if (!::SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, kSendFlags, budget, &length)) {
     return failed();
   }
   length = std::min<DWORD_PTR>(length, kMaxControlText);
-  // Both messages share the second.
+  // Both messages share what is left of it.
   const ULONGLONG spent = ::GetTickCount64() - start;
-  const UINT rest = spent >= kControlTextTimeoutMs ? 1 : static_cast<UINT>(kControlTextTimeoutMs - spent);
+  const UINT rest = spent >= budget ? 1 : static_cast<UINT>(budget - spent);
   std::vector<wchar_t> buffer(length + 1, L'\0');
   DWORD_PTR copied = 0;
   ::SetLastError(ERROR_SUCCESS);
@@ -92,14 +123,22 @@ ControlTextWorker::~ControlTextWorker() {
 }
 
 void ControlTextWorker::Start(HWND window, HWND notify, UINT message) {
-  notify_ = notify;
-  message_ = message;
+  if (thread_ != nullptr && done_) {
+    // Done, but its message to take the result was lost (a full queue): start anew.
+    ::WaitForSingleObject(thread_, INFINITE);
+    ::CloseHandle(thread_);
+    thread_ = nullptr;
+    done_ = false;
+    again_ = false;
+  }
   if (thread_ != nullptr) {
     again_ = true;
     nextWindow_ = window;
     return;
   }
   window_ = window;
+  notify_ = notify;  // only while no read is out: the worker reads them
+  message_ = message;
   Launch();
 }
 

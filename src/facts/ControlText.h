@@ -9,6 +9,7 @@
 #include <atomic>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -25,11 +26,14 @@ class ControlTextReader {
  public:
   // The top-level windows' and Orvane's own windows' text is their stored caption (no
   // message is sent); a child window of another program is asked. A thread that did not
-  // answer in time is not waited for again by this reader: its windows' texts are refused.
+  // answer in time, or whose slow answers took a second in all, is not waited for again by this
+  // reader: its windows' texts are refused. A password edit's text is never asked for.
   Fact<std::wstring> Read(HWND window, const std::wstring& storedCaption);
 
  private:
   std::unordered_set<DWORD> silent_;  // threads that did not answer
+  // What each thread's slow answers took, in ms: past a second in all, it is not asked again.
+  std::unordered_map<DWORD, ULONGLONG> spent_;
 };
 
 // Fills in the text of every record of the trees (children included) on a worker, and

@@ -14,6 +14,7 @@ inline constexpr wchar_t kUnavailablePrefix[] = L"unavailable: ";
 inline constexpr wchar_t kTextReading[] = L"reading...";
 // Why a control's text is missing when its program did not answer WM_GETTEXT in time.
 inline constexpr wchar_t kTextNoAnswer[] = L"no answer in 1 s";
+inline constexpr wchar_t kTextPassword[] = L"a password field: its text is not read";
 
 struct PropertyRow {
   std::wstring name, value;

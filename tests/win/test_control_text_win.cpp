@@ -62,6 +62,16 @@ TEST_F(ControlTextWin, AnEditOfAnotherProcessGivesItsContentWhereItsCaptionDoesN
   EXPECT_EQ(longText.value->substr(0, std::wstring(kEditText).size()), kEditText);
 }
 
+// A password edit's text is not asked for, whatever the system would answer: it would
+// show in Properties and stay in snapshots.
+TEST_F(ControlTextWin, APasswordEditIsNotRead) {
+  const HWND edit = target.FilledEdit();
+  ASSERT_NE(edit, nullptr);
+  SetWindowLongPtrW(edit, GWL_STYLE, GetWindowLongPtrW(edit, GWL_STYLE) | ES_PASSWORD);
+  ControlTextReader reader;
+  EXPECT_EQ(reader.Read(edit, StoredCaption(edit)), Fact<std::wstring>::Refused(kTextPassword));
+}
+
 // A program that has merely waited for input for more than five seconds answers, and is
 // read: Wine calls such a program hung, so "hung" must not stand for "did not answer".
 TEST_F(ControlTextWin, AProgramIdleForMoreThanFiveSecondsIsRead) {
