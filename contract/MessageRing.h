@@ -15,7 +15,7 @@
 namespace orvane::msglog {
 
 inline constexpr std::uint32_t kMagic = 0x4C56524F;  // "ORVL"
-inline constexpr std::uint32_t kVersion = 1;
+inline constexpr std::uint32_t kVersion = 2;
 inline constexpr std::uint32_t kTextChars = 256;  // a text parameter is cut here
 inline constexpr std::uint32_t kCapacity = 16384;  // records; a power of two
 static_assert((kCapacity & (kCapacity - 1)) == 0);
@@ -40,6 +40,8 @@ enum class Detail : std::uint8_t {
   Notify = 2,     // values: NMHDR hwndFrom, idFrom, code
   WindowPos = 3,  // values: x, y, cx, cy, flags, hwndInsertAfter
   Rect = 4,       // values: left, top, right, bottom (WM_SIZING, WM_MOVING)
+  // The parameter points to memory the program does not have: nothing was read.
+  Unreadable = 5,
 };
 
 // Which messages of the thread the hook library writes.
@@ -68,7 +70,9 @@ struct Record {
 struct RingHeader {
   std::uint32_t magic;
   std::uint32_t version;
-  std::uint32_t ownerProcess;  // the reader's process id
+  // The reader's process id. The hook library sets it to 0 when it finds that process
+  // gone and removes the reader's hooks itself: under Wine hooks outlive a killed setter.
+  std::atomic<std::uint32_t> ownerProcess;
   std::uint32_t thread;        // the logged thread
   std::uint64_t window;        // the logged window (Scope::Window and WithChildren)
   Scope scope;
@@ -79,7 +83,9 @@ struct RingHeader {
   std::atomic<std::uint32_t> written;  // records written, ever (wraps)
   std::atomic<std::uint32_t> read;     // records read, ever (wraps)
   std::atomic<std::uint32_t> dropped;  // records lost to a full ring
-  std::uint32_t reserved[6];
+  std::uint32_t reserved;
+  // The reader's hooks (HHOOK values), each taken by whichever side removes it first.
+  alignas(8) std::atomic<std::uint64_t> hooks[3];
 };
 
 struct Ring {
@@ -88,5 +94,7 @@ struct Ring {
 };
 
 static_assert(std::atomic<std::uint32_t>::is_always_lock_free);
+// 32-bit and 64-bit programs share a ring: its layout is the same in both.
+static_assert(sizeof(RingHeader) == 80);
 
 }  // namespace orvane::msglog

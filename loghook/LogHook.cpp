@@ -2,7 +2,9 @@
 // copies one fixed-size record of the message into the ring that the reader created for
 // this thread and returns at once: it never waits, never sends a message and allocates
 // nothing per message, so the logged program never waits for Orvane. The ring's numbers
-// are not trusted: anyone in the session can write the mapping.
+// are not trusted: anyone in the session can write the mapping. Nothing here may raise an
+// exception in the program: memory that a parameter points to is read only through
+// ReadProcessMemory, which fails where a plain read would fault.
 #include <windows.h>
 
 #include <algorithm>
@@ -21,6 +23,10 @@ namespace {
 // every view is unmapped when the library goes, whichever thread mapped it.
 struct ThreadRing {
   std::atomic<Ring*> ring{nullptr};
+  // The reader that the ring names, watched so that its hooks go when it dies.
+  HANDLE reader = nullptr;
+  DWORD readerId = 0;
+  ULONGLONG lastReaderLook = 0;
   // Held as long as the view: a named mapping loses its name with its last handle, and a
   // log started again on this thread must find this same ring, not make a second one.
   HANDLE mapping = nullptr;
@@ -39,11 +45,18 @@ bool pointersFromOtherThreadsUnsafe = false;
 // later on a thread that ran the hooks before finds its ring.
 constexpr ULONGLONG kLookAgainMs = 500;
 
+// How often a ring's reader is looked at: within this after its death, its hooks go.
+constexpr ULONGLONG kReaderLookMs = 250;
+
 void Unmap(ThreadRing& entry) {
   if (Ring* ring = entry.ring.exchange(nullptr)) {
     ::UnmapViewOfFile(ring);
     ::CloseHandle(entry.mapping);
     entry.mapping = nullptr;
+  }
+  if (entry.reader != nullptr) {
+    ::CloseHandle(entry.reader);
+    entry.reader = nullptr;
   }
 }
 
@@ -70,8 +83,8 @@ Ring* OpenRing(HANDLE& mapping) {
   return static_cast<Ring*>(view);
 }
 
-// The calling thread's ring, opened at its first call; nullptr when it has none.
-Ring* ThisThreadRing() {
+// The calling thread's entry with its ring opened; nullptr when it has none.
+ThreadRing* ThisThreadRing() {
   if (tlsSlot == TLS_OUT_OF_INDEXES) return nullptr;
   auto* entry = static_cast<ThreadRing*>(::TlsGetValue(tlsSlot));
   if (entry == nullptr) {
@@ -82,8 +95,8 @@ Ring* ThisThreadRing() {
     entry->next = rings.load();
     while (!rings.compare_exchange_weak(entry->next, entry)) {
     }
-  } else if (Ring* ring = entry->ring.load(std::memory_order_relaxed)) {
-    return ring;
+  } else if (entry->ring.load(std::memory_order_relaxed) != nullptr) {
+    return entry;
   } else if (::GetTickCount64() - entry->lastLook < kLookAgainMs) {
     return nullptr;
   }
@@ -93,22 +106,86 @@ Ring* ThisThreadRing() {
     return nullptr;
   }
   entry->ring.store(ring);
-  return ring;
+  return entry;
+}
+
+// Whether the process that reads the ring has ended. Looked at every kReaderLookMs: a
+// handle kept open, and a wait that does not wait.
+bool ReaderGone(ThreadRing& entry, RingHeader& header) {
+  const ULONGLONG now = ::GetTickCount64();
+  if (now - entry.lastReaderLook < kReaderLookMs) return false;
+  entry.lastReaderLook = now;
+  const DWORD id = header.ownerProcess.load(std::memory_order_acquire);
+  if (id == 0) return false;
+  if (id != entry.readerId || entry.reader == nullptr) {
+    if (entry.reader != nullptr) ::CloseHandle(entry.reader);
+    entry.readerId = id;
+    entry.reader = ::OpenProcess(SYNCHRONIZE, FALSE, id);
+    // No such process: it ended before we looked. Refused for another reason: it lives.
+    if (entry.reader == nullptr) return ::GetLastError() == ERROR_INVALID_PARAMETER;
+  }
+  return ::WaitForSingleObject(entry.reader, 0) == WAIT_OBJECT_0;
+}
+
+// The reader died without removing its hooks (under Wine they outlive a killed setter and
+// would run in this program for as long as it lives): nothing more is written and the
+// hooks are removed from here. Each hook handle is taken from the ring by exchange, so a
+// new reader that removes them too, or sets its own meanwhile, never loses one to us.
+void RemoveDeadReadersHooks(RingHeader& header, DWORD deadReader) {
+  std::uint32_t expected = deadReader;
+  if (!header.ownerProcess.compare_exchange_strong(expected, 0)) return;  // a new reader took the ring
+  header.active.store(0, std::memory_order_release);
+  for (std::atomic<std::uint64_t>& slot : header.hooks) {
+    std::uint64_t hook = slot.load();
+    if (hook == 0 || header.ownerProcess.load() != 0) break;
+    if (slot.compare_exchange_strong(hook, 0)) ::UnhookWindowsHookEx(reinterpret_cast<HHOOK>(static_cast<std::uintptr_t>(hook)));
+  }
 }
 
 std::uint64_t Bits(std::uintptr_t value) { return static_cast<std::uint64_t>(value); }
 std::uint64_t Bits(HWND window) { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(window)); }
 
-// Copies a null-terminated text, at most kTextChars of it.
-void CopyText(Record& record, const wchar_t* text) {
+// Copies up to `size` bytes from an address a message carries; gives how many could be
+// read from its start. Read a page at a time, so that a short text at the end of the
+// program's memory is read up to where the memory ends.
+std::size_t ReadParameter(void* to, const void* from, std::size_t size) {
+  constexpr std::uintptr_t kPage = 4096;
+  std::size_t done = 0;
+  while (done < size) {
+    const auto at = reinterpret_cast<std::uintptr_t>(from) + done;
+    const std::size_t chunk = std::min<std::size_t>(size - done, kPage - at % kPage);
+    SIZE_T got = 0;
+    if (!::ReadProcessMemory(::GetCurrentProcess(), reinterpret_cast<const void*>(at), static_cast<char*>(to) + done,
+                             chunk, &got) ||
+        got != chunk) {
+      return done + got;
+    }
+    done += chunk;
+  }
+  return done;
+}
+
+template <typename T>
+bool ReadWhole(T& to, LPARAM from) {
+  return ReadParameter(&to, reinterpret_cast<const void*>(from), sizeof to) == sizeof to;
+}
+
+// Copies a null-terminated text, at most kTextChars of it; false when none of it can be read.
+bool CopyText(Record& record, LPARAM from) {
+  wchar_t text[kTextChars + 1];
+  const std::size_t chars = ReadParameter(text, reinterpret_cast<const void*>(from), sizeof text) / sizeof(wchar_t);
   std::uint32_t length = 0;
-  while (length < kTextChars && text[length] != 0) {
+  while (length < chars && length < kTextChars && text[length] != 0) {
     record.text[length] = static_cast<char16_t>(text[length]);
     ++length;
   }
+  // A text whose end lies in memory the program does not have is not a text.
+  if (length == chars && length < kTextChars) return false;
   record.textLength = static_cast<std::uint16_t>(length);
-  record.textCut = length == kTextChars && text[length] != 0 ? 1 : 0;
+  // Cut unless the character after the last one kept is seen to end the text.
+  record.textCut = length == kTextChars && !(chars > kTextChars && text[kTextChars] == 0) ? 1 : 0;
   record.detail = Detail::Text;
+  return true;
 }
 
 // The messages whose lParam points to what the log shows.
@@ -126,7 +203,9 @@ bool PointsToDetail(UINT message) {
 }
 
 // What the parameters point to, read while they are valid: during the send, or at its
-// return. Posted messages carry no pointers worth following.
+// return. Posted messages carry no pointers worth following. A parameter that points to
+// memory the program does not have (a program may send itself any lParam that its own
+// procedure ignores) leaves the record marked Unreadable.
 void ReadDetail(Record& record, UINT message, WPARAM wParam, LPARAM lParam, LRESULT result) {
   if (lParam == 0 || !PointsToDetail(message)) return;
   if (pointersFromOtherThreadsUnsafe && ::InSendMessageEx(nullptr) != ISMEX_NOSEND) return;
@@ -135,9 +214,10 @@ void ReadDetail(Record& record, UINT message, WPARAM wParam, LPARAM lParam, LRES
     for (std::int64_t v : list)
       record.values[i++] = v;
   };
+  bool read = true;
   switch (message) {
     case WM_SETTEXT:
-      if (record.kind == Kind::Sent) CopyText(record, reinterpret_cast<const wchar_t*>(lParam));
+      if (record.kind == Kind::Sent) read = CopyText(record, lParam);
       break;
     case WM_GETTEXT: {
       if (record.kind != Kind::Returned || wParam == 0 || result <= 0) break;
@@ -145,7 +225,10 @@ void ReadDetail(Record& record, UINT message, WPARAM wParam, LPARAM lParam, LRES
       const std::uint64_t wrote = static_cast<std::uint64_t>(result);
       const std::uint64_t fit = std::min<std::uint64_t>(wrote, static_cast<std::uint64_t>(wParam) - 1);
       const std::uint32_t length = static_cast<std::uint32_t>(std::min<std::uint64_t>(fit, kTextChars));
-      const auto* text = reinterpret_cast<const wchar_t*>(lParam);
+      wchar_t text[kTextChars];
+      read = ReadParameter(text, reinterpret_cast<const void*>(lParam), length * sizeof(wchar_t)) ==
+             length * sizeof(wchar_t);
+      if (!read) break;
       for (std::uint32_t i = 0; i < length; ++i)
         record.text[i] = static_cast<char16_t>(text[i]);
       record.textLength = static_cast<std::uint16_t>(length);
@@ -154,36 +237,49 @@ void ReadDetail(Record& record, UINT message, WPARAM wParam, LPARAM lParam, LRES
       break;
     }
     case WM_NOTIFY: {
-      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      values({static_cast<std::int64_t>(Bits(header->hwndFrom)), static_cast<std::int64_t>(header->idFrom),
-              static_cast<std::int64_t>(static_cast<std::int32_t>(header->code))});
+      NMHDR header;
+      if (!(read = ReadWhole(header, lParam))) break;
+      values({static_cast<std::int64_t>(Bits(header.hwndFrom)), static_cast<std::int64_t>(header.idFrom),
+              static_cast<std::int64_t>(static_cast<std::int32_t>(header.code))});
       record.detail = Detail::Notify;
       break;
     }
     case WM_WINDOWPOSCHANGING:
     case WM_WINDOWPOSCHANGED: {
-      const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
-      values({pos->x, pos->y, pos->cx, pos->cy, static_cast<std::int64_t>(pos->flags),
-              static_cast<std::int64_t>(Bits(pos->hwndInsertAfter))});
+      WINDOWPOS pos;
+      if (!(read = ReadWhole(pos, lParam))) break;
+      values({pos.x, pos.y, pos.cx, pos.cy, static_cast<std::int64_t>(pos.flags),
+              static_cast<std::int64_t>(Bits(pos.hwndInsertAfter))});
       record.detail = Detail::WindowPos;
       break;
     }
     case WM_SIZING:
     case WM_MOVING: {
-      const auto* rect = reinterpret_cast<const RECT*>(lParam);
-      values({rect->left, rect->top, rect->right, rect->bottom});
+      RECT rect;
+      if (!(read = ReadWhole(rect, lParam))) break;
+      values({rect.left, rect.top, rect.right, rect.bottom});
       record.detail = Detail::Rect;
       break;
     }
     default: break;
   }
+  if (!read) {
+    record.detail = Detail::Unreadable;
+    record.textLength = 0;
+    record.textCut = 0;
+  }
 }
 
 void Log(Kind kind, HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT result) {
-  Ring* ring = ThisThreadRing();
-  if (ring == nullptr) return;
+  ThreadRing* entry = ThisThreadRing();
+  if (entry == nullptr) return;
+  Ring* ring = entry->ring.load(std::memory_order_relaxed);
   RingHeader& header = ring->header;
   if (header.magic != kMagic || header.version != kVersion) return;
+  if (ReaderGone(*entry, header)) {
+    RemoveDeadReadersHooks(header, entry->readerId);
+    return;
+  }
   if (header.taken.load(std::memory_order_relaxed) == 0) header.taken.store(1, std::memory_order_release);
   if (header.active.load(std::memory_order_acquire) == 0) return;
   if (header.scope == Scope::Window && header.window != Bits(window)) return;

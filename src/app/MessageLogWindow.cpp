@@ -350,6 +350,7 @@ void MessageLogWindow::UpdateStatus() {
   status += L" \u00b7 " + std::to_wstring(lines_.ShownCount()) + L" of " + std::to_wstring(lines_.Count()) + L" lines";
   if (lines_.LetGo() != 0) status += L" (" + std::to_wstring(lines_.LetGo()) + L" older let go)";
   status += L" \u00b7 " + std::to_wstring(dropped) + L" dropped";
+  if (session_ && session_->DroppedUntrusted()) status += L" (another program changed the count: it may be short)";
   if (paused_) status += L" \u00b7 Paused: " + std::to_wstring(notKept_) + L" not kept";
   if (status == status_) return;
   status_ = status;

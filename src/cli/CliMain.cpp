@@ -228,9 +228,11 @@ int LogCommand(const Command& c, StandardOutput& out) {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
   }
   const std::uint64_t dropped = session->Dropped();
+  const bool untrusted = session->DroppedUntrusted();
   session.reset();  // the hooks go before anything else is said
   SetConsoleCtrlHandler(StopLogging, FALSE);
   if (dropped != 0) Fail(kDone, std::to_wstring(dropped) + L" messages dropped");
+  if (untrusted) Fail(kDone, L"another program changed the log's dropped count: it may be short of the truth");
   return kDone;
 }
 

@@ -357,6 +357,20 @@ std::wstring HandleOf(std::int64_t value) { return HandleText(static_cast<Window
 
 }  // namespace
 
+void DropCount::Observe(std::uint32_t counter, std::uint32_t waiting, double elapsedMs) {
+  const std::uint32_t rise = counter - last_;  // the counter wraps
+  last_ = counter;
+  if (rise == 0) return;
+  // A message costs a program far more than 100 ns: no hook drops 10 million a second.
+  constexpr double kMostPerMs = 10000;
+  const bool wasFull = waiting >= msglog::kCapacity;
+  if (!wasFull || static_cast<double>(rise) > std::max(elapsedMs, 1.0) * kMostPerMs) {
+    untrusted_ = true;
+    return;
+  }
+  count_ += rise;
+}
+
 LoggedMessage FromRecord(const msglog::Record& record, std::uint64_t startTicks, std::uint64_t ticksPerSecond) {
   LoggedMessage m;
   const double ticks = record.time >= startTicks ? static_cast<double>(record.time - startTicks)
@@ -370,7 +384,7 @@ LoggedMessage FromRecord(const msglog::Record& record, std::uint64_t startTicks,
   m.wParam = record.wParam;
   m.lParam = record.lParam;
   m.result = m.kind == msglog::Kind::Returned ? record.result : 0;
-  m.detail = static_cast<std::uint8_t>(record.detail) <= static_cast<std::uint8_t>(msglog::Detail::Rect)
+  m.detail = static_cast<std::uint8_t>(record.detail) <= static_cast<std::uint8_t>(msglog::Detail::Unreadable)
                  ? record.detail
                  : msglog::Detail::None;
   std::copy(std::begin(record.values), std::end(record.values), std::begin(m.values));
@@ -427,6 +441,7 @@ std::wstring DecodedParameters(const LoggedMessage& m) {
   const std::uint32_t msg = m.message;
   const bool returned = m.kind == msglog::Kind::Returned;
   if (m.detail == msglog::Detail::Text) return L"text=" + Quoted(m.text, m.textCut);
+  if (m.detail == msglog::Detail::Unreadable) return L"(lParam points to no memory of the program: not read)";
   if (msg == kGetText && !returned) return L"buffer=" + std::to_wstring(m.wParam) + L" chars";
   if (msg == kNotify && m.detail == msglog::Detail::Notify) {
     const std::wstring name = NotificationName(msg, m.values[2], m.senderClass);
@@ -517,6 +532,7 @@ std::string JsonLine(const LoggedMessage& m) {
     line["text"] = ToUtf8(m.text);
     if (m.textCut) line["textCut"] = true;
   }
+  if (m.detail == msglog::Detail::Unreadable) line["unreadable"] = true;
   const std::wstring decoded = DecodedParameters(m);
   if (!decoded.empty()) line["decoded"] = ToUtf8(decoded);
   return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

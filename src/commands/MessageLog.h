@@ -29,6 +29,24 @@ struct LoggedMessage {
   std::wstring senderClass;
 };
 
+// What the ring says it dropped, believed only as far as the ring can have lost: the hook
+// library drops a record only while the ring is full, and no faster than a program can
+// send. Anyone in the session can write the ring's counter; a rise that the ring cannot
+// have had is left out and marks the count as not to be trusted.
+class DropCount {
+ public:
+  // Called at each take: `counter` is the ring's dropped count, read before `waiting`
+  // (records written and not yet read); `elapsedMs` has passed since the last call.
+  void Observe(std::uint32_t counter, std::uint32_t waiting, double elapsedMs);
+  std::uint64_t Count() const { return count_; }
+  bool Untrusted() const { return untrusted_; }
+
+ private:
+  std::uint32_t last_ = 0;
+  std::uint64_t count_ = 0;
+  bool untrusted_ = false;
+};
+
 // The record as written by the hook library, its time made relative to `startTicks`.
 LoggedMessage FromRecord(const msglog::Record& record, std::uint64_t startTicks, std::uint64_t ticksPerSecond);
 

@@ -92,6 +92,8 @@ struct MessageLogSession::Impl {
   UniqueHook hooks[3];
   std::uint64_t startTicks = 0, ticksPerSecond = 1;
   std::uint32_t read = 0;
+  DropCount dropped;
+  std::uint64_t lastTakeTicks = 0;
   ThreadResponses responses;
   HWND probed = nullptr;          // the window the responsiveness probes go to
   std::uint32_t lastWritten = 0;  // the ring's count at the last look at the state
@@ -138,7 +140,7 @@ void MessageLogSession::Impl::OpenRing(DWORD self) {
   if (!ring) throw AppError(L"The message log's shared memory cannot be used: " + ErrorReason(::GetLastError()));
   msglog::RingHeader& header = Header();
   if (existed && header.magic == msglog::kMagic && header.active.load() != 0) {
-    const DWORD owner = header.ownerProcess;
+    const DWORD owner = header.ownerProcess.load();
     if (owner == self) throw AppError(L"Orvane already logs the messages of this window's thread.");
     const UniqueHandle ownerProcess(::OpenProcess(SYNCHRONIZE, FALSE, owner));
     if (Running(ownerProcess.Get())) {
@@ -148,17 +150,28 @@ void MessageLogSession::Impl::OpenRing(DWORD self) {
   // Left by a reader that ended or was killed, or new: the hook library writes nothing
   // while it is reset.
   header.active.store(0);
+  // A killed reader's hooks live on under Wine (on Windows the system removed them and
+  // their handles fail here): left alone they would write every message a second time.
+  if (existed && header.magic == msglog::kMagic) {
+    for (std::atomic<std::uint64_t>& slot : header.hooks) {
+      if (const std::uint64_t stale = slot.exchange(0)) {
+        ::UnhookWindowsHookEx(reinterpret_cast<HHOOK>(static_cast<std::uintptr_t>(stale)));
+      }
+    }
+  }
   header.written.store(0);
   header.read.store(0);
   header.dropped.store(0);
   header.taken.store(0);
   header.magic = msglog::kMagic;
   header.version = msglog::kVersion;
-  header.ownerProcess = self;
+  header.ownerProcess.store(self);
   header.thread = thread;
   header.window = static_cast<std::uint64_t>(window);
   header.scope = scope;
-  std::fill(std::begin(header.reserved), std::end(header.reserved), 0u);
+  header.reserved = 0;
+  for (std::atomic<std::uint64_t>& slot : header.hooks)
+    slot.store(0);
   header.active.store(1);
 }
 
@@ -180,6 +193,8 @@ void MessageLogSession::Impl::SetHooks(const std::wstring& path) {
     if (!hooks[i]) {
       throw AppError(L"The message hooks cannot be set on the window's thread: " + ErrorReason(::GetLastError()));
     }
+    // The hook library removes them itself if this process dies without doing so.
+    Header().hooks[i].store(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(hooks[i].Get())));
   }
 }
 
@@ -213,6 +228,7 @@ MessageLogSession::MessageLogSession(WindowHandle window, msglog::Scope scope, c
   ::QueryPerformanceCounter(&now);
   ::QueryPerformanceFrequency(&frequency);
   s.startTicks = static_cast<std::uint64_t>(now.QuadPart);
+  s.lastTakeTicks = s.startTicks;
   s.ticksPerSecond = std::max<std::uint64_t>(1, static_cast<std::uint64_t>(frequency.QuadPart));
   s.OpenRing(self);
   try {
@@ -226,8 +242,11 @@ MessageLogSession::MessageLogSession(WindowHandle window, msglog::Scope scope, c
 MessageLogSession::~MessageLogSession() {
   Impl& s = *impl_;
   s.Header().active.store(0);
-  for (UniqueHook& hook : s.hooks)
-    hook.Reset();
+  // Whoever takes a handle from the ring removes that hook; one already taken is gone.
+  for (std::size_t i = 0; i < std::size(s.hooks); ++i) {
+    if (s.Header().hooks[i].exchange(0) == 0) s.hooks[i].Release();
+    s.hooks[i].Reset();
+  }
   // The ring, its mapping and the library go with their owners, in that order.
   s.ring.Reset();
   s.mapping.Reset();
@@ -278,7 +297,16 @@ const std::wstring& MessageLogSession::Impl::RegisteredName(std::uint32_t messag
 std::size_t MessageLogSession::Take(std::vector<LoggedMessage>& out) {
   Impl& s = *impl_;
   msglog::RingHeader& header = s.Header();
+  // The dropped count first: a drop it shows happened while the ring was full, so the
+  // records still waiting then show it too.
+  const std::uint32_t droppedNow = header.dropped.load(std::memory_order_acquire);
   const std::uint32_t written = header.written.load(std::memory_order_acquire);
+  LARGE_INTEGER now{};
+  ::QueryPerformanceCounter(&now);
+  const auto nowTicks = static_cast<std::uint64_t>(now.QuadPart);
+  s.dropped.Observe(droppedNow, written - s.read,
+                    static_cast<double>(nowTicks - s.lastTakeTicks) * 1000.0 / static_cast<double>(s.ticksPerSecond));
+  s.lastTakeTicks = nowTicks;
   // More than a ring's worth was never written by the hook library: skip what cannot be there.
   if (written - s.read > msglog::kCapacity) s.read = written - msglog::kCapacity;
   const std::size_t before = out.size();
@@ -302,7 +330,8 @@ std::size_t MessageLogSession::Take(std::vector<LoggedMessage>& out) {
   return out.size() - before;
 }
 
-std::uint64_t MessageLogSession::Dropped() const { return impl_->Header().dropped.load(std::memory_order_relaxed); }
+std::uint64_t MessageLogSession::Dropped() const { return impl_->dropped.Count(); }
+bool MessageLogSession::DroppedUntrusted() const { return impl_->dropped.Untrusted(); }
 
 LogState MessageLogSession::State() {
   Impl& s = *impl_;

@@ -37,8 +37,10 @@ class MessageLogSession {
   // Appends every record written since the last call that lies in the scope, times in ms
   // since the session started, labels and names filled. Gives how many it appended.
   std::size_t Take(std::vector<LoggedMessage>& out);
-  // Records the ring had no room for, since the start.
+  // Records the ring had no room for, since the start, as far as the ring can have lost them.
   std::uint64_t Dropped() const;
+  // Another program changed the ring's dropped count: Dropped() may be short of the truth.
+  bool DroppedUntrusted() const;
   // Looks at the program without waiting for it.
   LogState State();
   WindowHandle Window() const;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -165,6 +166,36 @@ TEST(MessageLogTest, JsonLinesCarryTheKeysScriptsReadAndTextLinesTheSame) {
             L"0.000\t4660\tposted\tWM_USER+5 (0x405)\twParam=0x5\tlParam=0x6");
   EXPECT_EQ(TextLine(returned),
             L"12.500\t4660\treturned\tWM_GETTEXT (0xD)\twParam=0x100\tlParam=0x10000\tresult=0x5\ttext=\"H\u00e9llo\"");
+}
+
+// The ring's dropped count is believed only for rises the ring can have had: while it was
+// full, and no faster than a program can send.
+TEST(MessageLogTest, DroppedCountsAreBelievedOnlyWhereTheRingCanHaveLostThem) {
+  struct Step {
+    std::uint32_t counter, waiting;
+    double elapsedMs;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::uint64_t count;
+    bool untrusted;
+  } cases[] = {
+      {"nothing dropped", {{0, 10, 20}, {0, msglog::kCapacity, 20}}, 0, false},
+      {"drops while full", {{0, msglog::kCapacity, 20}, {500, msglog::kCapacity, 20}, {800, msglog::kCapacity, 20}, {800, 3, 20}}, 800, false},
+      {"the counter wraps", {{0xFFFFFFF0u, msglog::kCapacity, 1e6}, {0x10, msglog::kCapacity, 20}}, 0x100000010u, false},
+      {"a rise while not full", {{2214026689u, 100, 20}}, 0, true},
+      {"faster than a program sends", {{50000000, msglog::kCapacity, 20}}, 0, true},
+      {"believed after a forged rise", {{900, 5, 20}, {1000, msglog::kCapacity, 20}}, 100, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DropCount drops;
+    for (const Step& step : c.steps)
+      drops.Observe(step.counter, step.waiting, step.elapsedMs);
+    EXPECT_EQ(drops.Count(), c.count);
+    EXPECT_EQ(drops.Untrusted(), c.untrusted);
+  }
 }
 
 }  // namespace

@@ -70,6 +70,19 @@ inline constexpr unsigned kSetOwnTextMessage = 0x8000 + 0x63;  // WM_APP + 0x63
 inline constexpr wchar_t kOwnText[] = L"Set by itself \u65e5\u672c";
 }  // namespace orvane::testing
 
+// --- A program that sends itself addresses it never reads (message log tests) --------
+namespace orvane::testing {
+// Posted to the target's frame: the target makes (once) a hidden top-level window of
+// kIgnorerClass whose procedure reads no parameter, and sends it WM_SETTEXT, WM_NOTIFY,
+// WM_SIZING, WM_MOVING and WM_WINDOWPOSCHANGED, each with lParam kMadeUpAddress, in that
+// order: legal, since nothing reads them. Sent to that window, kFaultCountMessage answers
+// how many access violations the target's own first-chance handler has seen.
+inline constexpr unsigned kSendMadeUpAddressesMessage = 0x8000 + 0x64;  // WM_APP + 0x64
+inline constexpr unsigned kFaultCountMessage = 0x8000 + 0x65;           // WM_APP + 0x65
+inline constexpr wchar_t kIgnorerClass[] = L"OrvaneTestIgnorer";
+inline constexpr unsigned long long kMadeUpAddress = 0x10;
+}  // namespace orvane::testing
+
 // --- An edit whose content its caption does not hold (control text tests) ------------
 namespace orvane::testing {
 // Posted to the target's frame: the frame gets an edit (once), id kTextEditId, made with

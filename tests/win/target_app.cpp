@@ -40,6 +40,43 @@ void Register(const wchar_t* cls) {
   RegisterClassW(&wc);
 }
 
+// ---- Made-up addresses the program sends itself (kSendMadeUpAddressesMessage). ----
+
+LONG accessViolations = 0;
+
+// First in line, as a crash reporter is: sees every access violation raised in the process.
+LONG CALLBACK CountAccessViolation(EXCEPTION_POINTERS* info) {
+  if (info->ExceptionRecord->ExceptionCode == EXCEPTION_ACCESS_VIOLATION) InterlockedIncrement(&accessViolations);
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+LRESULT CALLBACK IgnorerProcedure(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_SETTEXT:
+    case WM_NOTIFY:
+    case WM_SIZING:
+    case WM_MOVING:
+    case WM_WINDOWPOSCHANGED: return 0;  // the parameters are not looked at
+    case kFaultCountMessage: return accessViolations;
+    default: return DefWindowProcW(window, msg, wParam, lParam);
+  }
+}
+
+void SendMadeUpAddresses() {
+  static HWND ignorer = [] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = IgnorerProcedure;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = kIgnorerClass;
+    RegisterClassW(&wc);
+    return CreateWindowExW(0, kIgnorerClass, L"Ignorer", WS_OVERLAPPED, 0, 0, 100, 50, nullptr, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+  }();
+  const auto address = static_cast<LPARAM>(kMadeUpAddress);
+  for (UINT msg : {WM_SETTEXT, WM_NOTIFY, WM_SIZING, WM_MOVING, WM_WINDOWPOSCHANGED})
+    SendMessageW(ignorer, msg, 0, address);
+}
+
 // ---- The echo window (--echo): answers with what a send delivered. ----
 
 UINT lastEchoMessage = 0;
@@ -293,6 +330,7 @@ void ShowPainted(COLORREF colour, LPARAM place) {
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  AddVectoredExceptionHandler(1, CountAccessViolation);
   for (const wchar_t* cls : {kFrameClass, kPanelClass, kUnicodeClass, kBracketsClass, kEmptyClass, kImeClass,
                              kLongClass, kManyClass, kBurstClass}) {
     Register(cls);
@@ -353,6 +391,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     }
     if (msg.message == kPaintMessage) {
       ShowPainted(static_cast<COLORREF>(msg.wParam), msg.lParam);
+      continue;
+    }
+    if (msg.message == kSendMadeUpAddressesMessage) {
+      SendMadeUpAddresses();
       continue;
     }
     if (msg.message == kSetOwnTextMessage) {

@@ -349,20 +349,60 @@ class CliLog {
   DWORD id_ = 0;
 };
 
-// Whether the thread's ring is there and switched on: a log has set its hooks or is about to.
-bool RingActive(HWND window) {
+// What the thread's ring says now; all zero when there is none.
+struct RingLook {
+  bool active = false;
+  std::uint32_t owner = 0, written = 0;
+  bool hooksNamed = false;  // the ring still names hooks to remove
+};
+RingLook LookAtRing(HWND window) {
+  RingLook look;
   const std::wstring name = msglog::kRingNamePrefix + std::to_wstring(GetWindowThreadProcessId(window, nullptr));
   const UniqueHandle mapping(OpenFileMappingW(FILE_MAP_READ, FALSE, name.c_str()));
-  if (!mapping) return false;
+  if (!mapping) return look;
   const auto* ring =
       static_cast<const msglog::Ring*>(MapViewOfFile(mapping.Get(), FILE_MAP_READ, 0, 0, sizeof(msglog::Ring)));
-  if (ring == nullptr) return false;
-  const bool active = ring->header.active.load() != 0;
+  if (ring == nullptr) return look;
+  look.active = ring->header.active.load() != 0;
+  look.owner = ring->header.ownerProcess.load();
+  look.written = ring->header.written.load();
+  for (const auto& hook : ring->header.hooks)
+    look.hooksNamed = look.hooksNamed || hook.load() != 0;
   UnmapViewOfFile(ring);
-  return active;
+  return look;
+}
+// Whether the thread's ring is there and switched on: a log has set its hooks or is about to.
+bool RingActive(HWND window) { return LookAtRing(window).active; }
+
+// Starts orvane-cli log on the frame and waits until the hook library in the target writes
+// into its ring.
+void StartCliLogging(CliLog& cli, HWND frame) {
+  ASSERT_TRUE(cli.Started());
+  const ULONGLONG logging = GetTickCount64() + 15000;
+  while (cli.Out().find("WM_USER+5") == std::string::npos && GetTickCount64() < logging) {
+    PostMessageW(frame, kLogged, 1, 0);
+    Sleep(50);
+  }
+  ASSERT_NE(cli.Out().find("WM_USER+5"), std::string::npos) << cli.Err();
 }
 
-// A reader killed while it logs leaves the target unharmed, and its thread can be logged again.
+// How often the posted message (kLogged, `round`) was logged, once a later one has come.
+int TimesLogged(MessageLogSession& session, HWND frame, WPARAM round) {
+  EXPECT_TRUE(PostMessageW(frame, kLogged, round, 0));
+  EXPECT_TRUE(PostMessageW(frame, kLogged + 1, round, 0));
+  std::vector<LoggedMessage> taken;
+  EXPECT_TRUE(TakeUntil(session, taken, Has(Kind::Posted, kLogged + 1, round)));
+  // Hooks left twice on the thread write a message twice, one after the other.
+  Sleep(200);
+  session.Take(taken);
+  int times = 0;
+  for (const LoggedMessage& m : taken)
+    times += m.kind == Kind::Posted && m.message == kLogged && m.wParam == round ? 1 : 0;
+  return times;
+}
+
+// A reader killed while it logs leaves the target unharmed, and its thread can be logged
+// again at once, each message once: the new log removes the hooks the killed one left.
 TEST_F(MessageLogWin, AKilledReaderLeavesTheTargetAnsweringAndItsThreadLoggable) {
   CliLog cli(L"log " + Dec(frame) + L" --seconds 60");
   ASSERT_TRUE(cli.Started());
@@ -373,26 +413,87 @@ TEST_F(MessageLogWin, AKilledReaderLeavesTheTargetAnsweringAndItsThreadLoggable)
   const std::wstring refusal = RefusalOf([&] { MessageLogSession s(FromHwnd(frame), Scope::Window, HookLibrary()); });
   EXPECT_NE(refusal.find(L"Process " + std::to_wstring(cli.Id()) + L" already logs"), std::wstring::npos)
       << ::testing::PrintToString(refusal);
-  // Killed once the hook library in the target writes into its ring.
-  const ULONGLONG logging = GetTickCount64() + 15000;
-  while (cli.Out().find("WM_USER+5") == std::string::npos && GetTickCount64() < logging) {
-    PostMessageW(frame, kLogged, 1, 0);
-    Sleep(50);
-  }
-  ASSERT_NE(cli.Out().find("WM_USER+5"), std::string::npos) << cli.Err();
+  ASSERT_NO_FATAL_FAILURE(StartCliLogging(cli, frame));
   cli.Kill();
 
+  MessageLogSession session(FromHwnd(frame), Scope::Window, HookLibrary());
+  EXPECT_EQ(TimesLogged(session, frame, 7), 1);
+  EXPECT_EQ(session.State(), LogState::Logging);
   DWORD_PTR result = 0;
-  EXPECT_TRUE(SendMessageTimeoutW(frame, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result));
-  ASSERT_TRUE(PostMessageW(frame, kLogged, 2, 0));
   EXPECT_TRUE(
       SendMessageTimeoutW(frame, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Still here"), SMTO_NORMAL, 5000, &result));
+}
+
+// Hooks outlive a killed setter under Wine: the hook library finds its reader gone and
+// removes them from inside the program, which then writes nothing more.
+TEST_F(MessageLogWin, AKilledReadersHooksGoFromTheProgramAndWriteNothingMore) {
+  CliLog cli(L"log " + Dec(frame) + L" --seconds 60");
+  ASSERT_NO_FATAL_FAILURE(StartCliLogging(cli, frame));
+  cli.Kill();
+  // The program notices at its next messages.
+  RingLook look;
+  const ULONGLONG until = GetTickCount64() + 5000;
+  DWORD_PTR result = 0;
+  do {
+    PostMessageW(frame, kLogged, 2, 0);
+    SendMessageTimeoutW(frame, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
+    Sleep(20);
+    look = LookAtRing(frame);
+  } while ((look.owner != 0 || look.hooksNamed) && GetTickCount64() < until);
+  EXPECT_EQ(look.owner, 0u);
+  EXPECT_FALSE(look.hooksNamed);
+  EXPECT_FALSE(look.active);
+  for (int i = 0; i < 50; ++i)
+    PostMessageW(frame, kLogged, 3, 0);
+  EXPECT_TRUE(SendMessageTimeoutW(frame, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result));
+  EXPECT_EQ(LookAtRing(frame).written, look.written);
 
   MessageLogSession session(FromHwnd(frame), Scope::Window, HookLibrary());
-  ASSERT_TRUE(PostMessageW(frame, kLogged, 7, 0));
+  EXPECT_EQ(TimesLogged(session, frame, 8), 1);
+}
+
+// A program may send itself addresses that its own procedure never reads. Logged, it runs
+// as before: the hook library raises no access violation in it (its first-chance handler,
+// as a crash reporter's, sees none) and logs each such message as not read.
+TEST_F(MessageLogWin, MadeUpAddressesAProgramSendsItselfRaiseNothingInItAndAreLoggedUnread) {
+  MessageLogSession session(FromHwnd(frame), Scope::Thread, HookLibrary());
+  ASSERT_TRUE(PostMessageW(frame, kSendMadeUpAddressesMessage, 0, 0));
   std::vector<LoggedMessage> taken;
-  EXPECT_TRUE(TakeUntil(session, taken, Has(Kind::Posted, kLogged, 7)));
-  EXPECT_EQ(session.State(), LogState::Logging);
+  ASSERT_TRUE(TakeUntil(session, taken, [](const std::vector<LoggedMessage>& t) {
+    for (const LoggedMessage& m : t) {
+      if (m.kind == Kind::Returned && m.message == WM_WINDOWPOSCHANGED && m.lParam == kMadeUpAddress) return true;
+    }
+    return false;
+  }));
+  const HWND ignorer = target.TopLevel(kIgnorerClass);
+  ASSERT_NE(ignorer, nullptr);
+  DWORD_PTR faults = 99;
+  ASSERT_TRUE(SendMessageTimeoutW(ignorer, kFaultCountMessage, 0, 0, SMTO_NORMAL, 5000, &faults));
+  EXPECT_EQ(faults, 0u);
+  std::set<UINT> unread;
+  for (const LoggedMessage& m : taken) {
+    if (m.window != FromHwnd(ignorer) || m.kind != Kind::Sent || m.lParam != kMadeUpAddress) continue;
+    EXPECT_EQ(m.detail, msglog::Detail::Unreadable) << m.message;
+    unread.insert(m.message);
+  }
+  EXPECT_EQ(unread, (std::set<UINT>{WM_SETTEXT, WM_NOTIFY, WM_SIZING, WM_MOVING, WM_WINDOWPOSCHANGED}));
+}
+
+// Another program that writes the ring's dropped count cannot make the log report losses
+// the ring cannot have had.
+TEST_F(MessageLogWin, ADroppedCountWrittenFromOutsideIsNotBelieved) {
+  MessageLogSession session(FromHwnd(frame), Scope::Window, HookLibrary());
+  const std::wstring name = msglog::kRingNamePrefix + std::to_wstring(GetWindowThreadProcessId(frame, nullptr));
+  const UniqueHandle mapping(OpenFileMappingW(FILE_MAP_WRITE, FALSE, name.c_str()));
+  ASSERT_TRUE(mapping);
+  auto* ring = static_cast<msglog::Ring*>(MapViewOfFile(mapping.Get(), FILE_MAP_WRITE, 0, 0, sizeof(msglog::Ring)));
+  ASSERT_NE(ring, nullptr);
+  ring->header.dropped.store(2214026689u);
+  UnmapViewOfFile(ring);
+  std::vector<LoggedMessage> taken;
+  session.Take(taken);
+  EXPECT_EQ(session.Dropped(), 0u);
+  EXPECT_TRUE(session.DroppedUntrusted());
 }
 
 // orvane-cli log --json: one JSON object per line, each with the keys scripts rely on.
