@@ -33,7 +33,37 @@ bool CarriesAddress(const MSG& msg) {
   return (pointers.wParam && msg.wParam != 0) || (pointers.lParam && msg.lParam != 0);
 }
 
+// The controls of the system's own dialogs (the save dialog's views and boxes) may post
+// themselves messages of their own range: those are left to them. Their system messages
+// that carry addresses are never posted, by them or by anyone honest.
+bool InSystemDialog(HWND window) {
+  const HWND root = GetAncestor(window, GA_ROOT);
+  wchar_t name[8] = L"";
+  return root != nullptr && GetClassNameW(root, name, 8) > 0 && lstrcmpW(name, L"#32770") == 0;
+}
+
+// Every loop of the thread calls it, the system's own modal loops (menus, message boxes,
+// the save dialog) included, which DispatchOne never sees: a posted message that would
+// hand a window a made-up address arrives as WM_NULL.
+LRESULT CALLBACK NullPostedAddresses(int code, WPARAM removal, LPARAM lParam) {
+  if (code == HC_ACTION && lParam != 0) {
+    MSG& msg = *reinterpret_cast<MSG*>(lParam);
+    if (CarriesAddress(msg) && !(msg.message >= WM_USER && msg.message < WM_APP && InSystemDialog(msg.hwnd))) {
+      msg.message = WM_NULL;
+      msg.wParam = 0;
+      msg.lParam = 0;
+    }
+  }
+  return CallNextHookEx(nullptr, code, removal, lParam);
+}
+
 }  // namespace
+
+bool GuardPostedAddresses() {
+  // A hook of this thread only, with no library: nothing is loaded into other programs.
+  static const HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, NullPostedAddresses, nullptr, GetCurrentThreadId());
+  return hook != nullptr;
+}
 
 void DispatchOne(HWND mainWindow, MSG& msg) {
   // Everything taken from the queue was posted (or is input): sent messages never come here.

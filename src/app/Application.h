@@ -26,6 +26,11 @@ inline constexpr WORD kShortcutJournal = 0x7F07;       // Ctrl+J
 // Esc) from the main window's loop, and the main window's shortcuts.
 inline constexpr wchar_t kDialogKeysProperty[] = L"Orvane.DialogKeys";
 
+// Makes every posted message that would hand one of the calling thread's windows a made-up
+// address arrive as WM_NULL, in whatever loop takes it. Call once on the UI thread, before
+// its first window; false when the system refused the hook.
+bool GuardPostedAddresses();
+
 // Dispatches one message, with the main window's shortcuts and keyboard navigation
 // between its controls.
 void DispatchOne(HWND mainWindow, MSG& msg);

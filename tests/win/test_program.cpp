@@ -3,12 +3,14 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "FormFixture.h"
 #include "TestSupport.h"
 #include "app/Application.h"
+#include "app/FormLayout.h"
 #include "common/Raii.h"
 
 namespace {
@@ -179,6 +181,73 @@ TEST(Program, SurvivesPostedMessagesWithMadeUpAddressesInEveryWindow) {
   EXPECT_TRUE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_BLOCK, 10000, &answer)) << "Orvane stopped answering";
   EXPECT_EQ(WaitForSingleObject(program.Handle(), 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "Orvane ended";
   for (HWND window : windows) EXPECT_TRUE(IsWindow(window));
+}
+
+// The system's own modal loops (the save dialog, a message box, the tree's menu) dispatch
+// posted messages without passing Orvane's loop: a made-up address posted while one runs
+// must not reach a window either.
+TEST(Program, SurvivesPostedAddressesWhileEachModalLoopRuns) {
+  const orvane::testing::HookAppGuard noHookApp;
+  orvane::testing::StartedProcess program;
+  ASSERT_TRUE(program.Start(ProgramPath()));
+  HWND main = nullptr;
+  for (int i = 0; i < 400 && !(main && IsWindowVisible(main)); ++i) {
+    main = orvane::testing::TopLevelWindowOf(program.Id(), L"TOrvane");
+    if (!(main && IsWindowVisible(main))) Sleep(50);
+  }
+  ASSERT_NE(main, nullptr);
+  const HWND tree = FindWindowExW(main, nullptr, WC_TREEVIEWW, nullptr);
+  const HWND send = GetDlgItem(main, static_cast<int>(orvane::ControlId::PostM));
+  ASSERT_NE(tree, nullptr);
+  ASSERT_NE(send, nullptr);
+  SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+
+  const auto visibleOf = [&](const wchar_t* className) {
+    HWND found = nullptr;
+    for (int i = 0; i < 200 && found == nullptr; ++i) {
+      for (HWND w : orvane::testing::TopLevelWindowsOf(program.Id(), className))
+        if (IsWindowVisible(w)) found = w;
+      if (found == nullptr) Sleep(50);
+    }
+    return found;
+  };
+  struct Loop {
+    const char* name;
+    std::function<void()> open;
+    const wchar_t* windowClass;  // the loop's window, there while it runs
+  } loops[] = {
+      {"the save dialog", [&] { PostMessageW(main, WM_COMMAND, MAKEWPARAM(orvane::kShortcutSaveSnapshot, 1), 0); },
+       L"#32770"},
+      {"a message box",  // Send's result
+       [&] { PostMessageW(main, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(send), BN_CLICKED), reinterpret_cast<LPARAM>(send)); },
+       L"#32770"},
+      {"the tree's menu", [&] { PostMessageW(tree, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(tree), -1); }, L"#32768"},
+  };
+  const LPARAM madeUp = 0x10;
+  for (const Loop& loop : loops) {
+    SCOPED_TRACE(loop.name);
+    loop.open();
+    const HWND modal = visibleOf(loop.windowClass);
+    ASSERT_NE(modal, nullptr) << "the loop did not start";
+    PostMessageW(main, WM_NOTIFY, 0, madeUp);
+    PostMessageW(tree, TVM_GETITEMW, 0, madeUp);
+    PostMessageW(main, WM_WINDOWPOSCHANGED, 0, madeUp);
+    Sleep(1000);
+    EXPECT_EQ(WaitForSingleObject(program.Handle(), 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "Orvane ended";
+    EXPECT_TRUE(IsWindow(modal));
+    // Closed as the user would: Esc (the menu), Cancel or OK (the dialogs).
+    if (std::wstring(loop.windowClass) == L"#32768") {
+      PostMessageW(main, WM_CANCELMODE, 0, 0);
+      PostMessageW(modal, WM_KEYDOWN, VK_ESCAPE, 0);
+    } else {
+      PostMessageW(modal, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+      PostMessageW(modal, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    }
+    for (int i = 0; i < 100 && IsWindowVisible(modal); ++i) Sleep(50);
+    ASSERT_FALSE(IsWindowVisible(modal)) << "the loop did not end";
+  }
+  DWORD_PTR answer = 0;
+  EXPECT_TRUE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_BLOCK, 10000, &answer)) << "Orvane stopped answering";
 }
 
 }  // namespace
