@@ -12,7 +12,8 @@ namespace orvane {
 bool WriteAllBytes(HANDLE file, std::string_view bytes);
 
 // Creates or replaces the file at `path` with `bytes`, pushed to its disk. ERROR_SUCCESS
-// when all of it was written, else the system's error code of the first failure.
+// when all of it was written, else the system's error code of the first failure; then the
+// file is as it was before (a device, such as NUL, is written in place).
 DWORD WriteWholeFile(const std::wstring& path, std::string_view bytes);
 
 }  // namespace orvane
