@@ -32,7 +32,10 @@ inline constexpr wchar_t kSnapshotSavedTitle[] = L"Snapshot saved";
 void SaveSnapshot(HWND owner, WindowSystem& windows, WindowFacts& facts, WindowHandle root);
 
 // The snapshot written to `path` without asking; how many windows it holds. Throws
-// AppError when the window has gone or the file cannot be written.
-std::size_t WriteSnapshotFile(const std::wstring& path, WindowSystem& windows, WindowFacts& facts, WindowHandle root);
+// AppError when the window has gone or the file cannot be written. With `progressOwner`,
+// the controls' texts are read on a worker while a box owned by it shows how far the
+// reading got, with Cancel: nothing when the user cancelled (nothing is written then).
+std::optional<std::size_t> WriteSnapshotFile(const std::wstring& path, WindowSystem& windows, WindowFacts& facts,
+                                             WindowHandle root, HWND progressOwner = nullptr);
 
 }  // namespace orvane

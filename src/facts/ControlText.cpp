@@ -15,7 +15,20 @@ namespace {
 // SMTO_BLOCK: while it waits, this thread answers no message sent to it, so the read
 // cannot run anything of Orvane's in between.
 constexpr UINT kSendFlags = SMTO_BLOCK | SMTO_ABORTIFHUNG;
-constexpr ULONGLONG kSlowAnswerMs = 100;
+
+std::int64_t Ticks() {
+  LARGE_INTEGER now{};
+  ::QueryPerformanceCounter(&now);
+  return now.QuadPart;
+}
+std::int64_t TicksPerSecond() {
+  static const std::int64_t frequency = [] {
+    LARGE_INTEGER f{};
+    ::QueryPerformanceFrequency(&f);
+    return f.QuadPart > 0 ? f.QuadPart : 1;
+  }();
+  return frequency;
+}
 
 void Collect(std::vector<WindowRecord>& windows, std::vector<WindowRecord*>& all) {
   for (WindowRecord& w : windows) {
@@ -36,13 +49,6 @@ bool IsPasswordField(HWND window) {
   return lower.find(L"edit") != std::wstring::npos;  // Edit, RichEdit20W, RICHEDIT50W ...
 }
 
-DWORD WINAPI ReadAll(LPVOID param) {
-  auto& all = *static_cast<std::vector<WindowRecord*>*>(param);
-  ControlTextReader reader;
-  for (WindowRecord* w : all)
-    w->text = reader.Read(ToHwnd(w->handle), w->caption);
-  return 0;
-}
 
 }  // namespace
 
@@ -64,23 +70,22 @@ Fact<std::wstring> ControlTextReader::Read(HWND window, const std::wstring& stor
     silent_.insert(thread);
     return Fact<std::wstring>::Refused(kTextNoAnswer);
   };
-  // A thread has a second in all for slow answers (a tenth of a second or more each),
-  // however they share it; quick answers, however many controls, cost it nothing.
-  const ULONGLONG start = ::GetTickCount64();
-  const auto budget =
-      static_cast<UINT>(kControlTextTimeoutMs - std::min<ULONGLONG>(spent_[thread], kControlTextTimeoutMs - 1));
+  // A thread has a second in all for its answers, however they share it: a program whose
+  // controls each answer in 45 ms costs a second, not 45 ms times its controls.
+  const std::int64_t budgetTicks = TicksPerSecond() * kControlTextTimeoutMs / 1000;
+  const std::int64_t leftTicks = budgetTicks - std::min(spent_[thread], budgetTicks - 1);
+  const auto budget = static_cast<UINT>(std::max<std::int64_t>(1, leftTicks * 1000 / TicksPerSecond()));
+  const std::int64_t start = Ticks();
   struct Accounted {
     ControlTextReader& reader;
     DWORD thread;
-    ULONGLONG start;
+    std::int64_t start, budgetTicks;
     ~Accounted() {
-      const ULONGLONG took = ::GetTickCount64() - start;
-      if (took < kSlowAnswerMs) return;
-      ULONGLONG& total = reader.spent_[thread];
-      total += took;
-      if (total >= kControlTextTimeoutMs) reader.silent_.insert(thread);
+      std::int64_t& total = reader.spent_[thread];
+      total += Ticks() - start;
+      if (total >= budgetTicks) reader.silent_.insert(thread);
     }
-  } accounted{*this, thread, start};
+  } accounted{*this, thread, start, budgetTicks};
   DWORD_PTR length = 0;
   ::SetLastError(ERROR_SUCCESS);
   if (!::SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, kSendFlags, budget, &length)) {
@@ -88,8 +93,8 @@ Fact<std::wstring> ControlTextReader::Read(HWND window, const std::wstring& stor
   }
   length = std::min<DWORD_PTR>(length, kMaxControlText);
   // Both messages share what is left of it.
-  const ULONGLONG spent = ::GetTickCount64() - start;
-  const UINT rest = spent >= budget ? 1 : static_cast<UINT>(budget - spent);
+  const auto spent = static_cast<UINT>((Ticks() - start) * 1000 / TicksPerSecond());
+  const UINT rest = spent >= budget ? 1 : budget - spent;
   std::vector<wchar_t> buffer(length + 1, L'\0');
   DWORD_PTR copied = 0;
   ::SetLastError(ERROR_SUCCESS);
@@ -100,20 +105,38 @@ Fact<std::wstring> ControlTextReader::Read(HWND window, const std::wstring& stor
   return Fact<std::wstring>::Of(std::wstring(buffer.data(), std::min<DWORD_PTR>(copied, length)));
 }
 
-void ReadControlTexts(std::vector<WindowRecord>& windows) {
-  std::vector<WindowRecord*> all;
-  Collect(windows, all);
-  if (all.empty()) return;
-  const HANDLE worker = ::CreateThread(nullptr, 0, ReadAll, &all, 0, nullptr);
-  if (worker == nullptr) {
+ControlTextBatch::ControlTextBatch(std::vector<WindowRecord>& windows) {
+  Collect(windows, all_);
+  if (all_.empty()) return;
+  worker_ = ::CreateThread(nullptr, 0, Run, this, 0, nullptr);
+  if (worker_ == nullptr) {
     const std::wstring reason = ErrorReason(::GetLastError());
-    for (WindowRecord* w : all)
+    for (WindowRecord* w : all_)
       w->text = Fact<std::wstring>::Refused(reason);
-    return;
   }
-  // Bounded: a second at most for each thread that does not answer, once.
-  ::WaitForSingleObject(worker, INFINITE);
-  ::CloseHandle(worker);
+}
+
+ControlTextBatch::~ControlTextBatch() {
+  if (worker_ == nullptr) return;
+  cancelled_ = true;
+  ::WaitForSingleObject(worker_, INFINITE);  // the read under way: a second at most
+  ::CloseHandle(worker_);
+}
+
+DWORD WINAPI ControlTextBatch::Run(LPVOID param) {
+  auto& self = *static_cast<ControlTextBatch*>(param);
+  ControlTextReader reader;
+  for (WindowRecord* w : self.all_) {
+    w->text = self.cancelled_ ? Fact<std::wstring>::Refused(kTextCancelled) : reader.Read(ToHwnd(w->handle), w->caption);
+    ++self.read_;
+  }
+  return 0;
+}
+
+void ReadControlTexts(std::vector<WindowRecord>& windows) {
+  ControlTextBatch batch(windows);
+  // Bounded: a second at most for each thread of another program.
+  if (batch.Worker() != nullptr) ::WaitForSingleObject(batch.Worker(), INFINITE);
 }
 
 ControlTextWorker::~ControlTextWorker() {

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -26,18 +27,49 @@ class ControlTextReader {
  public:
   // The top-level windows' and Orvane's own windows' text is their stored caption (no
   // message is sent); a child window of another program is asked. A thread that did not
-  // answer in time, or whose slow answers took a second in all, is not waited for again by this
+  // answer in time, or whose answers took a second in all, is not waited for again by this
   // reader: its windows' texts are refused. A password edit's text is never asked for.
   Fact<std::wstring> Read(HWND window, const std::wstring& storedCaption);
 
  private:
   std::unordered_set<DWORD> silent_;  // threads that did not answer
-  // What each thread's slow answers took, in ms: past a second in all, it is not asked again.
-  std::unordered_map<DWORD, ULONGLONG> spent_;
+  // What each thread's answers took, in performance-counter ticks: past a second in all,
+  // it is not asked again, however the time was split among its controls.
+  std::unordered_map<DWORD, std::int64_t> spent_;
 };
 
-// Fills in the text of every record of the trees (children included) on a worker, and
-// returns when all are read.
+// The text of a window left unread because the reading was cancelled.
+inline constexpr wchar_t kTextCancelled[] = L"not read: the reading was cancelled";
+
+// Fills in the text of every record of the trees (children included) on a worker thread
+// of its own, which the caller may wait for as it likes. Going, it cancels what is left and
+// waits for the worker (a second at most).
+class ControlTextBatch {
+ public:
+  explicit ControlTextBatch(std::vector<WindowRecord>& windows);
+  ~ControlTextBatch();
+  ControlTextBatch(const ControlTextBatch&) = delete;
+  ControlTextBatch& operator=(const ControlTextBatch&) = delete;
+
+  // Signalled once every text is filled in; nullptr when no worker could start (every
+  // text then already says why).
+  HANDLE Worker() const { return worker_; }
+  bool Finished() const { return worker_ == nullptr || ::WaitForSingleObject(worker_, 0) == WAIT_OBJECT_0; }
+  std::size_t Read() const { return read_.load(); }
+  std::size_t Total() const { return all_.size(); }
+  // The texts not read yet are given kTextCancelled; the one being read is finished.
+  void Cancel() { cancelled_ = true; }
+  bool Cancelled() const { return cancelled_.load(); }
+
+ private:
+  static DWORD WINAPI Run(LPVOID self);
+  std::vector<WindowRecord*> all_;
+  std::atomic<std::size_t> read_{0};
+  std::atomic<bool> cancelled_{false};
+  HANDLE worker_ = nullptr;
+};
+
+// Fills in the text of every record of the trees on a worker, and returns when all are read.
 void ReadControlTexts(std::vector<WindowRecord>& windows);
 
 // Reads one window's text on a worker thread of its own and posts `message` to `notify`

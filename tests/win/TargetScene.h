@@ -83,6 +83,17 @@ inline constexpr wchar_t kIgnorerClass[] = L"OrvaneTestIgnorer";
 inline constexpr unsigned long long kMadeUpAddress = 0x10;
 }  // namespace orvane::testing
 
+// --- Controls that take their time to answer (control text tests) --------------------
+namespace orvane::testing {
+// Posted to the target's frame: WParam threads each make a hidden top-level window of
+// kSlowClass with kSlowControls children of kSlowControlClass, which answer
+// WM_GETTEXTLENGTH and WM_GETTEXT after LParam milliseconds each.
+inline constexpr unsigned kSlowControlsMessage = 0x8000 + 0x66;  // WM_APP + 0x66
+inline constexpr wchar_t kSlowClass[] = L"OrvaneSlowControls";
+inline constexpr wchar_t kSlowControlClass[] = L"OrvaneSlowControl";
+inline constexpr int kSlowControls = 200;
+}  // namespace orvane::testing
+
 // --- An edit whose content its caption does not hold (control text tests) ------------
 namespace orvane::testing {
 // Posted to the target's frame: the frame gets an edit (once), id kTextEditId, made with

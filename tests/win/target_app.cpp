@@ -77,6 +77,44 @@ void SendMadeUpAddresses() {
     SendMessageW(ignorer, msg, 0, address);
 }
 
+// ---- Slow controls (kSlowControlsMessage): each thread a window of its own. ----
+
+DWORD slowAnswerMs = 0;
+
+LRESULT CALLBACK SlowControlProcedure(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_GETTEXTLENGTH || msg == WM_GETTEXT) Sleep(slowAnswerMs);
+  return DefWindowProcW(window, msg, wParam, lParam);
+}
+
+DWORD WINAPI RunSlowWindow(LPVOID number) {
+  const HWND top = CreateWindowExW(0, kSlowClass, (L"Slow controls " + std::to_wstring(reinterpret_cast<UINT_PTR>(number))).c_str(),
+                                   WS_OVERLAPPED, 0, 0, 300, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  for (int i = 0; i < kSlowControls; ++i)
+    CreateWindowExW(0, kSlowControlClass, (L"slow " + std::to_wstring(i)).c_str(), WS_CHILD, 0, 0, 10, 10, top, nullptr,
+                    GetModuleHandleW(nullptr), nullptr);
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+    DispatchMessageW(&msg);
+  return 0;
+}
+
+void MakeSlowWindows(WPARAM threads, LPARAM answerMs) {
+  slowAnswerMs = static_cast<DWORD>(answerMs);
+  static const bool registered = [] {
+    Register(kSlowClass);
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = SlowControlProcedure;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = kSlowControlClass;
+    return RegisterClassW(&wc) != 0;
+  }();
+  (void)registered;
+  for (WPARAM i = 0; i < threads; ++i) {
+    if (const HANDLE thread = CreateThread(nullptr, 0, RunSlowWindow, reinterpret_cast<LPVOID>(i), 0, nullptr))
+      CloseHandle(thread);
+  }
+}
+
 // ---- The echo window (--echo): answers with what a send delivered. ----
 
 UINT lastEchoMessage = 0;
@@ -391,6 +429,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     }
     if (msg.message == kPaintMessage) {
       ShowPainted(static_cast<COLORREF>(msg.wParam), msg.lParam);
+      continue;
+    }
+    if (msg.message == kSlowControlsMessage) {
+      MakeSlowWindows(msg.wParam, msg.lParam);
       continue;
     }
     if (msg.message == kSendMadeUpAddressesMessage) {

@@ -3,6 +3,7 @@
 // into snapshots and the find bar's index.
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "facts/DesktopReading.h"
 #include "facts/Win32WindowFacts.h"
 #include "model/PropertyRows.h"
+#include "ui/ProgressDialog.h"
 #include "winsys/Win32WindowSystem.h"
 
 namespace orvane::testing {
@@ -102,6 +104,99 @@ TEST_F(ControlTextWin, AHungProgramGivesNoAnswerInOneSecondAndIsNotWaitedForTwic
   document.windows = ReadWindows(windows, facts, {.root = FromHwnd(frame)});
   const std::string json = ToJson(document);
   EXPECT_EQ(json.find("\"text\""), std::string::npos) << json;
+}
+
+// The target's windows of slow controls, made on `threads` threads of their own, read as
+// a snapshot reads them but without their texts.
+std::vector<WindowRecord> SlowWindows(TargetProcess& target, WPARAM threads, LPARAM answerMs) {
+  PostMessageW(target.Frame(), kSlowControlsMessage, threads, answerMs);
+  std::vector<HWND> made;
+  for (int i = 0; i < 500; ++i) {
+    made = TopLevelWindowsOf(target.Id(), kSlowClass);
+    bool whole = made.size() == threads;
+    for (HWND w : made) {
+      int children = 0;
+      for (HWND c = GetWindow(w, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) ++children;
+      whole = whole && children == kSlowControls;
+    }
+    if (whole) break;
+    Sleep(20);
+  }
+  Win32WindowSystem windows;
+  Win32WindowFacts facts;
+  std::vector<WindowRecord> records;
+  for (HWND w : made) {
+    std::vector<WindowRecord> one = ReadWindows(windows, facts, {.root = FromHwnd(w), .text = false});
+    records.insert(records.end(), one.begin(), one.end());
+  }
+  return records;
+}
+
+// A thread's answers share one second however they split it: 200 controls that answer in
+// 45 ms each cost a second, not nine.
+TEST_F(ControlTextWin, AThreadsAnswersShareOneSecondHoweverQuickEach) {
+  std::vector<WindowRecord> slow = SlowWindows(target, 1, 45);
+  ASSERT_EQ(slow.size(), 1u);
+  ASSERT_EQ(slow[0].children.size(), static_cast<std::size_t>(kSlowControls));
+  ReadControlTexts(slow);
+  int read = 0, unanswered = 0;
+  for (const WindowRecord& control : slow[0].children) {
+    if (control.text.value) ++read;
+    if (control.text == Fact<std::wstring>::Refused(kTextNoAnswer)) ++unanswered;
+  }
+  // Two messages of 45 ms each per control: at most a dozen fit in a second.
+  EXPECT_GE(read, 1);
+  EXPECT_LE(read, 12);
+  EXPECT_EQ(read + unanswered, kSlowControls);
+}
+
+// Saving a snapshot reads the controls' texts on a worker: the window keeps answering, a
+// box shows how far the reading got, and its Cancel stops it.
+TEST_F(ControlTextWin, ALongReadShowsItsProgressKeepsTheOwnerAnsweringAndCancels) {
+  std::vector<WindowRecord> slow = SlowWindows(target, 5, 45);  // five seconds of answers
+  ASSERT_EQ(slow.size(), 5u);
+  const HWND owner = form->Handle();
+  struct Watch {
+    HWND owner = nullptr;
+    std::atomic<bool> answered{false}, sawProgress{false};
+    std::wstring text;
+  } watch;
+  watch.owner = owner;
+  const HANDLE user = CreateThread(
+      nullptr, 0,
+      [](LPVOID param) -> DWORD {
+        auto& w = *static_cast<Watch*>(param);
+        HWND box = nullptr;
+        for (int i = 0; i < 500 && box == nullptr; ++i) {
+          for (HWND top : TopLevelWindowsOf(GetCurrentProcessId(), L"#32770"))
+            if (IsWindowVisible(top) && GetWindow(top, GW_OWNER) == w.owner) box = top;
+          if (box == nullptr) Sleep(20);
+        }
+        if (box == nullptr) return 1;
+        Sleep(300);  // a tick of the box's progress
+        wchar_t text[256] = L"";
+        GetDlgItemTextW(box, 100, text, 256);
+        w.text = text;
+        w.sawProgress = w.text.find(L" of ") != std::wstring::npos;
+        DWORD_PTR result = 0;
+        w.answered = SendMessageTimeoutW(w.owner, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result) != 0;
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return 0;
+      },
+      &watch, 0, nullptr);
+  ASSERT_NE(user, nullptr);
+  ControlTextBatch texts(slow);
+  const bool whole = WaitShowingProgress(owner, {.doing = L"Reading the controls' texts",
+                                                 .finished = [&] { return texts.Finished(); },
+                                                 .done = [&] { return texts.Read(); },
+                                                 .total = texts.Total(),
+                                                 .cancel = [&] { texts.Cancel(); }});
+  WaitForSingleObject(user, 20000);
+  CloseHandle(user);
+  EXPECT_FALSE(whole);
+  EXPECT_TRUE(watch.answered);
+  EXPECT_TRUE(watch.sawProgress) << ::testing::PrintToString(watch.text);
+  EXPECT_EQ(slow.back().children.back().text, Fact<std::wstring>::Refused(kTextCancelled));
 }
 
 // The find bar's filler reads the controls' texts on its worker: text: finds the edit.
