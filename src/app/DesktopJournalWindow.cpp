@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "app/Application.h"
 #include "app/PropertiesWindow.h"
@@ -45,7 +46,7 @@ std::wstring TextOf(HWND window) {
 std::wstring JournalCellText(const JournalEntry& entry, int column) {
   switch (column) {
     case kTimeColumn: return TimeOfDayText(entry.timeMs);
-    case kEventColumn: return std::wstring(JournalEventName(entry.event));
+    case kEventColumn: return std::wstring(JournalEventName(entry.event)) + std::wstring(FoundMark(entry));
     case kHandleColumn: return HandleText(entry.window);
     case kClassColumn: return entry.className;
     case kCaptionColumn: return entry.caption;
@@ -79,6 +80,21 @@ void DesktopJournalWindow::OnDesktopEvent(const DesktopEvent& event) {
   SetTimer(hwnd_, kCatchUpTimer, kCatchUpMs, nullptr);
 }
 
+void DesktopJournalWindow::OnConnectionChanged(bool connected) {
+  if (!connected) {
+    if (!lostAtMs_) lostAtMs_ = LocalTimeOfDayMs();
+    notice_ = L"The hook application went at " + TimeOfDayText(*lostAtMs_) + L"; starting it again.";
+    SetStatus(notice_);
+    return;
+  }
+  if (!lostAtMs_) return;  // the first registration: nothing was missed
+  const std::uint32_t lost = *std::exchange(lostAtMs_, std::nullopt);
+  const std::size_t found = journal_.Reconcile(ReadDesktopSightings(hwnd_), LocalTimeOfDayMs()).size();
+  notice_ = L"No events came from " + TimeOfDayText(lost) + L" to " + TimeOfDayText(LocalTimeOfDayMs()) + L": " +
+            std::to_wstring(found) + (found == 1 ? L" change" : L" changes") + L" found on reconnect.";
+  ShowEntries();
+}
+
 void DesktopJournalWindow::Create(HWND owner) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
@@ -98,6 +114,9 @@ void DesktopJournalWindow::Create(HWND owner) {
                   place.bottom - place.top, owner, nullptr, instance, this);
   if (hwnd_ == nullptr) throw std::runtime_error("cannot create the journal window");
   SetPropW(hwnd_, kDialogKeysProperty, reinterpret_cast<HANDLE>(1));
+  // What the desktop holds as recording starts, so that what goes unreported later (the
+  // hook application killed) is still found.
+  journal_.Know(ReadDesktopSightings(hwnd_));
 
   const auto child = [&](DWORD exStyle, const wchar_t* cls, const wchar_t* text, DWORD style, int id) {
     return CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, hwnd_,

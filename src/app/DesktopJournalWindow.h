@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/WindowTools.h"
@@ -50,6 +51,9 @@ class DesktopJournalWindow : public BaseWindow<DesktopJournalWindow>, public Too
 
   void Open(HWND owner, WindowHandle window) override;
   void OnDesktopEvent(const DesktopEvent& event) override;
+  // While the hook application is away nothing is reported; back, the desktop is compared
+  // with what the journal knew and what came and went meanwhile is entered, marked found.
+  void OnConnectionChanged(bool connected) override;
 
   const DesktopJournal& Journal() const { return journal_; }
   HWND List() const { return list_.Handle(); }
@@ -81,6 +85,7 @@ class DesktopJournalWindow : public BaseWindow<DesktopJournalWindow>, public Too
   bool pending_ = false;     // entries came since the list last caught up
   std::wstring notice_;      // a message for the status line in place of the count
   std::wstring queryError_;  // why the filter cannot be read
+  std::optional<std::uint32_t> lostAtMs_;  // when the hook application was found gone
   // Where the window was when it was closed, for the next time it opens in this run.
   static inline RECT lastPlace_{};
   static inline bool hasPlace_ = false;

@@ -74,6 +74,7 @@ void TOrvane::Watch(std::unique_ptr<TVorlWatch> watcher) {
     SetWindowTextW(hwnd_, connected ? kAppTitle : (std::wstring(kAppTitle) + L" (no desktop events)").c_str());
     if (connected && lost) RefBtnClick();
     lost = !connected;
+    tools.ConnectionChanged(connected);
   };
   VorlWatch->OnWindowActivated = [this](TVorlWatch& sender, HWND window) { VorlWatchWindowActivated(sender, window); };
   VorlWatch->OnKeyNative = [this](TVorlWatch& sender, std::int32_t key, const TVorlKeyInfo& info) {

@@ -244,6 +244,12 @@ void WindowTools::WatcherEvent(const DesktopEvent& event) {
   }
 }
 
+void WindowTools::ConnectionChanged(bool connected) {
+  for (const std::unique_ptr<ToolWindow>& tool : toolWindows_) {
+    if (tool) tool->OnConnectionChanged(connected);
+  }
+}
+
 void WindowTools::ActOn(WindowHandle window, Verb verb) {
   const VerbResult result = Execute(windows_, verb, window);
   if (result == VerbResult::Gone) {

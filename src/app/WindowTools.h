@@ -66,6 +66,8 @@ class ToolWindow {
   // Every event the watcher raises, from the moment the window is made, before anything
   // else of the program handles it.
   virtual void OnDesktopEvent(const DesktopEvent& /*event*/) {}
+  // The hook application has gone (false), or the watcher is registered again (true).
+  virtual void OnConnectionChanged(bool /*connected*/) {}
 };
 
 struct ToolWindowEntry {
@@ -105,6 +107,8 @@ class WindowTools {
   void OpenTool(std::wstring_view menuText, WindowHandle window);
   // The watcher raised an event: every tool window made so far gets it.
   void WatcherEvent(const DesktopEvent& event);
+  // The hook application went or came back: every tool window made so far hears it.
+  void ConnectionChanged(bool connected);
   // Runs the main window's inspector after a state the main window shows has changed.
   std::function<void()> onStateChanged;
   // "Find..." in the menu: opens the find bar.

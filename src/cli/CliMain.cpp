@@ -263,15 +263,17 @@ int JournalCommand(const Command& c, StandardOutput& out) {
   DesktopJournal journal(1);
   TVorlWatch watch;
   bool failed = false;
-  watch.onDesktopEvent = [&](const DesktopEvent& event) {
-    const JournalEntry* entry = RecordEvent(journal, event);
-    if (entry == nullptr || failed) return;
+  const auto write = [&](const JournalEntry& entry) {
+    if (failed) return;
     if (c.json) {
-      out.Bytes(JournalJsonLine(*entry) + "\n");
+      out.Bytes(JournalJsonLine(entry) + "\n");
     } else {
-      out.Text(JournalLine(*entry) + L"\n");
+      out.Text(JournalLine(entry) + L"\n");
     }
     failed = !out.Error().empty();
+  };
+  watch.onDesktopEvent = [&](const DesktopEvent& event) {
+    if (const JournalEntry* entry = RecordEvent(journal, event)) write(*entry);
   };
   const std::wstring hookApp = HookAppBesideProgram();
   if (watch.HandlerWindow() == nullptr) {
@@ -282,9 +284,16 @@ int JournalCommand(const Command& c, StandardOutput& out) {
                 L"the hook application did not take the registration: it takes only the Orvane.exe and "
                 L"orvane-cli.exe of its own folder");
   }
-  // From here on the watcher keeps itself registered; the user hears when events stop.
-  watch.OnConnectionChanged = [](bool connected) {
+  // What the desktop holds now, so that what goes unreported while the hook application
+  // is away is found when it is back.
+  journal.Know(ReadDesktopSightings(nullptr));
+  // From here on the watcher keeps itself registered; the user hears when events stop,
+  // and what came and went meanwhile follows, marked found on reconnect.
+  watch.OnConnectionChanged = [&](bool connected) {
     Fail(0, connected ? L"the hook application is back" : L"the hook application has gone; starting it again");
+    if (!connected) return;
+    for (const JournalEntry& entry : journal.Reconcile(ReadDesktopSightings(nullptr), LocalTimeOfDayMs()))
+      write(entry);
   };
 
   const DWORD start = GetTickCount();

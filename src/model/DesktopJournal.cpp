@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <utility>
 
 #include "model/DesktopDocument.h"
@@ -44,6 +45,10 @@ std::optional<JournalEvent> JournalEventOf(DesktopEvent::Kind kind) {
   return std::nullopt;
 }
 
+std::wstring_view FoundMark(const JournalEntry& entry) {
+  return entry.foundOnReconnect ? L" (found on reconnect)" : L"";
+}
+
 std::wstring TimeOfDayText(std::uint32_t timeMs) {
   const std::uint32_t ms = timeMs % 1000, seconds = timeMs / 1000;
   std::wstring text =
@@ -61,6 +66,7 @@ std::wstring JournalLine(const JournalEntry& entry) {
   line += WindowLabel(entry.caption, entry.className, entry.window);
   if (entry.pid != 0) line += L"  pid " + std::to_wstring(entry.pid);
   if (!entry.exe.empty()) line += L"  " + std::wstring(FileNameOf(entry.exe));
+  line += FoundMark(entry);
   return line;
 }
 
@@ -73,6 +79,7 @@ std::string JournalJsonLine(const JournalEntry& entry) {
   line["caption"] = ToUtf8(entry.caption);
   line["pid"] = entry.pid;
   line["exe"] = ToUtf8(entry.exe);
+  if (entry.foundOnReconnect) line["found_on_reconnect"] = true;
   return line.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
@@ -100,6 +107,13 @@ const JournalEntry* DesktopJournal::Add(const DesktopEvent& event, const WindowS
                                         std::uint32_t timeMs) {
   const std::optional<JournalEvent> kind = JournalEventOf(event.kind);
   if (!kind) return nullptr;
+  // A window a reconcile already entered: its event, reported late, is not entered again.
+  if (*kind == JournalEvent::Destroyed) foundCreated_.erase(event.window);
+  if ((*kind == JournalEvent::Created && foundCreated_.erase(event.window) > 0) ||
+      (*kind == JournalEvent::Destroyed && foundDestroyed_.erase(event.window) > 0)) {
+    if (sighting.read && *kind == JournalEvent::Created) Remember(event.window, sighting);
+    return nullptr;
+  }
   JournalEntry entry{timeMs, *kind, event.window, {}, {}, 0, {}};
   const auto known = known_.find(event.window);
   if (sighting.read) {
@@ -107,15 +121,7 @@ const JournalEntry* DesktopJournal::Add(const DesktopEvent& event, const WindowS
     entry.caption = sighting.caption;
     entry.pid = sighting.pid;
     entry.exe = sighting.exe;
-    if (*kind != JournalEvent::Destroyed) {
-      if (known != known_.end()) {
-        known->second = sighting;
-      } else {
-        // Only a desktop whose destroy events went missing fills this: start again.
-        if (known_.size() >= kRememberLimit) known_.clear();
-        known_.emplace(event.window, sighting);
-      }
-    }
+    if (*kind != JournalEvent::Destroyed) Remember(event.window, sighting);
   } else if (known != known_.end() && *kind != JournalEvent::Created) {
     // Gone before it could be read: what it was when last read. Not for a creation,
     // whose handle may be a former window's.
@@ -127,11 +133,25 @@ const JournalEntry* DesktopJournal::Add(const DesktopEvent& event, const WindowS
   if (*kind == JournalEvent::Destroyed) {
     known_.erase(event.window);
   }
+  Append(std::move(entry));
+  return &entries_.back();
+}
 
+void DesktopJournal::Remember(WindowHandle window, const WindowSighting& sighting) {
+  const auto known = known_.find(window);
+  if (known != known_.end()) {
+    known->second = sighting;
+    return;
+  }
+  // Only a desktop whose destroy events went missing fills this: start again.
+  if (known_.size() >= kRememberLimit) known_.clear();
+  known_.emplace(window, sighting);
+}
+
+void DesktopJournal::Append(JournalEntry entry) {
   entries_.push_back(std::move(entry));
   const std::uint64_t seq = firstSeq_ + entries_.size() - 1;
   if (filtering_ && Passes(entries_.back())) view_.push_back(seq);
-  const JournalEntry* added = &entries_.back();
   if (entries_.size() > limit_) {
     entries_.pop_front();
     ++firstSeq_;
@@ -141,6 +161,57 @@ const JournalEntry* DesktopJournal::Add(const DesktopEvent& event, const WindowS
     } else if (!view_.empty() && view_.front() < firstSeq_) {
       view_.pop_front();
       ++viewDropped_;
+    }
+  }
+}
+
+void DesktopJournal::Know(const std::vector<SightedWindow>& desktop) {
+  for (const SightedWindow& w : desktop) {
+    if (w.sighting.read) Remember(w.window, w.sighting);
+  }
+}
+
+std::vector<JournalEntry> DesktopJournal::Reconcile(const std::vector<SightedWindow>& desktop, std::uint32_t timeMs) {
+  foundCreated_.clear();
+  foundDestroyed_.clear();
+  std::unordered_map<WindowHandle, const WindowSighting*> now;
+  for (const SightedWindow& w : desktop) {
+    if (w.sighting.read) now.emplace(w.window, &w.sighting);
+  }
+  const auto entryOf = [&](JournalEvent event, WindowHandle window, const WindowSighting& seen) {
+    return JournalEntry{timeMs, event, window, seen.className, seen.caption, seen.pid, seen.exe, true};
+  };
+  std::vector<JournalEntry> added;
+  const auto enter = [&](JournalEntry entry) {
+    added.push_back(entry);
+    Append(std::move(entry));
+  };
+  // What went first, in handle order; a handle now another program's or class's is a
+  // window that went and another that came.
+  std::vector<WindowHandle> gone;
+  for (const auto& [window, seen] : known_) {
+    const auto there = now.find(window);
+    if (there == now.end() || there->second->pid != seen.pid || there->second->className != seen.className) {
+      gone.push_back(window);
+    }
+  }
+  std::sort(gone.begin(), gone.end());
+  for (WindowHandle window : gone) {
+    enter(entryOf(JournalEvent::Destroyed, window, known_.at(window)));
+    known_.erase(window);
+    if (now.count(window) == 0) foundDestroyed_.insert(window);
+  }
+  // Then what came or changed, in the desktop's order.
+  for (const SightedWindow& w : desktop) {
+    if (!w.sighting.read) continue;
+    const auto known = known_.find(w.window);
+    if (known == known_.end()) {
+      enter(entryOf(JournalEvent::Created, w.window, w.sighting));
+      Remember(w.window, w.sighting);
+      foundCreated_.insert(w.window);
+    } else if (known->second.caption != w.sighting.caption) {
+      enter(entryOf(JournalEvent::CaptionChanged, w.window, w.sighting));
+      known->second = w.sighting;
     }
   }
   return added;

@@ -11,7 +11,9 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "contract/DesktopEvent.h"
 #include "model/WindowQuery.h"
@@ -43,15 +45,28 @@ struct JournalEntry {
   std::wstring caption;
   std::uint32_t pid = 0;
   std::wstring exe;
+  // Not reported when it happened (no hook application ran then) but found by comparing
+  // the desktop with what the journal knew; timeMs is when it was found.
+  bool foundOnReconnect = false;
 };
+
+// A window as it is now, for DesktopJournal::Know and Reconcile.
+struct SightedWindow {
+  WindowHandle window = 0;
+  WindowSighting sighting;
+};
+
+// " (found on reconnect)" for an entry found so, else nothing.
+std::wstring_view FoundMark(const JournalEntry& entry);
 
 // "13:05:09.042": hours, minutes, seconds and milliseconds of a time of day.
 std::wstring TimeOfDayText(std::uint32_t timeMs);
 // One line of text: time, event, the window's label (caption(class)[handle]), pid, image
-// file name. No line break.
+// file name, and the mark of an entry found on reconnect. No line break.
 std::wstring JournalLine(const JournalEntry& entry);
 // One JSON object, UTF-8, no line break: time, event, window (the handle as labels show
-// it, a number), class, caption, pid, exe (the image path).
+// it, a number), class, caption, pid, exe (the image path); "found_on_reconnect": true
+// for an entry found so.
 std::string JournalJsonLine(const JournalEntry& entry);
 
 class DesktopJournal;
@@ -74,6 +89,18 @@ class DesktopJournal {
   // Every entry and the count of dropped ones go; what is known of live windows stays.
   void Clear();
 
+  // What the whole desktop is now, as the journal starts: known without an entry, so that
+  // a window that goes unreported later is still missed.
+  void Know(const std::vector<SightedWindow>& desktop);
+  // Events were not reported for a while (the hook application had gone): the desktop as it
+  // is now against what the journal knew. A known window no longer there was destroyed, an
+  // unknown one was created (a handle now of another process or class: both), a caption
+  // that differs was changed; each gets an entry marked found on reconnect, stamped
+  // `timeMs`. The reported events of these windows that arrive late (the new hook
+  // application's, of the moments before the look) are not entered twice. The entries added,
+  // in order (also those the limit let go at once).
+  std::vector<JournalEntry> Reconcile(const std::vector<SightedWindow>& desktop, std::uint32_t timeMs);
+
   std::size_t Size() const { return entries_.size(); }
   const JournalEntry& At(std::size_t index) const { return entries_[index]; }
   // Entries let go to keep the last `limit`, since the last Clear.
@@ -93,12 +120,18 @@ class DesktopJournal {
 
  private:
   bool Passes(const JournalEntry& entry) const;
+  void Append(JournalEntry entry);
+  // Remembers what was read of a live window (a full map starts again: destroy events
+  // were missed).
+  void Remember(WindowHandle window, const WindowSighting& sighting);
 
   std::size_t limit_;
   std::deque<JournalEntry> entries_;
   std::uint64_t firstSeq_ = 0;  // the sequence number of entries_.front()
   std::uint64_t dropped_ = 0;
   std::unordered_map<WindowHandle, WindowSighting> known_;
+  // Windows a reconcile found created or destroyed, whose own late event is not entered.
+  std::unordered_set<WindowHandle> foundCreated_, foundDestroyed_;
   WindowQuery query_;
   bool filtering_ = false;
   std::deque<std::uint64_t> view_;  // sequence numbers of the matching entries

@@ -4,6 +4,9 @@
 #include "contract/ProcessImage.h"
 #include "winsys/Win32WindowSystem.h"
 
+#include <unordered_map>
+#include <utility>
+
 namespace orvane {
 
 namespace {
@@ -12,9 +15,8 @@ namespace {
 constexpr int kCaptionChars = 1024;
 constexpr int kClassChars = 256;
 
-}  // namespace
-
-WindowSighting ReadSighting(HWND window) {
+// What is read of a window but its process's image path.
+WindowSighting ReadWindowOnly(HWND window) {
   WindowSighting seen;
   if (window == nullptr) return seen;
   DWORD pid = 0;
@@ -30,9 +32,50 @@ WindowSighting ReadSighting(HWND window) {
   wchar_t caption[kCaptionChars] = L"";
   const int captionLength = InternalGetWindowText(window, caption, kCaptionChars);
   if (captionLength > 0) seen.caption.assign(caption, static_cast<std::size_t>(captionLength));
-  const UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
-  if (process) seen.exe = ProcessImagePath(process.Get()).value_or(std::wstring());
   return seen;
+}
+
+std::wstring ImageOf(DWORD pid) {
+  const UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+  return process ? ProcessImagePath(process.Get()).value_or(std::wstring()) : std::wstring();
+}
+
+struct DesktopWalk {
+  HWND except;
+  std::vector<SightedWindow> windows;
+  std::unordered_map<DWORD, std::wstring> images;  // one look per process, not per window
+};
+
+BOOL CALLBACK SightOne(HWND window, LPARAM param) {
+  auto& walk = *reinterpret_cast<DesktopWalk*>(param);
+  if (window == walk.except || (walk.except != nullptr && IsChild(walk.except, window))) return TRUE;
+  WindowSighting seen = ReadWindowOnly(window);
+  if (!seen.read) return TRUE;
+  const auto image = walk.images.find(seen.pid);
+  seen.exe = image != walk.images.end() ? image->second : walk.images.emplace(seen.pid, ImageOf(seen.pid)).first->second;
+  walk.windows.push_back({FromHwnd(window), std::move(seen)});
+  return TRUE;
+}
+
+BOOL CALLBACK SightTopLevel(HWND window, LPARAM param) {
+  SightOne(window, param);
+  // A top-level window's descendants, all levels, follow it.
+  if (window != reinterpret_cast<DesktopWalk*>(param)->except) EnumChildWindows(window, SightOne, param);
+  return TRUE;
+}
+
+}  // namespace
+
+WindowSighting ReadSighting(HWND window) {
+  WindowSighting seen = ReadWindowOnly(window);
+  if (seen.read) seen.exe = ImageOf(seen.pid);
+  return seen;
+}
+
+std::vector<SightedWindow> ReadDesktopSightings(HWND except) {
+  DesktopWalk walk{except, {}, {}};
+  EnumWindows(SightTopLevel, reinterpret_cast<LPARAM>(&walk));
+  return std::move(walk.windows);
 }
 
 std::uint32_t LocalTimeOfDayMs() {

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "contract/DesktopEvent.h"
 #include "model/DesktopJournal.h"
@@ -14,6 +15,11 @@ namespace orvane {
 // The window's class, caption, process id and image path as they are now; nothing read
 // when the window has gone. No message goes to the window: a hung program cannot hold it.
 WindowSighting ReadSighting(HWND window);
+
+// Every window of the desktop now (top-level windows and their descendants, as the hook
+// application reports them), read as ReadSighting reads one; `except` and its descendants
+// left out. Sends no message.
+std::vector<SightedWindow> ReadDesktopSightings(HWND except);
 
 // The local time of day, in milliseconds since midnight.
 std::uint32_t LocalTimeOfDayMs();

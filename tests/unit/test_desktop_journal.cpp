@@ -165,6 +165,67 @@ TEST(DesktopJournal, LinesOfTextAndJson) {
   const auto empty = nlohmann::json::parse(JournalJsonLine(unread));
   EXPECT_EQ(empty.at("class"), "");
   EXPECT_EQ(empty.at("pid"), 0);
+  EXPECT_FALSE(empty.contains("found_on_reconnect"));
+}
+
+TEST(DesktopJournal, AReconcileEntersWhatCameAndWentUnreportedOnceMarkedFound) {
+  DesktopJournal journal;
+  // Known from the start (no entries) and from events.
+  journal.Know({{1, Seen(L"Frame", L"a")}, {2, Seen(L"Frame", L"b")}, {3, Seen(L"Old", L"c", 40)}});
+  EXPECT_EQ(journal.Size(), 0u);
+  journal.Add(Event(Kind::Created, 4), Seen(L"Flash", L"d"), 100);
+
+  // Meanwhile, unreported: 2 and 4 went, 3 is now another program's window, 5 came, 1 was
+  // renamed; a window that could not be read is not taken for one that came.
+  const std::vector<JournalEntry> added = journal.Reconcile({{1, Seen(L"Frame", L"a2")},
+                                               {3, Seen(L"New", L"c", 41)},
+                                               {5, Seen(L"Burst", L"e")},
+                                               {6, kGone}},
+                                              9000);
+  ASSERT_EQ(added.size(), 6u);
+  ASSERT_EQ(journal.Size(), 7u);
+  const struct {
+    JournalEvent event;
+    WindowHandle window;
+    const wchar_t* className;
+    const wchar_t* caption;
+  } expected[] = {{JournalEvent::Destroyed, 2, L"Frame", L"b"}, {JournalEvent::Destroyed, 3, L"Old", L"c"},
+                  {JournalEvent::Destroyed, 4, L"Flash", L"d"}, {JournalEvent::CaptionChanged, 1, L"Frame", L"a2"},
+                  {JournalEvent::Created, 3, L"New", L"c"},     {JournalEvent::Created, 5, L"Burst", L"e"}};
+  for (std::size_t i = 0; i < 6; ++i) {
+    const JournalEntry& entry = journal.At(i + 1);
+    SCOPED_TRACE(i);
+    EXPECT_EQ(added[i].window, entry.window);
+    EXPECT_EQ(entry.event, expected[i].event);
+    EXPECT_EQ(entry.window, expected[i].window);
+    EXPECT_EQ(entry.className, expected[i].className);
+    EXPECT_EQ(entry.caption, expected[i].caption);
+    EXPECT_EQ(entry.timeMs, 9000u);
+    EXPECT_TRUE(entry.foundOnReconnect);
+  }
+  EXPECT_FALSE(journal.At(0).foundOnReconnect);
+  EXPECT_EQ(journal.Remembered(), 3u);  // 1, 3 and 5
+
+  // The new hook application's late reports of the same changes are not entered twice; a
+  // new change is, and a found window's later destruction shows what it was.
+  EXPECT_EQ(journal.Add(Event(Kind::Created, 5), Seen(L"Burst", L"e"), 9100), nullptr);
+  EXPECT_EQ(journal.Add(Event(Kind::Destroyed, 2), kGone, 9100), nullptr);
+  ASSERT_NE(journal.Add(Event(Kind::Created, 7), Seen(L"Later", L""), 9200), nullptr);
+  const JournalEntry* destroyed = journal.Add(Event(Kind::Destroyed, 5), kGone, 9300);
+  ASSERT_NE(destroyed, nullptr);
+  EXPECT_EQ(destroyed->className, L"Burst");
+  EXPECT_FALSE(destroyed->foundOnReconnect);
+  EXPECT_EQ(journal.Size(), 9u);
+
+  // Nothing changed since: a second reconcile adds nothing.
+  EXPECT_EQ(journal.Reconcile({{1, Seen(L"Frame", L"a2")}, {3, Seen(L"New", L"c", 41)}, {7, Seen(L"Later", L"")}},
+                              9400)
+                .size(),
+            0u);
+
+  const JournalEntry& found = journal.At(6);
+  EXPECT_EQ(JournalLine(found).substr(JournalLine(found).size() - 21), L" (found on reconnect)");
+  EXPECT_EQ(nlohmann::json::parse(JournalJsonLine(found)).at("found_on_reconnect"), true);
 }
 
 }  // namespace

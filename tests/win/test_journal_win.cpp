@@ -243,6 +243,87 @@ TEST_F(JournalWin, ListsAWindowOfAnotherProcessThatLived300MsWithItsClass) {
   EXPECT_TRUE(IsWindowVisible(journal));
 }
 
+// The target's burst windows, in no particular order.
+std::vector<HWND> BurstWindows(const TargetProcess& target) {
+  struct Walk {
+    DWORD pid;
+    std::vector<HWND> found;
+  } walk{target.Id(), {}};
+  EnumWindows(
+      [](HWND window, LPARAM param) {
+        auto& w = *reinterpret_cast<Walk*>(param);
+        DWORD pid = 0;
+        wchar_t cls[64] = L"";
+        GetWindowThreadProcessId(window, &pid);
+        GetClassNameW(window, cls, 64);
+        if (pid == w.pid && std::wstring(cls) == testing::kBurstClass) w.found.push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&walk));
+  return walk.found;
+}
+
+TEST_F(JournalWin, WhatCameAndWentWhileTheHookAppWasKilledIsListedOnceMarkedFoundOnReconnect) {
+  form =
+      TOrvane::Create(GetModuleHandleW(nullptr), {.hookAppPath = Environment(L"ORVANE_HOOKAPP"), .watchDesktop = true});
+  ShowWindow(form->Handle(), SW_SHOW);
+  ASSERT_TRUE(PumpUntil([&] { return form->VorlWatch && form->VorlWatch->Connected(); }));
+  TargetProcess target;
+  PostMessageW(target.Frame(), testing::kBurstCreateMessage, 3, 0);
+  ASSERT_TRUE(PumpUntil([&] { return BurstWindows(target).size() == 3; }));
+  const std::vector<HWND> before = BurstWindows(target);
+  SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(kShortcutJournal, 1), 0);
+  const HWND journal = FindWindowW(kJournalClass, kJournalTitle);
+  ASSERT_NE(journal, nullptr);
+  const HWND list = GetDlgItem(journal, kJournalListId);
+
+  // Killed as a crash or the task manager would; while it is away (nothing here runs the
+  // loop, so it stays away) the target destroys its windows and makes others.
+  testing::EndHookApp();
+  PostMessageW(target.Frame(), testing::kBurstDestroyMessage, 0, 0);
+  PostMessageW(target.Frame(), testing::kBurstCreateMessage, 2, 0);
+  std::vector<HWND> after;
+  for (int i = 0; i < 500 && (after = BurstWindows(target)).size() != 2; ++i)
+    Sleep(20);
+  ASSERT_EQ(after.size(), 2u);
+  for (HWND window : before)
+    ASSERT_FALSE(IsWindow(window));
+
+  const auto count = [&](const std::vector<std::vector<std::wstring>>& rows, const std::wstring& event, HWND window) {
+    return std::count_if(rows.begin(), rows.end(), [&](const std::vector<std::wstring>& row) {
+      return row[kEventColumn] == event && row[kHandleColumn] == HandleText(FromHwnd(window));
+    });
+  };
+  const std::wstring destroyedFound = L"destroyed (found on reconnect)", createdFound = L"created (found on reconnect)";
+  std::vector<std::vector<std::wstring>> rows;
+  ASSERT_TRUE(PumpUntil([&] {
+    rows = Rows(list);
+    return form->VorlWatch->Connected() && count(rows, createdFound, after[0]) + count(rows, createdFound, after[1]) == 2;
+  })) << rows.size();
+  PumpUntil([] { return false; }, 1500);  // the new hook application's own reports, if any
+  rows = Rows(list);
+  for (HWND window : before) {
+    EXPECT_EQ(count(rows, destroyedFound, window), 1);
+    EXPECT_EQ(count(rows, L"destroyed", window), 0);
+  }
+  for (HWND window : after) {
+    EXPECT_EQ(count(rows, createdFound, window), 1);
+    EXPECT_EQ(count(rows, L"created", window), 0);
+  }
+  // Each with what it was: the destroyed ones from what was read as the journal opened.
+  std::vector<HWND> changed = before;
+  changed.insert(changed.end(), after.begin(), after.end());
+  for (const auto& row : rows) {
+    if (std::none_of(changed.begin(), changed.end(), [&](HWND w) { return row[kHandleColumn] == HandleText(FromHwnd(w)); }))
+      continue;
+    EXPECT_EQ(row[kClassColumn], testing::kBurstClass) << row[kHandleColumn];
+    EXPECT_EQ(row[kPidColumn], std::to_wstring(target.Id()));
+  }
+  wchar_t status[512] = L"";
+  GetDlgItemTextW(journal, kJournalStatusId, status, 512);
+  EXPECT_NE(std::wstring(status).find(L"found on reconnect"), std::wstring::npos) << status;
+}
+
 TEST_F(JournalWin, TheCommandLinesJsonLinesHoldACreatedEventOfAWindowMadeMeanwhile) {
   TargetProcess target;
   CliProcess cli(Beside(L"orvane-cli.exe"), L"journal --json --seconds 8");
