@@ -16,6 +16,8 @@ inline constexpr wchar_t kLogTargetCaption[] = L"Log bench target";
 //                 id; the load lasts the seconds the target was started with
 inline constexpr unsigned kRunMessage = 0x8000 + 0x70;   // WM_APP + 0x70
 inline constexpr unsigned kLoadMessage = 0x8000 + 0x71;  // WM_APP + 0x71
+//   kSelfSendMessage  the UI thread sends kSentMessage to its own window for WParam ms
+inline constexpr unsigned kSelfSendMessage = 0x8000 + 0x73;  // WM_APP + 0x73
 // Posted back to the benchmark's thread: WParam the figure, LParam its value.
 inline constexpr unsigned kFigureMessage = 0x8000 + 0x72;  // WM_APP + 0x72
 
@@ -34,6 +36,8 @@ enum Figure : unsigned {
   kLoadMessages = 6,    // messages the UI thread handled during the load
   kLoadLateUs = 7,      // how far the sending thread fell behind its schedule, at most
   kLoadCpuWorstUs = 8,  // the UI thread's CPU in its busiest second of the load
+  kSelfSent = 9,        // kSelfSendMessage: sends made
+  kSelfSendElapsedUs = 10,
   kFigureDone = 15,
 };
 

@@ -15,7 +15,10 @@
 // messages, as the log window's view does.
 // Markdown between REPORT-BEGIN and REPORT-END; progress to stderr.
 //   orvane_bench_log [--orvane ORVANE.EXE] [--in-process] [--count N] [--runs K] [--rate R]
-//                    [--seconds S] [--load-runs L]
+//                    [--seconds S] [--load-runs L] [--killed-reader-only]
+// With --orvane, first a killed reader: orvane-cli log (beside Orvane.exe) on a target,
+// ended by force, and the target's rate before, during and after (PrintKilledReader);
+// --killed-reader-only measures that alone.
 // The hook libraries are taken from beside this program (orvanelog.dll is copied here).
 // Without --orvane the load is logged in this process.
 #include <windows.h>
@@ -206,6 +209,7 @@ struct Options {
   int runs = 5;
   long rate = 20000, seconds = 10;
   int loadRuns = 1;
+  bool killedReaderOnly = false;
 };
 
 Figures MeasureVariant(const Options& o, Variant variant, Run& run) {
@@ -230,6 +234,147 @@ Figures MeasureVariant(const Options& o, Variant variant, Run& run) {
     if (session->State() != orvane::LogState::Logging) Warn("the message log was not logging after its run");
   }
   return figures;
+}
+
+// ---- A killed reader ----
+// orvane-cli log on the target's window, killed as a user's kill -9 or taskkill /F would:
+// the target's sending rate before any log, while logged, and in short probes after the
+// kill, with what the ring holds written, to see the hooks go and the writing stop.
+
+struct KilledProbe {
+  double afterKillMs = 0;  // when the probe ended
+  double rate = 0;         // sent messages a second, as the target's sending thread saw them
+  double selfRate = 0;     // the target's sends to its own window, a second
+  std::uint32_t written = 0;
+};
+struct KilledRun {
+  double before = 0, logged = 0, selfBefore = 0, selfLogged = 0;
+  std::vector<KilledProbe> probes;
+  std::uint32_t writtenAtKill = 0;
+  bool hooksNamedAtEnd = true;
+};
+
+constexpr long kProbeMessages = 1000;
+constexpr double kProbeForMs = 3000;
+
+// The header of the target thread's ring, mapped while this lives.
+class RingView {
+ public:
+  explicit RingView(DWORD thread) {
+    const std::wstring name = msglog::kRingNamePrefix + std::to_wstring(thread);
+    mapping_ = OpenFileMappingW(FILE_MAP_READ, FALSE, name.c_str());
+    if (mapping_ != nullptr) view_ = static_cast<const msglog::RingHeader*>(MapViewOfFile(mapping_, FILE_MAP_READ, 0, 0, 0));
+  }
+  ~RingView() {
+    if (view_ != nullptr) UnmapViewOfFile(view_);
+    if (mapping_ != nullptr) CloseHandle(mapping_);
+  }
+  RingView(const RingView&) = delete;
+  RingView& operator=(const RingView&) = delete;
+  const msglog::RingHeader* operator->() const { return view_; }
+  explicit operator bool() const { return view_ != nullptr; }
+
+ private:
+  HANDLE mapping_ = nullptr;
+  const msglog::RingHeader* view_ = nullptr;
+};
+
+double SentRate(const Process& target, HWND window, long count) {
+  Drain none(nullptr, 0);
+  const Figures f = Await(target, window, kRunMessage, static_cast<WPARAM>(count), none);
+  return static_cast<double>(count) * 1e6 / static_cast<double>(std::max<std::int64_t>(1, f.value[kSentElapsedUs]));
+}
+
+constexpr WPARAM kSelfSendMs = 100;
+
+double SelfSendRate(const Process& target, HWND window) {
+  Drain none(nullptr, 0);
+  const Figures f = Await(target, window, kSelfSendMessage, kSelfSendMs, none);
+  return static_cast<double>(f.value[kSelfSent]) * 1e6 /
+         static_cast<double>(std::max<std::int64_t>(1, f.value[kSelfSendElapsedUs]));
+}
+
+KilledRun MeasureKilledReader(const Options& o) {
+  HWND window = nullptr;
+  auto target = StartTarget(60, &window);
+  KilledRun run;
+  SentRate(*target, window, kWarmUp);
+  run.before = SentRate(*target, window, o.count);
+  run.selfBefore = SelfSendRate(*target, window);
+
+  // The reader's output goes nowhere: only its hooks matter here.
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  const HANDLE nul = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdOutput = si.hStdError = nul;
+  const std::wstring cli = o.orvane.substr(0, o.orvane.find_last_of(L"\\/") + 1) + L"orvane-cli.exe";
+  std::wstring line = L"\"" + cli + L"\" log " + HandleText(window) + L" --seconds 120";
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi)) {
+    CloseHandle(nul);
+    throw std::runtime_error("cannot start orvane-cli.exe beside Orvane.exe");
+  }
+  CloseHandle(nul);
+  CloseHandle(pi.hThread);
+  const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+  std::unique_ptr<RingView> ring;
+  const auto logging = [&] { return ring && *ring && (*ring)->active.load() != 0; };
+  for (int i = 0; i < 300 && !logging(); ++i) {
+    Sleep(20);
+    if (!ring || !*ring) ring = std::make_unique<RingView>(thread);
+  }
+  if (!logging()) {
+    TerminateProcess(pi.hProcess, 1);
+    CloseHandle(pi.hProcess);
+    throw std::runtime_error("orvane-cli log did not start logging the target");
+  }
+  run.logged = SentRate(*target, window, o.count);
+  run.selfLogged = SelfSendRate(*target, window);
+
+  TerminateProcess(pi.hProcess, 9);
+  WaitForSingleObject(pi.hProcess, 10000);
+  CloseHandle(pi.hProcess);
+  const double killed = NowMs();
+  run.writtenAtKill = (*ring)->written.load();
+  while (NowMs() - killed < kProbeForMs) {
+    const double rate = SentRate(*target, window, kProbeMessages);
+    const double self = SelfSendRate(*target, window);
+    run.probes.push_back({NowMs() - killed, rate, self, (*ring)->written.load()});
+    Sleep(100);
+  }
+  run.hooksNamedAtEnd = (*ring)->hooks[0].load() != 0 || (*ring)->hooks[1].load() != 0 || (*ring)->hooks[2].load() != 0;
+  return run;
+}
+
+void PrintKilledReader(const Options& o, const KilledRun& run) {
+  std::printf("### A killed reader\n\n");
+  std::printf("`orvane-cli log` on the target's window, ended by `TerminateProcess` (as `kill -9` or "
+              "`taskkill /F`). Two rates of the target: its UI thread's `SendMessageW` to its own window "
+              "for %u ms (no round trip to the wineserver: what a hook left behind costs most there), and "
+              "a second thread's sends to that window (%ld messages before any log and while logged, "
+              "probes of %ld from the kill on). "
+              "Goal: within 2 s of the kill at least 0.5x the rate before the log, and nothing more written.\n\n",
+              static_cast<unsigned>(kSelfSendMs), o.count, kProbeMessages);
+  std::printf("| | own sends a second | x before | another thread's sends a second | x before | records written "
+              "since the kill |\n|---|---:|---:|---:|---:|---:|\n");
+  std::printf("| before any log | %.0f | 1.00 | %.0f | 1.00 | |\n", run.selfBefore, run.before);
+  std::printf("| logged | %.0f | %.2f | %.0f | %.2f | |\n", run.selfLogged, run.selfLogged / run.selfBefore,
+              run.logged, run.logged / run.before);
+  double firstBack = -1;
+  for (const KilledProbe& p : run.probes) {
+    std::printf("| %.0f ms after the kill | %.0f | %.2f | %.0f | %.2f | %u |\n", p.afterKillMs, p.selfRate,
+                p.selfRate / run.selfBefore, p.rate, p.rate / run.before, p.written - run.writtenAtKill);
+    if (firstBack < 0 && p.rate >= 0.5 * run.before && p.selfRate >= 0.5 * run.selfBefore) firstBack = p.afterKillMs;
+  }
+  std::printf("\n");
+  if (firstBack >= 0) {
+    std::printf("- Back at 0.5x or more from the probe that ended %.0f ms after the kill.\n", firstBack);
+  } else {
+    std::printf("- **Not back at 0.5x within %.0f ms of the kill.**\n", kProbeForMs);
+  }
+  std::printf("- The ring names the reader's hooks at the end: %s.\n\n", run.hooksNamedAtEnd ? "**yes**" : "no");
 }
 
 // ---- The load ----
@@ -660,15 +805,33 @@ int wmain(int argc, wchar_t** argv) {
         o.rate = std::wcstol(Arg(argc, argv, i).c_str(), nullptr, 10);
       } else if (arg == L"--seconds") {
         o.seconds = std::wcstol(Arg(argc, argv, i).c_str(), nullptr, 10);
+      } else if (arg == L"--killed-reader-only") {
+        o.killedReaderOnly = true;
       } else if (arg == L"--load-runs") {
         o.loadRuns = static_cast<int>(std::wcstol(Arg(argc, argv, i).c_str(), nullptr, 10));
       } else {
         throw std::runtime_error(
             "usage: orvane_bench_log [--orvane ORVANE.EXE] [--in-process] [--count N] [--runs K] [--rate R] "
-            "[--seconds S] [--load-runs L]");
+            "[--seconds S] [--load-runs L] [--killed-reader-only]");
       }
     }
     if (o.count <= 0 || o.runs <= 0 || o.rate <= 0 || o.seconds <= 0) throw std::runtime_error("bad numbers");
+
+    std::optional<KilledRun> killedReader;
+    if (!o.orvane.empty()) {
+      killedReader = MeasureKilledReader(o);
+      std::fprintf(stderr, "progress: killed reader: %.0f a second before, %.0f logged\n", killedReader->before,
+                   killedReader->logged);
+    }
+    if (o.killedReaderOnly) {
+      std::printf("REPORT-BEGIN\n");
+      if (killedReader) PrintKilledReader(o, *killedReader);
+      for (const std::string& w : warnings)
+        std::printf("- warning: %s\n", w.c_str());
+      std::printf("REPORT-END\n");
+      std::fflush(stdout);
+      return 0;
+    }
 
     std::vector<Run> runs(static_cast<std::size_t>(o.runs));
     for (int r = 0; r < o.runs; ++r) {
@@ -707,6 +870,7 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("REPORT-BEGIN\n");
     PrintRuns(o, runs);
     if (!loads.empty()) PrintLoad(o, loads, runs, inOrvane);
+    if (killedReader) PrintKilledReader(o, *killedReader);
     for (const std::string& w : warnings)
       std::printf("- warning: %s\n", w.c_str());
     std::printf("REPORT-END\n");

@@ -199,6 +199,18 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     if (msg.hwnd == window && msg.message == kRunMessage) {
       Run(static_cast<long>(msg.wParam), static_cast<DWORD>(msg.lParam));
       Report(static_cast<DWORD>(msg.lParam), kFigureDone, 0);
+    } else if (msg.hwnd == window && msg.message == kSelfSendMessage) {
+      // Its own sends to its own window for the time asked, as a program's inner calls are.
+      const std::int64_t start = NowUs(), until = start + static_cast<std::int64_t>(msg.wParam) * 1000;
+      std::int64_t sent = 0;
+      while (NowUs() < until) {
+        for (int i = 0; i < 100; ++i)
+          SendMessageW(window, kSentMessage, static_cast<WPARAM>(i), 0);
+        sent += 100;
+      }
+      Report(static_cast<DWORD>(msg.lParam), kSelfSent, sent);
+      Report(static_cast<DWORD>(msg.lParam), kSelfSendElapsedUs, NowUs() - start);
+      Report(static_cast<DWORD>(msg.lParam), kFigureDone, 0);
     } else if (msg.hwnd == window && msg.message == kLoadMessage) {
       Load(static_cast<long>(msg.wParam), seconds, static_cast<DWORD>(msg.lParam));
       Report(static_cast<DWORD>(msg.lParam), kFigureDone, 0);
