@@ -784,6 +784,14 @@ std::wstring Arg(int argc, wchar_t** argv, int& i) {
   return argv[++i];
 }
 
+// The warnings, then the report's end.
+void EndReport() {
+  for (const std::string& w : warnings)
+    std::printf("- warning: %s\n", w.c_str());
+  std::printf("REPORT-END\n");
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -826,10 +834,7 @@ int wmain(int argc, wchar_t** argv) {
     if (o.killedReaderOnly) {
       std::printf("REPORT-BEGIN\n");
       if (killedReader) PrintKilledReader(o, *killedReader);
-      for (const std::string& w : warnings)
-        std::printf("- warning: %s\n", w.c_str());
-      std::printf("REPORT-END\n");
-      std::fflush(stdout);
+      EndReport();
       return 0;
     }
 
@@ -871,10 +876,7 @@ int wmain(int argc, wchar_t** argv) {
     PrintRuns(o, runs);
     if (!loads.empty()) PrintLoad(o, loads, runs, inOrvane);
     if (killedReader) PrintKilledReader(o, *killedReader);
-    for (const std::string& w : warnings)
-      std::printf("- warning: %s\n", w.c_str());
-    std::printf("REPORT-END\n");
-    std::fflush(stdout);
+    EndReport();
     return 0;
   } catch (const orvane::AppError& e) {
     std::fprintf(stderr, "orvane_bench_log: %s\n", Narrow(e.Message()).c_str());

@@ -135,18 +135,24 @@ BOOL CALLBACK CollectChild(HWND window, LPARAM windows) {
   return TRUE;
 }
 
+// Starts the program; its main window once shown, nullptr when it did not show in 20 s.
+HWND StartAndShow(orvane::testing::StartedProcess& program) {
+  if (!program.Start(ProgramPath())) return nullptr;
+  HWND main = nullptr;
+  for (int i = 0; i < 400 && !(main && IsWindowVisible(main)); ++i) {
+    main = orvane::testing::TopLevelWindowOf(program.Id(), L"TOrvane");
+    if (!(main && IsWindowVisible(main))) Sleep(50);
+  }
+  return main != nullptr && IsWindowVisible(main) ? main : nullptr;
+}
+
 // Anyone on the desktop may post to Orvane's windows. The system refuses to post most
 // messages whose parameters are addresses, but not all of them; such a message must not
 // reach a window, whose procedure would take the made-up address as its own memory.
 TEST(Program, SurvivesPostedMessagesWithMadeUpAddressesInEveryWindow) {
   const orvane::testing::HookAppGuard noHookApp;
   orvane::testing::StartedProcess program;
-  ASSERT_TRUE(program.Start(ProgramPath()));
-  HWND main = nullptr;
-  for (int i = 0; i < 400 && !(main && IsWindowVisible(main)); ++i) {
-    main = orvane::testing::TopLevelWindowOf(program.Id(), L"TOrvane");
-    if (!(main && IsWindowVisible(main))) Sleep(50);
-  }
+  const HWND main = StartAndShow(program);
   ASSERT_NE(main, nullptr);
   HWND tree = FindWindowExW(main, nullptr, WC_TREEVIEWW, nullptr);
   ASSERT_NE(tree, nullptr);
@@ -189,12 +195,7 @@ TEST(Program, SurvivesPostedMessagesWithMadeUpAddressesInEveryWindow) {
 TEST(Program, SurvivesPostedAddressesWhileEachModalLoopRuns) {
   const orvane::testing::HookAppGuard noHookApp;
   orvane::testing::StartedProcess program;
-  ASSERT_TRUE(program.Start(ProgramPath()));
-  HWND main = nullptr;
-  for (int i = 0; i < 400 && !(main && IsWindowVisible(main)); ++i) {
-    main = orvane::testing::TopLevelWindowOf(program.Id(), L"TOrvane");
-    if (!(main && IsWindowVisible(main))) Sleep(50);
-  }
+  const HWND main = StartAndShow(program);
   ASSERT_NE(main, nullptr);
   const HWND tree = FindWindowExW(main, nullptr, WC_TREEVIEWW, nullptr);
   const HWND send = GetDlgItem(main, static_cast<int>(orvane::ControlId::PostM));
