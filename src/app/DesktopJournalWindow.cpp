@@ -131,7 +131,7 @@ void DesktopJournalWindow::Create(HWND owner) {
   if (filter_ == nullptr || list_.Handle() == nullptr || status_ == nullptr) {
     throw std::runtime_error("cannot create the journal's controls");
   }
-  SendMessageW(filter_, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"words as in Find: class:Edit exe:notepad"));
+  SendMessageW(filter_, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"words as in Find: class:=Edit exe:notepad event:destroyed"));
   ApplyFont();
   list_.SetUp(kColumns, dpi_);
   list_.onCellText = [this](int row, int column) {
@@ -189,7 +189,7 @@ void DesktopJournalWindow::SetStatus(const std::wstring& text) {
 }
 
 void DesktopJournalWindow::FilterChanged() {
-  const WindowQuery query = ParseQuery(TextOf(filter_));
+  const WindowQuery query = ParseQuery(TextOf(filter_), QueryFor::JournalEvents);
   queryError_ = query.error;
   journal_.SetFilter(query);
   notice_.clear();

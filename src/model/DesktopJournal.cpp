@@ -226,7 +226,8 @@ void DesktopJournal::Clear() {
 }
 
 bool DesktopJournal::Passes(const JournalEntry& entry) const {
-  return Matches(query_, {entry.window, entry.pid, entry.caption, entry.className, FileNameOf(entry.exe)});
+  return Matches(query_,
+                 {entry.window, entry.pid, entry.caption, entry.className, FileNameOf(entry.exe), {}, JournalEventName(entry.event)});
 }
 
 void DesktopJournal::SetFilter(const WindowQuery& query) {

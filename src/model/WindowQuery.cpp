@@ -82,7 +82,30 @@ constexpr FieldName kFields[] = {{L"class:", QueryTerm::Field::Class},
                                  {L"caption:", QueryTerm::Field::Caption},
                                  {L"pid:", QueryTerm::Field::Pid},
                                  {L"exe:", QueryTerm::Field::Exe},
-                                 {L"text:", QueryTerm::Field::Text}};
+                                 {L"text:", QueryTerm::Field::Text},
+                                 {L"event:", QueryTerm::Field::Event}};
+
+// "claas:Edit": two letters or more, a colon, then more of the word. A word that only ends
+// in a colon ("Re:"), a drive ("C:\\temp") and an address ("http://host") are no field names.
+std::optional<std::wstring_view> UnknownFieldName(std::wstring_view word) {
+  const std::size_t colon = word.find(L':');
+  if (colon < 2 || colon == std::wstring_view::npos || colon + 1 >= word.size()) return std::nullopt;
+  if (word[colon + 1] == L'\\' || word[colon + 1] == L'/') return std::nullopt;
+  const std::wstring_view name = word.substr(0, colon + 1);
+  const bool letters = std::all_of(name.begin(), name.end() - 1, [](wchar_t ch) {
+    return (ch >= L'a' && ch <= L'z') || (ch >= L'A' && ch <= L'Z');
+  });
+  return letters ? std::optional<std::wstring_view>(name) : std::nullopt;
+}
+
+std::wstring FieldList(QueryFor use) {
+  std::wstring list;
+  for (const FieldName& f : kFields) {
+    if (f.field == QueryTerm::Field::Event && use != QueryFor::JournalEvents) continue;
+    list += (list.empty() ? L"" : L" ") + std::wstring(f.prefix);
+  }
+  return list;
+}
 
 bool StartsWithNoCase(std::wstring_view text, std::wstring_view prefix) {
   return text.size() >= prefix.size() && Lower(text.substr(0, prefix.size())) == prefix;
@@ -90,7 +113,7 @@ bool StartsWithNoCase(std::wstring_view text, std::wstring_view prefix) {
 
 }  // namespace
 
-WindowQuery ParseQuery(std::wstring_view text) {
+WindowQuery ParseQuery(std::wstring_view text, QueryFor use) {
   WindowQuery query;
   std::size_t i = 0;
   while (i < text.size()) {
@@ -107,6 +130,14 @@ WindowQuery ParseQuery(std::wstring_view text) {
         break;
       }
     }
+    if (term.field == QueryTerm::Field::Event && use != QueryFor::JournalEvents) {
+      query.error = L"event: is for the desktop journal's filter";
+      return query;
+    }
+    if (i < text.size() && text[i] == L'=') {
+      term.exact = true;
+      ++i;
+    }
     std::wstring word;
     if (i < text.size() && text[i] == L'"') {
       const std::size_t close = text.find(L'"', i + 1);
@@ -121,6 +152,13 @@ WindowQuery ParseQuery(std::wstring_view text) {
       while (i < text.size() && !std::iswspace(static_cast<std::wint_t>(text[i])))
         ++i;
       word = text.substr(start, i - start);
+      if (term.field == QueryTerm::Field::Any) {
+        if (const std::optional<std::wstring_view> name = UnknownFieldName(word)) {
+          query.error = L"no field " + std::wstring(*name) + L" (there are " + FieldList(use) +
+                        L"; quote a word to look for it as it is)";
+          return query;
+        }
+      }
     }
     bool tooLarge = false;
     term.number = NumberFromText(word, &tooLarge);
@@ -132,6 +170,10 @@ WindowQuery ParseQuery(std::wstring_view text) {
         }
         break;
       case QueryTerm::Field::Any:
+        if (word.empty()) {
+          query.error = L"= needs a word";
+          return query;
+        }
         if (tooLarge) {
           query.error = L"the number " + word + L" is larger than 32 bits";
           return query;
@@ -154,17 +196,24 @@ WindowQuery ParseQuery(std::wstring_view text) {
 
 namespace {
 
+bool Equals(std::wstring_view value, std::wstring_view lowerWord) {
+  return value.size() == lowerWord.size() &&
+         std::equal(value.begin(), value.end(), lowerWord.begin(), [](wchar_t a, wchar_t b) { return LowerChar(a) == b; });
+}
+
 bool TermMatches(const QueryTerm& term, const QueryFields& w) {
   const auto handle = static_cast<std::uint32_t>(w.handle);
+  const auto has = [&](std::wstring_view value) { return term.exact ? Equals(value, term.text) : Contains(value, term.text); };
   switch (term.field) {
-    case QueryTerm::Field::Caption: return Contains(w.caption, term.text);
-    case QueryTerm::Field::Class: return Contains(w.className, term.text);
+    case QueryTerm::Field::Caption: return has(w.caption);
+    case QueryTerm::Field::Class: return has(w.className);
     case QueryTerm::Field::Pid: return term.number && w.processId != 0 && *term.number == w.processId;
-    case QueryTerm::Field::Exe: return !w.imageName.empty() && Contains(w.imageName, term.text);
-    case QueryTerm::Field::Text: return Contains(w.text, term.text);
+    case QueryTerm::Field::Exe: return !w.imageName.empty() && has(w.imageName);
+    case QueryTerm::Field::Text: return has(w.text);
+    case QueryTerm::Field::Event: return !w.event.empty() && has(w.event);
     case QueryTerm::Field::Any:
       if (term.number && (*term.number == handle || (w.processId != 0 && *term.number == w.processId))) return true;
-      return Contains(w.caption, term.text) || Contains(w.className, term.text);
+      return has(w.caption) || has(w.className);
   }
   return false;
 }

@@ -5,6 +5,10 @@
 //                        it) or its process id; a decimal word also matches as text
 //   class:Edit caption:"Save as" pid:4711 exe:notepad    one field only
 //   text:hello           a control's text (an edit's content), where it was read
+//   class:=Edit  =notepad   the whole value, not a part of it (case ignored)
+//   event:destroyed      the desktop journal's filter only: the event's name
+// A word that begins with an unknown field name ("claas:Edit") is an error; quoted, it is
+// a word like any other ("\"Re: hello\"").
 // A query that cannot be read gives an error text, never an exception.
 #include <cstdint>
 #include <optional>
@@ -17,8 +21,9 @@
 namespace orvane {
 
 struct QueryTerm {
-  enum class Field { Any, Caption, Class, Pid, Exe, Text };
+  enum class Field { Any, Caption, Class, Pid, Exe, Text, Event };
   Field field = Field::Any;
+  bool exact = false;                   // the whole value must be the word
   std::wstring text;                    // lower case
   std::optional<std::uint32_t> number;  // the word read as a number, when it is one
 };
@@ -30,7 +35,10 @@ struct WindowQuery {
   bool Empty() const { return terms.empty(); }
 };
 
-WindowQuery ParseQuery(std::wstring_view text);
+// What a query looks at: the desktop's windows, or the journal's events (which have event:).
+enum class QueryFor { Windows, JournalEvents };
+
+WindowQuery ParseQuery(std::wstring_view text, QueryFor use = QueryFor::Windows);
 
 // A number as queries and the command line take it: decimal, 0x1F or $1F; none when the
 // word is no number or does not fit 32 bits (then *tooLarge says whether it was a number).
@@ -44,6 +52,7 @@ struct QueryFields {
   std::wstring_view className;
   std::wstring_view imageName;  // the process's file name; empty: not known
   std::wstring_view text = {};  // the control's text; empty: none, or not read
+  std::wstring_view event = {};  // a journal entry's event name; empty for a window
 };
 
 // The file name at the end of a path ("tool.exe" of "C:\\Tools\\tool.exe").

@@ -101,9 +101,11 @@ TEST(DesktopJournal, TheFilterTakesTheFindBarsQueryAndFollowsNewAndDroppedEntrie
       {L"nothing-like-it", {}},
       {L"", {0x3066C, 20, 0x3066C}},      // empty: everything
       {L"pid:", {0x3066C, 20, 0x3066C}},  // unreadable: everything, the caller says why
+      {L"event:destroyed", {0x3066C}},
+      {L"event:=created class:=edit", {20}},
   };
   for (const Case& c : cases) {
-    journal.SetFilter(ParseQuery(c.query));
+    journal.SetFilter(ParseQuery(c.query, QueryFor::JournalEvents));
     std::vector<WindowHandle> shown;
     for (std::size_t row = 0; row < journal.ViewSize(); ++row)
       shown.push_back(journal.ViewAt(row).window);

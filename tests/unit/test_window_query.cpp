@@ -38,6 +38,15 @@ TEST(WindowQueryTest, MatchesWordsNumbersAndFields) {
       {L"text:WORLD", false, true, false},     // a control's text, case ignored
       {L"text:\"hello world\" class:edit", false, true, false},
       {L"hello", false, false, false},         // a plain word looks at the caption and class only
+      {L"class:=edit", false, true, false},    // the whole value, case ignored
+      {L"class:=edi", false, false, false},
+      {L"=notepad", true, false, false},       // a plain word's whole caption or class
+      {L"caption:=\"save as 2024\"", false, false, true},
+      {L"exe:=notepad", false, false, false},  // the whole file name
+      {L"exe:=NOTEPAD.EXE class:=Edit", false, true, false},
+      {L"text:=\"hello world\"", false, true, false},
+      {L"text:=hello", false, false, false},
+      {L"Re: http://host", false, false, false},  // no field names: plain words
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(std::wstring(c.query)));
@@ -50,14 +59,21 @@ TEST(WindowQueryTest, MatchesWordsNumbersAndFields) {
 }
 
 TEST(WindowQueryTest, UnreadableQueriesSaySoAndMatchNothing) {
-  const wchar_t* unreadable[] = {L"pid:", L"pid:notepad", L"pid:0x1FFFFFFFF", L"class:", L"caption:\"\"", L"text:",
-                                 L"\"open", L"caption:\"open", L"4294967296", L"0x100000000"};
+  const wchar_t* unreadable[] = {L"pid:",          L"pid:notepad",    L"pid:0x1FFFFFFFF", L"class:",  L"caption:\"\"",
+                                 L"text:",         L"\"open",         L"caption:\"open",  L"4294967296", L"0x100000000",
+                                 L"class:=",       L"=",              L"claas:Edit",      L"event:destroyed"};
   for (const wchar_t* text : unreadable) {
     SCOPED_TRACE(::testing::PrintToString(std::wstring(text)));
     const WindowQuery query = ParseQuery(text);
     EXPECT_FALSE(query.Valid());
     EXPECT_FALSE(Matches(query, kEditor));
   }
+  // An unknown field names the ones there are; event: is the journal's alone.
+  EXPECT_NE(ParseQuery(L"claas:Edit").error.find(L"claas:"), std::wstring::npos);
+  EXPECT_NE(ParseQuery(L"claas:Edit").error.find(L"class:"), std::wstring::npos);
+  EXPECT_TRUE(ParseQuery(L"\"claas:Edit\"").Valid());
+  EXPECT_TRUE(ParseQuery(L"event:destroyed", QueryFor::JournalEvents).Valid());
+  EXPECT_NE(ParseQuery(L"evnt:x", QueryFor::JournalEvents).error.find(L"event:"), std::wstring::npos);
   // Blank is no error, and matches nothing either.
   const WindowQuery blank = ParseQuery(L" \t ");
   EXPECT_TRUE(blank.Valid());
