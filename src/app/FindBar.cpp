@@ -20,6 +20,21 @@ namespace orvane {
 
 namespace {
 
+// Whether the label cuts its text off: the text, in the label's font, is wider than it.
+bool CutOff(HWND label, const std::wstring& text) {
+  RECT client{};
+  GetClientRect(label, &client);
+  const HDC dc = GetDC(label);
+  if (dc == nullptr) return false;
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
+  const HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  if (old != nullptr) SelectObject(dc, old);
+  ReleaseDC(label, dc);
+  return size.cx > client.right;
+}
+
 // Wakes the window to take what the filler handed over. It carries nothing: any program
 // can post it.
 constexpr UINT kHandedOverMessage = WM_APP + 1;
@@ -79,7 +94,7 @@ FindBar::~FindBar() {
   if (hwnd_ != nullptr && IsWindow(hwnd_)) DestroyWindow(hwnd_);
 }
 
-void FindBar::OnDestroyed() { edit_ = count_ = previous_ = next_ = only_ = nullptr; }
+void FindBar::OnDestroyed() { edit_ = count_ = previous_ = next_ = only_ = countTip_ = nullptr; }
 
 bool FindBar::Make() {
   // A locator is resolved on the desktop itself, with calls that never wait for a program.
@@ -120,8 +135,23 @@ bool FindBar::Make() {
   SetPropW(hwnd_, kDialogKeysProperty, reinterpret_cast<HANDLE>(1));
   edit_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0, 0,
                           0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), instance, nullptr);
-  count_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_CENTERIMAGE | SS_LEFTNOWORDWRAP, 0, 0, 0, 0,
-                           hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCountId)), instance, nullptr);
+  // SS_NOTIFY: the pointer over it reaches it, for the tip that shows a cut-off reason whole.
+  count_ = CreateWindowExW(0, L"STATIC", L"",
+                           WS_CHILD | WS_VISIBLE | SS_CENTERIMAGE | SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS | SS_NOTIFY, 0, 0,
+                           0, 0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCountId)), instance, nullptr);
+  countTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance, nullptr);
+  if (countTip_ != nullptr) {
+    AddOwnOverlay(countTip_);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = hwnd_;
+    tool.uId = reinterpret_cast<UINT_PTR>(count_);
+    tool.lpszText = const_cast<wchar_t*>(L"");
+    SendMessageW(countTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(countTip_, TTM_SETMAXTIPWIDTH, 0, GetSystemMetrics(SM_CXSCREEN) / 2);
+  }
   // Made in tab order: the box comes right after the edit, as it stands.
   only_ = CreateWindowExW(0, L"BUTTON", kFindOnlyMatches, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 0, 0,
                           0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kOnlyId)), instance, nullptr);
@@ -326,7 +356,18 @@ void FindBar::GoTo(WindowHandle window) {
 }
 
 void FindBar::ShowCount() {
-  if (count_ != nullptr) SetWindowTextW(count_, CountText().c_str());
+  if (count_ == nullptr) return;
+  const std::wstring text = CountText();
+  SetWindowTextW(count_, text.c_str());
+  if (countTip_ == nullptr) return;
+  // The label ends in "..." where the text is cut off; then the tip over it shows it whole.
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = hwnd_;
+  tool.uId = reinterpret_cast<UINT_PTR>(count_);
+  const std::wstring tip = CutOff(count_, text) ? text : std::wstring();
+  tool.lpszText = const_cast<wchar_t*>(tip.c_str());
+  SendMessageW(countTip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void FindBar::RepaintTree() {

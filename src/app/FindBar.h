@@ -98,6 +98,7 @@ class FindBar : public BaseWindow<FindBar> {
   HWND main_ = nullptr;
   HWND treeView_ = nullptr;
   HWND edit_ = nullptr, count_ = nullptr, previous_ = nullptr, next_ = nullptr, only_ = nullptr;
+  HWND countTip_ = nullptr;  // the count's whole text where the label cuts it off
   UniqueFont font_;
   FindSession session_{tree_, [](WindowHandle window) { return IsWindow(ToHwnd(window)) != FALSE; }};
   DesktopIndex& index_ = session_.Index();

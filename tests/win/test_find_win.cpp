@@ -105,12 +105,35 @@ TEST_F(FindWin, NumbersClassesAndProcessesFindExactlyTheirWindows) {
   Type(L"class:OrvaneBurstWindow");
   EXPECT_EQ(form->findBar.Hits().size(), 3u);
   EXPECT_EQ(Count().substr(Count().size() - 4), L"of 3");
+  // The whole class name, not a part of it.
+  Type(L"class:=orvaneburstwindow");
+  EXPECT_EQ(form->findBar.Hits().size(), 3u);
+  Type(L"class:=OrvaneBurst");
+  EXPECT_TRUE(form->findBar.Hits().empty());
 
-  Type(L"pid:notanumber");
+  // A reason longer than the label: the label cuts it, the tip over it holds it whole.
+  const auto tipText = [&] {
+    HWND t = nullptr;
+    do {
+      t = FindWindowExW(nullptr, t, TOOLTIPS_CLASSW, nullptr);
+    } while (t != nullptr && GetWindow(t, GW_OWNER) != form->findBar.Handle());
+    if (t == nullptr) return std::wstring(L"(no tip)");
+    wchar_t text[256] = L"";
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = form->findBar.Handle();
+    tool.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(form->findBar.Handle(), 101));
+    tool.lpszText = text;
+    SendMessageW(t, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&tool));
+    return std::wstring(text);
+  };
+  Type(L"pid:notanumber claas:Edit");
   EXPECT_EQ(Count().rfind(L"cannot read: ", 0), 0u) << ::testing::PrintToString(Count());
+  EXPECT_EQ(tipText(), Count());
   EXPECT_TRUE(form->findBar.Hits().empty());
   Type(L"zz-no-such-window-zz");
   EXPECT_EQ(Count(), L"no match");
+  EXPECT_EQ(tipText(), L"");  // it fits: no tip
 }
 
 TEST_F(FindWin, F3AndShiftF3CycleAndWrapAndEscClosesKeepingTheSelection) {
