@@ -29,7 +29,7 @@ constexpr UINT kCatchUpMs = 100;
 constexpr int kWidth = 820, kHeight = 420;
 constexpr int kMargin = 6;
 constexpr int kRowHeight = 24;
-constexpr int kLabelWidth = 34, kButtonWidth = 70, kStatusHeight = 18;
+constexpr int kLabelWidth = 34, kButtonWidth = 70, kStatusHeight = 18, kOwnBoxWidth = 104;
 constexpr ListColumn kColumns[] = {{L"Time", 90},     {L"Event", 100}, {L"Handle", 80},  {L"Class", 150},
                                    {L"Caption", 200}, {L"PID", 60},    {L"Process", 120}};
 
@@ -66,7 +66,7 @@ DesktopJournalWindow::~DesktopJournalWindow() {
 
 void DesktopJournalWindow::OnDestroyed() {
   list_.Attach(nullptr);
-  filterLabel_ = filter_ = clear_ = save_ = status_ = nullptr;
+  filterLabel_ = filter_ = own_ = clear_ = save_ = status_ = nullptr;
 }
 
 void DesktopJournalWindow::OnDesktopEvent(const DesktopEvent& event) {
@@ -117,6 +117,9 @@ void DesktopJournalWindow::Create(HWND owner) {
   // What the desktop holds as recording starts, so that what goes unreported later (the
   // hook application killed) is still found.
   journal_.Know(ReadDesktopSightings(hwnd_));
+  // Orvane's own windows (the find bar, its menus, the hook application) are not what the
+  // desktop did: left out until the box asks for them.
+  journal_.ShowOwn(false, GetCurrentProcessId());
 
   const auto child = [&](DWORD exStyle, const wchar_t* cls, const wchar_t* text, DWORD style, int id) {
     return CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, hwnd_,
@@ -124,6 +127,7 @@ void DesktopJournalWindow::Create(HWND owner) {
   };
   filterLabel_ = child(0, L"STATIC", L"Filter:", SS_LEFTNOWORDWRAP, -1);
   filter_ = child(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, kJournalFilterId);
+  own_ = child(0, L"BUTTON", kJournalOwnText, WS_TABSTOP | BS_AUTOCHECKBOX, kJournalOwnId);
   clear_ = child(0, L"BUTTON", L"Clear", WS_TABSTOP | BS_PUSHBUTTON, kJournalClearId);
   save_ = child(0, L"BUTTON", L"Save...", WS_TABSTOP | BS_PUSHBUTTON, kJournalSaveId);
   list_.Attach(child(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"", WS_TABSTOP | VirtualListView::kStyle, kJournalListId));
@@ -156,9 +160,11 @@ void DesktopJournalWindow::LayOut() {
   const int margin = Scale(kMargin, dpi_), row = Scale(kRowHeight, dpi_);
   const int label = Scale(kLabelWidth, dpi_), button = Scale(kButtonWidth, dpi_), status = Scale(kStatusHeight, dpi_);
   const int width = static_cast<int>(client.right), height = static_cast<int>(client.bottom);
-  const int filterWidth = std::max(0, width - 4 * margin - label - 2 * button - margin);
+  const int own = Scale(kOwnBoxWidth, dpi_);
+  const int filterWidth = std::max(0, width - 5 * margin - label - own - 2 * button - margin);
   MoveWindow(filterLabel_, margin, margin + Scale(4, dpi_), label, row - Scale(4, dpi_), TRUE);
   MoveWindow(filter_, margin + label, margin, filterWidth, row, TRUE);
+  MoveWindow(own_, width - 2 * button - 3 * margin - own, margin, own, row, TRUE);
   MoveWindow(clear_, width - 2 * button - 2 * margin, margin, button, row, TRUE);
   MoveWindow(save_, width - button - margin, margin, button, row, TRUE);
   const int listTop = row + 2 * margin;
@@ -254,6 +260,11 @@ LRESULT DesktopJournalWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lPar
     case WM_COMMAND: {
       const int id = LOWORD(wParam), code = HIWORD(wParam);
       if (id == kJournalFilterId && code == EN_CHANGE) FilterChanged();
+      if (id == kJournalOwnId && code == BN_CLICKED) {
+        journal_.ShowOwn(SendMessageW(own_, BM_GETCHECK, 0, 0) == BST_CHECKED, GetCurrentProcessId());
+        list_.Update(0, 0);  // a new list: its place starts at the end
+        ShowEntries();
+      }
       if (id == kJournalClearId && code == BN_CLICKED) {
         journal_.Clear();
         notice_.clear();

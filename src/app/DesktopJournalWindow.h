@@ -28,6 +28,8 @@ inline constexpr int kJournalFilterId = 102;
 inline constexpr int kJournalClearId = 103;
 inline constexpr int kJournalSaveId = 104;
 inline constexpr int kJournalStatusId = 105;
+inline constexpr int kJournalOwnId = 106;
+inline constexpr wchar_t kJournalOwnText[] = L"Orvane's own";
 // The list's columns, in order.
 enum JournalColumn : int {
   kTimeColumn,
@@ -79,7 +81,7 @@ class DesktopJournalWindow : public BaseWindow<DesktopJournalWindow>, public Too
   WindowTools& tools_;
   DesktopJournal journal_;
   VirtualListView list_;
-  HWND filterLabel_ = nullptr, filter_ = nullptr, clear_ = nullptr, save_ = nullptr, status_ = nullptr;
+  HWND filterLabel_ = nullptr, filter_ = nullptr, own_ = nullptr, clear_ = nullptr, save_ = nullptr, status_ = nullptr;
   UniqueFont font_;
   int dpi_ = 96;
   bool pending_ = false;     // entries came since the list last caught up

@@ -72,9 +72,11 @@ void TOrvane::Watch(std::unique_ptr<TVorlWatch> watcher) {
   // Back, it refreshes once for what happened meanwhile.
   VorlWatch->OnConnectionChanged = [this, lost = false](bool connected) mutable {
     SetWindowTextW(hwnd_, connected ? kAppTitle : (std::wstring(kAppTitle) + L" (no desktop events)").c_str());
+    // The tool windows first: the journal compares the desktop with what it knew before
+    // the refresh lets anything else run.
+    tools.ConnectionChanged(connected);
     if (connected && lost) RefBtnClick();
     lost = !connected;
-    tools.ConnectionChanged(connected);
   };
   VorlWatch->OnWindowActivated = [this](TVorlWatch& sender, HWND window) { VorlWatchWindowActivated(sender, window); };
   VorlWatch->OnKeyNative = [this](TVorlWatch& sender, std::int32_t key, const TVorlKeyInfo& info) {

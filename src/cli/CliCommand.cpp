@@ -24,9 +24,11 @@ const wchar_t kUsageText[] =
     L"                                            the window's messages, one line each, as they come, until\n"
     L"                                            N seconds pass, Ctrl+C, or the window or its program ends;\n"
     L"                                            with its child windows, or its whole thread\n"
-    L"  journal [--seconds N] [--json]            every window created, destroyed, renamed, shown,\n"
+    L"  journal [--seconds N] [--json] [--with-orvane]\n"
+    L"                                            every window created, destroyed, renamed, shown,\n"
     L"                                            hidden or activated, a line each, until N seconds\n"
-    L"                                            pass or Ctrl+C (needs vorlhokapp.exe beside it)\n"
+    L"                                            pass or Ctrl+C (needs vorlhokapp.exe beside it);\n"
+    L"                                            Orvane's own windows only with --with-orvane\n"
     L"  locate HANDLE                             a locator: a line that names the window by its program,\n"
     L"                                            classes and control ids, so it is found again after a restart\n"
     L"  resolve LOCATOR                           the handle of each window the locator names now, one a line\n"
@@ -93,6 +95,8 @@ Parsed ParseCommandLine(const std::vector<std::wstring>& args) {
     };
     if (a == L"--json") {
       command.json = true;
+    } else if (a == L"--with-orvane") {
+      command.withOrvane = true;
     } else if (a == L"--depth") {
       const auto text = value();
       const auto n = text ? NumberFromText(*text) : std::nullopt;
@@ -205,6 +209,7 @@ Parsed ParseCommandLine(const std::vector<std::wstring>& args) {
   if (command.scope != msglog::Scope::Window && command.verb != V::Log) {
     return fail(L"--children and --thread are for 'log'");
   }
+  if (command.withOrvane && command.verb != V::Journal) return fail(L"--with-orvane is for 'journal'");
   if (command.seconds != 0 && command.verb != V::Log && command.verb != V::Journal) {
     return fail(L"--seconds is for 'log' and 'journal'");
   }

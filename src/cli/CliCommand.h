@@ -40,6 +40,7 @@ struct Command {
   };
   Verb verb = Verb::Help;
   bool json = false;
+  bool withOrvane = false;  // journal: Orvane's own windows too
   int depth = 0;  // levels listed; 0: every level
   std::wstring find;
   WindowHandle window = 0;

@@ -264,7 +264,9 @@ int JournalCommand(const Command& c, StandardOutput& out) {
   TVorlWatch watch;
   bool failed = false;
   const auto write = [&](const JournalEntry& entry) {
-    if (failed) return;
+    // What Orvane's own programs do (this one's watcher window, the hook application) is
+    // not the desktop's doing.
+    if (failed || (!c.withOrvane && IsOrvanesOwn(entry, GetCurrentProcessId()))) return;
     if (c.json) {
       out.Bytes(JournalJsonLine(entry) + "\n");
     } else {

@@ -225,14 +225,33 @@ void DesktopJournal::Clear() {
   viewDropped_ = 0;
 }
 
+bool IsOrvanesOwn(const JournalEntry& entry, std::uint32_t ownPid) {
+  if (entry.pid != 0 && entry.pid == ownPid) return true;
+  const std::wstring_view name = FileNameOf(entry.exe);
+  const auto is = [&](std::wstring_view own) {
+    return name.size() == own.size() && std::equal(name.begin(), name.end(), own.begin(), [](wchar_t a, wchar_t b) {
+             return (a >= L'A' && a <= L'Z' ? static_cast<wchar_t>(a - L'A' + L'a') : a) == b;
+           });
+  };
+  return is(L"orvane.exe") || is(L"orvane-cli.exe") || is(L"vorlhokapp.exe");
+}
+
 bool DesktopJournal::Passes(const JournalEntry& entry) const {
+  if (!showOwn_ && IsOrvanesOwn(entry, ownPid_)) return false;
+  if (!query_.Valid() || query_.Empty()) return true;
   return Matches(query_,
                  {entry.window, entry.pid, entry.caption, entry.className, FileNameOf(entry.exe), {}, JournalEventName(entry.event)});
 }
 
+void DesktopJournal::ShowOwn(bool show, std::uint32_t ownPid) {
+  showOwn_ = show;
+  ownPid_ = ownPid;
+  SetFilter(query_);
+}
+
 void DesktopJournal::SetFilter(const WindowQuery& query) {
   query_ = query;
-  filtering_ = query.Valid() && !query.Empty();
+  filtering_ = (query.Valid() && !query.Empty()) || !showOwn_;
   view_.clear();
   viewDropped_ = 0;
   if (!filtering_) return;

@@ -70,6 +70,10 @@ std::wstring JournalLine(const JournalEntry& entry);
 std::string JournalJsonLine(const JournalEntry& entry);
 
 class DesktopJournal;
+// Whether the entry's window is Orvane's own: of this process (`ownPid`), or of a program
+// of Orvane's by its image's file name (Orvane.exe, orvane-cli.exe, vorlhokapp.exe).
+bool IsOrvanesOwn(const JournalEntry& entry, std::uint32_t ownPid);
+
 // The count as a status line says it: "1,234 events", "12 of 1,234 events shown", and
 // ", 56 older ones let go" when the limit let any go.
 std::wstring JournalCountText(const DesktopJournal& journal);
@@ -111,6 +115,10 @@ class DesktopJournal {
   // The view: the entries that match the query, all of them when it is empty or cannot be
   // read (the caller says why from query.error).
   void SetFilter(const WindowQuery& query);
+  // Orvane's own windows (IsOrvanesOwn with this process's id) are left out of the view
+  // unless shown: what Orvane does itself is not the desktop's doing. Shown until set.
+  void ShowOwn(bool show, std::uint32_t ownPid);
+  bool ShowingOwn() const { return showOwn_; }
   bool Filtering() const { return filtering_; }
   std::size_t ViewSize() const { return filtering_ ? view_.size() : entries_.size(); }
   const JournalEntry& ViewAt(std::size_t row) const;
@@ -133,7 +141,9 @@ class DesktopJournal {
   // Windows a reconcile found created or destroyed, whose own late event is not entered.
   std::unordered_set<WindowHandle> foundCreated_, foundDestroyed_;
   WindowQuery query_;
-  bool filtering_ = false;
+  bool filtering_ = false;  // a query, or Orvane's own left out
+  bool showOwn_ = true;
+  std::uint32_t ownPid_ = 0;
   std::deque<std::uint64_t> view_;  // sequence numbers of the matching entries
   std::size_t viewDropped_ = 0;
 };

@@ -60,6 +60,9 @@ TEST(CliCommandTest, ReadsEachCommandWithItsOperandsAndOptions) {
   EXPECT_TRUE(journal.command->json);
   EXPECT_EQ(journal.command->seconds, 30u);
   EXPECT_EQ(ParseCommandLine(Split(L"journal")).command->seconds, 0u);  // until Ctrl+C
+  EXPECT_FALSE(journal.command->withOrvane);
+  EXPECT_TRUE(ParseCommandLine(Split(L"journal --with-orvane")).command->withOrvane);
+  EXPECT_FALSE(ParseCommandLine(Split(L"list --with-orvane")).command);
 }
 
 TEST(CliCommandTest, RefusesWhatItCannotReadInOneLine) {

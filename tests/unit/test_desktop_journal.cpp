@@ -112,6 +112,28 @@ TEST(DesktopJournal, TheFilterTakesTheFindBarsQueryAndFollowsNewAndDroppedEntrie
     EXPECT_EQ(shown, c.windows) << ToUtf8(c.query);
   }
 
+  // Orvane's own windows, by this process's id or a program of Orvane's, left out and
+  // shown again; the query still applies.
+  DesktopJournal own;
+  own.Add(Event(Kind::Created, 20), Seen(L"Edit", L"", 12, L"C:\\W\\calc.exe"), 1);
+  own.Add(Event(Kind::Created, 30), Seen(L"TOrvane", L"Orvane", 99, L"C:\\Tools\\ORVANE.EXE"), 2);
+  own.Add(Event(Kind::Created, 31), Seen(L"Edit", L"", 13, L"C:\\W\\calc.exe"), 3);
+  own.Add(Event(Kind::Created, 32), Seen(L"Static", L"", 13, L"C:\\W\\calc.exe"), 4);
+  const auto view = [&] {
+    std::vector<WindowHandle> shown;
+    for (std::size_t row = 0; row < own.ViewSize(); ++row)
+      shown.push_back(own.ViewAt(row).window);
+    return shown;
+  };
+  own.ShowOwn(false, 12);
+  EXPECT_EQ(view(), (std::vector<WindowHandle>{31, 32}));
+  own.SetFilter(ParseQuery(L"class:edit"));
+  EXPECT_EQ(view(), (std::vector<WindowHandle>{31}));
+  own.ShowOwn(true, 12);
+  EXPECT_EQ(view(), (std::vector<WindowHandle>{20, 31}));
+  own.SetFilter(ParseQuery(L""));
+  EXPECT_EQ(view().size(), 4u);
+
   journal.SetFilter(ParseQuery(L"class:edit"));
   journal.Add(Event(Kind::Created, 21), Seen(L"Edit", L"", 12), 4);    // matches: joins the view
   journal.Add(Event(Kind::Created, 22), Seen(L"Button", L"", 12), 5);  // drops the first Notepad entry

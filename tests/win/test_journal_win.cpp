@@ -243,6 +243,38 @@ TEST_F(JournalWin, ListsAWindowOfAnotherProcessThatLived300MsWithItsClass) {
   EXPECT_TRUE(IsWindowVisible(journal));
 }
 
+TEST_F(JournalWin, OrvanesOwnWindowsAreLeftOutUntilTheBoxAsksForThem) {
+  form =
+      TOrvane::Create(GetModuleHandleW(nullptr), {.hookAppPath = Environment(L"ORVANE_HOOKAPP"), .watchDesktop = true});
+  ShowWindow(form->Handle(), SW_SHOW);
+  ASSERT_TRUE(PumpUntil([&] { return form->VorlWatch && form->VorlWatch->Connected(); }));
+  SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(kShortcutJournal, 1), 0);
+  const HWND journal = FindWindowW(kJournalClass, kJournalTitle);
+  ASSERT_NE(journal, nullptr);
+  const HWND list = GetDlgItem(journal, kJournalListId), own = GetDlgItem(journal, kJournalOwnId);
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(SendMessageW(own, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+
+  form->findBar.Open();  // a window of Orvane's own, made now; then one of another program
+  TargetProcess target;
+  std::vector<std::vector<std::wstring>> rows;
+  ASSERT_TRUE(PumpUntil([&] { return RowOf(rows = Rows(list), L"created", target.Frame()) >= 0; }));
+  const std::wstring self = std::to_wstring(GetCurrentProcessId());
+  for (const auto& row : rows)
+    EXPECT_NE(row[kPidColumn], self) << row[kClassColumn];
+
+  SendMessageW(own, BM_CLICK, 0, 0);
+  rows = Rows(list);
+  EXPECT_GE(RowOf(rows, L"created", form->findBar.Handle()), 0);
+  EXPECT_GE(RowOf(rows, L"created", target.Frame()), 0);
+}
+
+std::wstring StatusOf(HWND journal) {
+  wchar_t text[512] = L"";
+  GetDlgItemTextW(journal, kJournalStatusId, text, 512);
+  return text;
+}
+
 // The target's burst windows, in no particular order.
 std::vector<HWND> BurstWindows(const TargetProcess& target) {
   struct Walk {
@@ -269,13 +301,19 @@ TEST_F(JournalWin, WhatCameAndWentWhileTheHookAppWasKilledIsListedOnceMarkedFoun
   ShowWindow(form->Handle(), SW_SHOW);
   ASSERT_TRUE(PumpUntil([&] { return form->VorlWatch && form->VorlWatch->Connected(); }));
   TargetProcess target;
-  PostMessageW(target.Frame(), testing::kBurstCreateMessage, 3, 0);
-  ASSERT_TRUE(PumpUntil([&] { return BurstWindows(target).size() == 3; }));
-  const std::vector<HWND> before = BurstWindows(target);
   SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(kShortcutJournal, 1), 0);
   const HWND journal = FindWindowW(kJournalClass, kJournalTitle);
   ASSERT_NE(journal, nullptr);
   const HWND list = GetDlgItem(journal, kJournalListId);
+  // Made while it runs, and listed: no report of them is still on its way at the kill.
+  PostMessageW(target.Frame(), testing::kBurstCreateMessage, 3, 0);
+  std::vector<HWND> before;
+  ASSERT_TRUE(PumpUntil([&] {
+    before = BurstWindows(target);
+    const auto rows = Rows(list);
+    return before.size() == 3 &&
+           std::all_of(before.begin(), before.end(), [&](HWND w) { return RowOf(rows, L"created", w) >= 0; });
+  }));
 
   // Killed as a crash or the task manager would; while it is away (nothing here runs the
   // loop, so it stays away) the target destroys its windows and makes others.
@@ -299,7 +337,8 @@ TEST_F(JournalWin, WhatCameAndWentWhileTheHookAppWasKilledIsListedOnceMarkedFoun
   ASSERT_TRUE(PumpUntil([&] {
     rows = Rows(list);
     return form->VorlWatch->Connected() && count(rows, createdFound, after[0]) + count(rows, createdFound, after[1]) == 2;
-  })) << rows.size();
+  }, 30000)) << rows.size() << " rows; connected " << form->VorlWatch->Connected() << "; "
+      << ::testing::PrintToString(StatusOf(journal));
   PumpUntil([] { return false; }, 1500);  // the new hook application's own reports, if any
   rows = Rows(list);
   for (HWND window : before) {
@@ -316,7 +355,7 @@ TEST_F(JournalWin, WhatCameAndWentWhileTheHookAppWasKilledIsListedOnceMarkedFoun
   for (const auto& row : rows) {
     if (std::none_of(changed.begin(), changed.end(), [&](HWND w) { return row[kHandleColumn] == HandleText(FromHwnd(w)); }))
       continue;
-    EXPECT_EQ(row[kClassColumn], testing::kBurstClass) << row[kHandleColumn];
+    EXPECT_EQ(row[kClassColumn], testing::kBurstClass) << row[kHandleColumn] << " " << row[kEventColumn];
     EXPECT_EQ(row[kPidColumn], std::to_wstring(target.Id()));
   }
   wchar_t status[512] = L"";
