@@ -197,6 +197,15 @@ TEST(DesktopJournal, AReconcileEntersWhatCameAndWentUnreportedOnceMarkedFound) {
   // Known from the start (no entries) and from events.
   journal.Know({{1, Seen(L"Frame", L"a")}, {2, Seen(L"Frame", L"b")}, {3, Seen(L"Old", L"c", 40)}});
   EXPECT_EQ(journal.Size(), 0u);
+  {
+    // A window that was there before the journal started shows what it was when it goes.
+    DesktopJournal known;
+    known.Know({{9, Seen(L"Before", L"there", 41)}});
+    const JournalEntry* gone = known.Add(Event(Kind::Destroyed, 9), kGone, 50);
+    ASSERT_NE(gone, nullptr);
+    EXPECT_EQ(gone->className, L"Before");
+    EXPECT_EQ(gone->pid, 41u);
+  }
   journal.Add(Event(Kind::Created, 4), Seen(L"Flash", L"d"), 100);
 
   // Meanwhile, unreported: 2 and 4 went, 3 is now another program's window, 5 came, 1 was
