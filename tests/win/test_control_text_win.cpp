@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FormFixture.h"
@@ -162,37 +163,31 @@ TEST_F(ControlTextWin, ALongReadShowsItsProgressKeepsTheOwnerAnsweringAndCancels
     std::wstring text;
   } watch;
   watch.owner = owner;
-  const HANDLE user = CreateThread(
-      nullptr, 0,
-      [](LPVOID param) -> DWORD {
-        auto& w = *static_cast<Watch*>(param);
-        HWND box = nullptr;
-        for (int i = 0; i < 500 && box == nullptr; ++i) {
-          for (HWND top : TopLevelWindowsOf(GetCurrentProcessId(), L"#32770"))
-            if (IsWindowVisible(top) && GetWindow(top, GW_OWNER) == w.owner) box = top;
-          if (box == nullptr) Sleep(20);
-        }
-        if (box == nullptr) return 1;
-        Sleep(300);  // a tick of the box's progress
-        wchar_t text[256] = L"";
-        GetDlgItemTextW(box, 100, text, 256);
-        w.text = text;
-        w.sawProgress = w.text.find(L" of ") != std::wstring::npos;
-        DWORD_PTR result = 0;
-        w.answered = SendMessageTimeoutW(w.owner, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result) != 0;
-        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-        return 0;
-      },
-      &watch, 0, nullptr);
-  ASSERT_NE(user, nullptr);
+  // The user, on a thread of its own: finds the box, reads it, asks the owner, cancels.
+  std::thread user([&w = watch] {
+    HWND box = nullptr;
+    for (int i = 0; i < 500 && box == nullptr; ++i) {
+      for (HWND top : TopLevelWindowsOf(GetCurrentProcessId(), L"#32770"))
+        if (IsWindowVisible(top) && GetWindow(top, GW_OWNER) == w.owner) box = top;
+      if (box == nullptr) Sleep(20);
+    }
+    if (box == nullptr) return;
+    Sleep(300);  // a tick of the box's progress
+    wchar_t text[256] = L"";
+    GetDlgItemTextW(box, 100, text, 256);
+    w.text = text;
+    w.sawProgress = w.text.find(L" of ") != std::wstring::npos;
+    DWORD_PTR result = 0;
+    w.answered = SendMessageTimeoutW(w.owner, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result) != 0;
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
   ControlTextBatch texts(slow);
   const bool whole = WaitShowingProgress(owner, {.doing = L"Reading the controls' texts",
                                                  .finished = [&] { return texts.Finished(); },
                                                  .done = [&] { return texts.Read(); },
                                                  .total = texts.Total(),
                                                  .cancel = [&] { texts.Cancel(); }});
-  WaitForSingleObject(user, 20000);
-  CloseHandle(user);
+  user.join();
   EXPECT_FALSE(whole);
   EXPECT_TRUE(watch.answered);
   EXPECT_TRUE(watch.sawProgress) << ::testing::PrintToString(watch.text);

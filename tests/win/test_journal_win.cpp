@@ -131,6 +131,18 @@ class JournalWin : public ::testing::Test {
     }
   }
 
+  // The main window, watching the desktop with the real hook application, registered; then
+  // Ctrl+J, as the accelerator gives it: the journal opens and records from now on. The
+  // journal window, or nullptr when either did not happen.
+  HWND ConnectAndOpenJournal() {
+    form = TOrvane::Create(GetModuleHandleW(nullptr),
+                           {.hookAppPath = Environment(L"ORVANE_HOOKAPP"), .watchDesktop = true});
+    ShowWindow(form->Handle(), SW_SHOW);
+    if (!PumpUntil([&] { return form->VorlWatch && form->VorlWatch->Connected(); })) return nullptr;
+    SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(kShortcutJournal, 1), 0);
+    return FindWindowW(kJournalClass, kJournalTitle);
+  }
+
   // The rows of the journal's list, cell by cell, as the list shows them.
   static std::vector<std::vector<std::wstring>> Rows(HWND list) {
     std::vector<std::vector<std::wstring>> rows;
@@ -165,14 +177,7 @@ class JournalWin : public ::testing::Test {
 };
 
 TEST_F(JournalWin, ListsAWindowOfAnotherProcessThatLived300MsWithItsClass) {
-  form =
-      TOrvane::Create(GetModuleHandleW(nullptr), {.hookAppPath = Environment(L"ORVANE_HOOKAPP"), .watchDesktop = true});
-  ShowWindow(form->Handle(), SW_SHOW);
-  ASSERT_TRUE(PumpUntil([&] { return form->VorlWatch && form->VorlWatch->Connected(); }));
-
-  // Ctrl+J, as the accelerator gives it: the journal opens and records from now on.
-  SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(kShortcutJournal, 1), 0);
-  const HWND journal = FindWindowW(kJournalClass, kJournalTitle);
+  const HWND journal = ConnectAndOpenJournal();
   ASSERT_NE(journal, nullptr);
   EXPECT_TRUE(IsWindowVisible(journal));
   EXPECT_EQ(GetWindow(journal, GW_OWNER), form->Handle());
@@ -244,12 +249,7 @@ TEST_F(JournalWin, ListsAWindowOfAnotherProcessThatLived300MsWithItsClass) {
 }
 
 TEST_F(JournalWin, OrvanesOwnWindowsAreLeftOutUntilTheBoxAsksForThem) {
-  form =
-      TOrvane::Create(GetModuleHandleW(nullptr), {.hookAppPath = Environment(L"ORVANE_HOOKAPP"), .watchDesktop = true});
-  ShowWindow(form->Handle(), SW_SHOW);
-  ASSERT_TRUE(PumpUntil([&] { return form->VorlWatch && form->VorlWatch->Connected(); }));
-  SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(kShortcutJournal, 1), 0);
-  const HWND journal = FindWindowW(kJournalClass, kJournalTitle);
+  const HWND journal = ConnectAndOpenJournal();
   ASSERT_NE(journal, nullptr);
   const HWND list = GetDlgItem(journal, kJournalListId), own = GetDlgItem(journal, kJournalOwnId);
   ASSERT_NE(own, nullptr);
@@ -275,34 +275,31 @@ std::wstring StatusOf(HWND journal) {
   return text;
 }
 
+struct BurstWalk {
+  DWORD pid;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectBurstWindow(HWND window, LPARAM param) {
+  auto& walk = *reinterpret_cast<BurstWalk*>(param);
+  DWORD pid = 0;
+  wchar_t cls[64] = L"";
+  GetWindowThreadProcessId(window, &pid);
+  GetClassNameW(window, cls, 64);
+  if (pid == walk.pid && std::wstring(cls) == testing::kBurstClass) walk.found.push_back(window);
+  return TRUE;
+}
+
 // The target's burst windows, in no particular order.
 std::vector<HWND> BurstWindows(const TargetProcess& target) {
-  struct Walk {
-    DWORD pid;
-    std::vector<HWND> found;
-  } walk{target.Id(), {}};
-  EnumWindows(
-      [](HWND window, LPARAM param) {
-        auto& w = *reinterpret_cast<Walk*>(param);
-        DWORD pid = 0;
-        wchar_t cls[64] = L"";
-        GetWindowThreadProcessId(window, &pid);
-        GetClassNameW(window, cls, 64);
-        if (pid == w.pid && std::wstring(cls) == testing::kBurstClass) w.found.push_back(window);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&walk));
+  BurstWalk walk{target.Id(), {}};
+  EnumWindows(CollectBurstWindow, reinterpret_cast<LPARAM>(&walk));
   return walk.found;
 }
 
 TEST_F(JournalWin, WhatCameAndWentWhileTheHookAppWasKilledIsListedOnceMarkedFoundOnReconnect) {
-  form =
-      TOrvane::Create(GetModuleHandleW(nullptr), {.hookAppPath = Environment(L"ORVANE_HOOKAPP"), .watchDesktop = true});
-  ShowWindow(form->Handle(), SW_SHOW);
-  ASSERT_TRUE(PumpUntil([&] { return form->VorlWatch && form->VorlWatch->Connected(); }));
   TargetProcess target;
-  SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(kShortcutJournal, 1), 0);
-  const HWND journal = FindWindowW(kJournalClass, kJournalTitle);
+  const HWND journal = ConnectAndOpenJournal();
   ASSERT_NE(journal, nullptr);
   const HWND list = GetDlgItem(journal, kJournalListId);
   // Made while it runs, and listed: no report of them is still on its way at the kill.
