@@ -1,8 +1,11 @@
 #include "app/Application.h"
 
+#include <commctrl.h>
+
 #include <iterator>
 
 #include "commands/PointerMessages.h"
+#include "winsys/Win32WindowSystem.h"
 
 namespace orvane {
 
@@ -62,6 +65,31 @@ LRESULT CALLBACK NullPostedAddresses(int code, WPARAM removal, LPARAM lParam) {
 bool GuardPostedAddresses() {
   // A hook of this thread only, with no library: nothing is loaded into other programs.
   static const HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, NullPostedAddresses, nullptr, GetCurrentThreadId());
+  return hook != nullptr;
+}
+
+namespace {
+
+// A menu's or a tooltip's window: made and gone by the system as the user points and clicks.
+bool IsPassingClass(HWND window) {
+  wchar_t className[32] = L"";
+  const int length = GetClassNameW(window, className, 32);
+  if (length <= 0) return false;
+  return CompareStringOrdinal(className, length, L"#32768", -1, TRUE) == CSTR_EQUAL ||
+         CompareStringOrdinal(className, length, TOOLTIPS_CLASSW, -1, TRUE) == CSTR_EQUAL;
+}
+
+LRESULT CALLBACK NotePassingWindows(int code, WPARAM wParam, LPARAM lParam) {
+  const auto window = reinterpret_cast<HWND>(wParam);
+  if (code == HCBT_CREATEWND && IsPassingClass(window)) AddOwnOverlay(window);
+  if (code == HCBT_DESTROYWND) RemoveOwnOverlay(window);
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace
+
+bool KeepPassingWindowsOutOfTheTree() {
+  static const HHOOK hook = SetWindowsHookExW(WH_CBT, NotePassingWindows, nullptr, GetCurrentThreadId());
   return hook != nullptr;
 }
 

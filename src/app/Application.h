@@ -31,6 +31,12 @@ inline constexpr wchar_t kDialogKeysProperty[] = L"Orvane.DialogKeys";
 // its first window; false when the system refused the hook.
 bool GuardPostedAddresses();
 
+// Makes the menus and tooltips the calling thread opens passing windows of Orvane's own
+// (AddOwnOverlay): the tree, the find bar and the desktop events leave them out, as they
+// do the highlight frame. Call once on the UI thread, before its first window; false when
+// the system refused the hook.
+bool KeepPassingWindowsOutOfTheTree();
+
 // Dispatches one message, with the main window's shortcuts and keyboard navigation
 // between its controls.
 void DispatchOne(HWND mainWindow, MSG& msg);

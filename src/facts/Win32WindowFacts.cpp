@@ -11,6 +11,7 @@
 #include "common/Raii.h"
 #include "contract/ProcessImage.h"
 #include "facts/ControlText.h"
+#include "model/PointPick.h"
 #include "winsys/Win32WindowSystem.h"
 
 namespace orvane {
@@ -334,14 +335,46 @@ void CALLBACK ThreadResponses::Answer(HWND, UINT, ULONG_PTR token, LRESULT) {
 
 namespace orvane {
 
+namespace {
+
+bool IsGroupBox(HWND window) {
+  wchar_t className[16] = L"";
+  if (::GetClassNameW(window, className, 16) <= 0 || ::CompareStringOrdinal(className, -1, L"Button", -1, TRUE) != CSTR_EQUAL)
+    return false;
+  return (::GetWindowLongPtrW(window, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+}
+
+// The child of `parent` to go into at the screen point, or nullptr when no visible child
+// is there.
+HWND ChildToGoInto(HWND parent, POINT point) {
+  std::vector<HWND> under;
+  std::vector<PointCandidate> candidates;
+  for (HWND child = ::GetWindow(parent, GW_CHILD); child != nullptr && under.size() < 4096;
+       child = ::GetWindow(child, GW_HWNDNEXT)) {
+    const LONG_PTR style = ::GetWindowLongPtrW(child, GWL_STYLE);
+    if ((style & WS_VISIBLE) == 0 || (::GetWindowLongPtrW(child, GWL_EXSTYLE) & WS_EX_TRANSPARENT) != 0) continue;
+    RECT r{};
+    if (!::GetWindowRect(child, &r) || !::PtInRect(&r, point)) continue;
+    under.push_back(child);
+    candidates.push_back({static_cast<std::int64_t>(r.right - r.left) * (r.bottom - r.top), IsGroupBox(child)});
+  }
+  const std::optional<std::size_t> picked = PickAmongSiblings(candidates);
+  return picked ? under[*picked] : nullptr;
+}
+
+}  // namespace
+
 HWND DeepestWindowAt(POINT point) {
-  HWND window = ::WindowFromPoint(point);
-  // WindowFromPoint stops at a disabled child or a static's parent; go down from there.
-  for (int depth = 0; window != nullptr && depth < 64; ++depth) {
-    POINT local = point;
-    ::ScreenToClient(window, &local);
-    const HWND child = ::ChildWindowFromPointEx(window, local, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
-    if (child == nullptr || child == window) break;
+  const HWND hit = ::WindowFromPoint(point);
+  if (hit == nullptr) return nullptr;
+  // The system's pick stops at a disabled control and chooses the first of overlapping
+  // siblings (a group box over the button it frames, a panel over a smaller control): from
+  // the top-level window down, the smallest window there, group boxes only as a last resort.
+  HWND window = ::GetAncestor(hit, GA_ROOT);
+  if (window == nullptr) return hit;
+  for (int depth = 0; depth < 64; ++depth) {
+    const HWND child = ChildToGoInto(window, point);
+    if (child == nullptr) break;
     window = child;
   }
   return window;

@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string_view>
 
@@ -116,15 +117,26 @@ CallResult CallBounded(HWND window, std::function<void()> work) {
 }
 
 namespace {
+// The UI thread adds and removes them; the find index's worker asks too.
+std::mutex overlaysLock;
 std::set<HWND>& Overlays() {
   static std::set<HWND> overlays;
   return overlays;
 }
 }  // namespace
 
-void AddOwnOverlay(HWND window) { Overlays().insert(window); }
-void RemoveOwnOverlay(HWND window) { Overlays().erase(window); }
-bool IsOwnOverlay(HWND window) { return Overlays().count(window) != 0; }
+void AddOwnOverlay(HWND window) {
+  const std::lock_guard lock(overlaysLock);
+  Overlays().insert(window);
+}
+void RemoveOwnOverlay(HWND window) {
+  const std::lock_guard lock(overlaysLock);
+  Overlays().erase(window);
+}
+bool IsOwnOverlay(HWND window) {
+  const std::lock_guard lock(overlaysLock);
+  return Overlays().count(window) != 0;
+}
 
 void LookUpSetLayeredWindowAttributes() {
   SetLayeredWindowAttributesProc = LookUpUser32<SetLayeredWindowAttributesFn>("SetLayeredWindowAttributes");

@@ -123,3 +123,13 @@ inline constexpr unsigned kPaintMessage = 0x8000 + 0x91;  // WM_APP + 0x91
 inline constexpr wchar_t kPaintedClass[] = L"OrvanePaintedTarget";
 inline constexpr int kPaintedWidth = 160, kPaintedHeight = 100;
 }  // namespace orvane::testing
+
+// --- A group box over the controls it frames (the picker's tests) --------------------
+namespace orvane::testing {
+// Posted to the target's frame: a shown top-level window of kGroupSceneClass (once) holding,
+// made in this order (so the group box is the first of its siblings): a group box "Application settings" 20,20 300x200, a
+// button "Add application..." 40,60 120x24 and a static "Label" 40,100 80x16 inside it, a
+// panel 20,240 300x100 and a smaller static "Over the panel" 40,260 100x20 made after it.
+inline constexpr unsigned kGroupSceneMessage = 0x8000 + 0x67;  // WM_APP + 0x67
+inline constexpr wchar_t kGroupSceneClass[] = L"OrvaneGroupScene";
+}  // namespace orvane::testing

@@ -77,6 +77,26 @@ void SendMadeUpAddresses() {
     SendMessageW(ignorer, msg, 0, address);
 }
 
+// ---- A group box over the controls it frames (kGroupSceneMessage). ----
+
+void MakeGroupScene() {
+  static HWND scene = nullptr;
+  if (scene != nullptr) return;
+  Register(kGroupSceneClass);
+  scene = CreateWindowExW(0, kGroupSceneClass, L"Group scene", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 400, 420,
+                          nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  const auto child = [](const wchar_t* cls, const wchar_t* text, DWORD style, int x, int y, int w, int h) {
+    CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, scene, nullptr, GetModuleHandleW(nullptr),
+                    nullptr);
+  };
+  // Made in this order, each below the one before: the group box is the topmost sibling.
+  child(L"BUTTON", L"Application settings", BS_GROUPBOX, 20, 20, 300, 200);
+  child(L"BUTTON", L"Add application...", BS_PUSHBUTTON, 40, 60, 120, 24);
+  child(L"STATIC", L"Label", 0, 40, 100, 80, 16);
+  child(kPanelClass, L"Panel", 0, 20, 240, 300, 100);
+  child(L"STATIC", L"Over the panel", 0, 40, 260, 100, 20);
+}
+
 // ---- Slow controls (kSlowControlsMessage): each thread a window of its own. ----
 
 DWORD slowAnswerMs = 0;
@@ -429,6 +449,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     }
     if (msg.message == kPaintMessage) {
       ShowPainted(static_cast<COLORREF>(msg.wParam), msg.lParam);
+      continue;
+    }
+    if (msg.message == kGroupSceneMessage) {
+      MakeGroupScene();
       continue;
     }
     if (msg.message == kSlowControlsMessage) {

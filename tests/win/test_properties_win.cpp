@@ -447,6 +447,31 @@ class MenuPresser {
   std::atomic<bool> stop_{false}, pressed_{false};
 };
 
+// While a pop-up menu of this thread is open: the tree is listed again and looked at for
+// the menu's window, then the menu is closed.
+struct OpenMenuLook {
+  TOrvane* form = nullptr;
+  HWND menuWindow = nullptr;
+  bool listed = true;
+};
+OpenMenuLook* openMenuLook = nullptr;
+
+BOOL CALLBACK FindMenuWindow(HWND window, LPARAM found) {
+  wchar_t cls[16] = L"";
+  GetClassNameW(window, cls, 16);
+  if (std::wstring(cls) == L"#32768" && IsWindowVisible(window)) *reinterpret_cast<HWND*>(found) = window;
+  return TRUE;
+}
+
+void CALLBACK LookWhileTheMenuIsOpen(HWND window, UINT, UINT_PTR id, DWORD) {
+  KillTimer(window, id);
+  OpenMenuLook& look = *openMenuLook;
+  EnumThreadWindows(GetCurrentThreadId(), FindMenuWindow, reinterpret_cast<LPARAM>(&look.menuWindow));
+  look.form->RefBtnClick();
+  look.listed = look.menuWindow == nullptr || ItemOf(look.form->treePanel.Lst.Handle(), look.menuWindow) != nullptr;
+  EndMenu();
+}
+
 class PropsWin : public FormTest {
  protected:
   static void SetUpTestSuite() {
@@ -794,6 +819,74 @@ TEST_F(PropsWin, CtrlShift3PicksTheWindowUnderThePointer) {
   EXPECT_EQ(form->treePanel.tree.SelectedHandle(), FromHwnd(button));
   EXPECT_TRUE(Properties().IsOpen());
   EXPECT_EQ(Properties().Shown(), FromHwnd(button));
+}
+
+// The picker goes into the smallest window under the pointer: the button a group box
+// frames, not the group box; a static over a panel, not the panel; the group box itself
+// only where nothing else is.
+TEST_F(PropsWin, ThePickerChoosesTheControlNotTheGroupBoxOrPanelAroundIt) {
+  TargetProcess scene;
+  PostMessageW(scene.Frame(), kGroupSceneMessage, 0, 0);
+  HWND top = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (top = scene.TopLevel(kGroupSceneClass)) != nullptr && IsWindowVisible(top); }));
+  SetWindowPos(top, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  const HWND group = FindWindowExW(top, nullptr, L"Button", L"Application settings");
+  const HWND add = FindWindowExW(top, nullptr, L"Button", L"Add application...");
+  const HWND label = FindWindowExW(top, nullptr, L"Static", L"Label");
+  const HWND panel = FindWindowExW(top, nullptr, nullptr, L"Panel");
+  const HWND over = FindWindowExW(top, nullptr, L"Static", L"Over the panel");
+  ASSERT_TRUE(group && add && label && panel && over);
+  ASSERT_EQ(GetWindow(top, GW_CHILD), group) << "the group box is the first sibling";
+  const auto at = [&](int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(top, &p);
+    return p;
+  };
+  const struct {
+    POINT point;
+    HWND expected;
+    const char* what;
+  } cases[] = {{at(100, 72), add, "the button inside the group box"},
+               {at(60, 108), label, "the label inside the group box"},
+               {at(250, 150), group, "the group box where nothing else is"},
+               {at(60, 270), over, "the static over the panel"},
+               {at(250, 300), panel, "the panel where nothing else is"}};
+  for (const auto& c : cases) EXPECT_EQ(DeepestWindowAt(c.point), c.expected) << c.what;
+
+  // Ctrl+Shift+3 there: the tree and Properties follow.
+  form->RefBtnClick();
+  Drain();
+  form->tools.PickUnderPointer(cases[0].point);
+  Drain();
+  EXPECT_EQ(form->treePanel.tree.SelectedHandle(), FromHwnd(add));
+}
+
+// Orvane's own menus and tooltips come and go as the user points: never listed in the tree.
+TEST_F(PropsWin, OrvanesOwnMenusAndTooltipsAreNeverListed) {
+  ASSERT_TRUE(KeepPassingWindowsOutOfTheTree());  // as the program sets it up
+  const HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
+                                   form->Handle(), nullptr, nullptr, nullptr);
+  const HWND popup = CreateWindowExW(0, L"STATIC", L"A lasting pop-up of Orvane's", WS_POPUP, 0, 0, 50, 20,
+                                     form->Handle(), nullptr, nullptr, nullptr);
+  ASSERT_TRUE(tip && popup);
+  form->RefBtnClick();
+  Drain();
+  EXPECT_EQ(ItemOf(form->treePanel.Lst.Handle(), tip), nullptr);
+  EXPECT_NE(ItemOf(form->treePanel.Lst.Handle(), popup), nullptr);  // a window that stays is listed
+  DestroyWindow(tip);
+  DestroyWindow(popup);
+
+  OpenMenuLook look{form.get()};
+  openMenuLook = &look;
+  const HMENU menu = CreatePopupMenu();
+  AppendMenuW(menu, MF_STRING, 1, L"Item");
+  SetForegroundWindow(form->Handle());
+  SetTimer(form->Handle(), 77, 300, LookWhileTheMenuIsOpen);
+  TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, 100, 100, 0, form->Handle(), nullptr);
+  DestroyMenu(menu);
+  openMenuLook = nullptr;
+  ASSERT_NE(look.menuWindow, nullptr) << "the menu's window was not found while it was open";
+  EXPECT_FALSE(look.listed);
 }
 
 TEST_F(PropsWin, HighlightSurroundsTheWindowAndAClickPassesThrough) {
