@@ -347,6 +347,14 @@ void FindBar::ShowOnlyMatches() {
   onOnlyMatches(only ? &session_.Hits() : nullptr);
 }
 
+bool FindBar::LeaveOnlyMatches() {
+  if (only_ == nullptr || SendMessageW(only_, BM_GETCHECK, 0, 0) != BST_CHECKED) return false;
+  SendMessageW(only_, BM_SETCHECK, BST_UNCHECKED, 0);
+  ShowOnlyMatches();
+  RepaintTree();
+  return true;
+}
+
 void FindBar::Go(bool forward) { GoTo(session_.Go(forward)); }
 
 void FindBar::GoTo(WindowHandle window) {

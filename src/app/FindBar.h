@@ -70,6 +70,9 @@ class FindBar : public BaseWindow<FindBar> {
   // "Only matches": the tree shows only these windows (nullptr: every window again).
   std::function<void(const std::vector<WindowHandle>* hits)> onOnlyMatches;
   HWND OnlyMatchesBox() const { return only_; }
+  // Unchecks "Only matches" and gives the tree back every window; false when it was not
+  // checked (nothing changed).
+  bool LeaveOnlyMatches();
 
   LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
   void OnDestroyed() override;

@@ -275,6 +275,7 @@ void TOrvane::CreateControls() {
   tools.onStateChanged = [this] { commands.ReflectState(); };
   tools.onFind = [this] { findBar.Open(); };
   tools.isHit = [this](WindowHandle window) { return findBar.IsHit(window); };
+  tools.leaveFilter = [this] { return findBar.LeaveOnlyMatches(); };
   tools.pinnedCaption = [this](WindowHandle window) -> std::optional<std::wstring> {
     const int pin = commands.Pins().IndexOf(HandleText(window));
     if (pin < 0) return std::nullopt;

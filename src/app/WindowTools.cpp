@@ -99,6 +99,12 @@ void WindowTools::OpenProperties(WindowHandle window, bool activate) {
 }
 
 void WindowTools::Reveal(WindowHandle window) {
+  RevealOnce(window);
+  // The tree must select what was picked or asked for: a filter that hides it goes.
+  if (window != 0 && tree_.SelectedHandle() != window && leaveFilter && leaveFilter()) RevealOnce(window);
+}
+
+void WindowTools::RevealOnce(WindowHandle window) {
   if (window == 0 || treeView_ == nullptr) return;
   const HWND root = GetAncestor(ToHwnd(window), GA_ROOT);
   const WindowHandle top = root != nullptr ? FromHwnd(root) : window;

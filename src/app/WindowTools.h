@@ -101,8 +101,11 @@ class WindowTools {
   void OpenProperties(WindowHandle window, bool activate = true);
   // The whole desktop (0) or one window's subtree, to a file the user picks.
   void SaveSnapshotOf(WindowHandle root);
-  // Selects the window's node, listing its top-level window's descendants if needed.
+  // Selects the window's node, listing its top-level window's descendants if needed; a
+  // window the tree does not show for a filter (leaveFilter) is shown by leaving it.
   void Reveal(WindowHandle window);
+  // Gives the tree back every window when it shows only some; false when it showed all.
+  std::function<bool()> leaveFilter;
   // Opens the tool window of the ToolWindows() row with this menu text (a shortcut's).
   void OpenTool(std::wstring_view menuText, WindowHandle window);
   // The watcher raised an event: every tool window made so far gets it.
@@ -139,6 +142,7 @@ class WindowTools {
   void ActOn(WindowHandle window, Verb verb);
   // Opens the tool window of the ToolWindows() row on the row's window.
   void OpenTool(std::size_t row, WindowHandle window);
+  void RevealOnce(WindowHandle window);
   void RecheckVisibleRows();
   StatusMark CheckMark(WindowHandle window);
 

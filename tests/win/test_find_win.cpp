@@ -290,6 +290,17 @@ TEST_F(FindWin, OnlyMatchesShowsTheHitsAndTheirWayThenGivesTheTreeBack) {
   EXPECT_GT(roots().size(), 2u);
   EXPECT_TRUE(lst.IsExpanded(nodeOf(frame, 0)));
   EXPECT_EQ(Selected(), FromHwnd(echo));
+
+  // A window picked (Ctrl+Shift+3, the finder) outside the hits: the tree leaves the filter
+  // to select it, so that the main window's commands act on what Properties shows.
+  SendMessageW(only, BM_CLICK, 0, 0);
+  Drain();
+  ASSERT_EQ(roots(), std::vector<WindowHandle>{FromHwnd(frame)});
+  form->tools.Reveal(FromHwnd(echo));
+  Drain();
+  EXPECT_EQ(Selected(), FromHwnd(echo));
+  EXPECT_EQ(SendMessageW(only, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  EXPECT_GT(roots().size(), 2u);
 }
 
 // The find window's messages can be posted by any program: none of them may carry
