@@ -108,6 +108,10 @@ void DispatchOne(HWND mainWindow, MSG& msg) {
     const bool keysWindow =
         root != nullptr && root != mainWindow && GetWindow(root, GW_OWNER) == mainWindow && GetPropW(root, kDialogKeysProperty);
     if ((root == mainWindow || keysWindow) && TranslateAcceleratorW(mainWindow, Shortcuts(), &msg)) return;
+    if (keysWindow && msg.message == WM_KEYDOWN && msg.wParam == VK_F5) {
+      SendMessageW(root, WM_COMMAND, MAKEWPARAM(kShortcutReadAgain, 1), 0);
+      return;
+    }
     if (keysWindow && IsDialogMessageW(root, &msg)) return;
   }
   if (mainWindow != nullptr && IsDialogMessageW(mainWindow, &msg)) return;

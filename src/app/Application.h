@@ -22,6 +22,8 @@ inline constexpr WORD kShortcutFindNext = 0x7F03;      // F3
 inline constexpr WORD kShortcutFindPrevious = 0x7F04;  // Shift+F3
 inline constexpr WORD kShortcutLogMessages = 0x7F06;   // Ctrl+L
 inline constexpr WORD kShortcutJournal = 0x7F07;       // Ctrl+J
+// F5 in a tool window that takes dialog keys: sent to it as a command, "read again".
+inline constexpr WORD kShortcutReadAgain = 0x7F08;
 // A window owned by the main window with this property gets dialog keys (Tab, Enter,
 // Esc) from the main window's loop, and the main window's shortcuts.
 inline constexpr wchar_t kDialogKeysProperty[] = L"Orvane.DialogKeys";

@@ -23,6 +23,10 @@ constexpr UINT kTextReadMessage = WM_APP + 2;
 // A state change made by an asynchronous call (ShowWindowAsync) shows a little later.
 constexpr UINT_PTR kRecheckTimer = 1;
 constexpr UINT kRecheckMs = 400;
+// The shown window is looked at this often (its caption, styles, place and visibility,
+// read without a message to its program), and read again when it changed.
+constexpr UINT_PTR kFollowTimer = 2;
+constexpr UINT kFollowMs = 1000;
 
 // At 96 pixels per inch.
 constexpr int kWidth = 520, kHeight = 600;
@@ -65,7 +69,7 @@ PropertiesWindow::~PropertiesWindow() {
 
 void PropertiesWindow::OnDestroyed() {
   list_.Attach(nullptr);
-  copyAll_ = hint_ = nullptr;
+  copyAll_ = refresh_ = hint_ = nullptr;
   finding_ = false;
 }
 
@@ -91,11 +95,15 @@ void PropertiesWindow::Create(HWND owner) {
 
   hint_ = CreateWindowExW(0, L"STATIC", kFinderHint, WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP, 0, 0, 0, 0, hwnd_,
                           nullptr, instance, nullptr);
+  // In tab order, as they stand from left to right.
+  refresh_ = CreateWindowExW(0, L"BUTTON", kRefreshText, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0,
+                             0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kRefreshId)), instance, nullptr);
   copyAll_ = CreateWindowExW(0, L"BUTTON", kCopyAllText, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0,
                              hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCopyAllId)), instance, nullptr);
   list_.Attach(CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS, 0, 0, 0, 0, hwnd_,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPropertiesListId)), instance, nullptr));
+  SetTimer(hwnd_, kFollowTimer, kFollowMs, nullptr);
   if (list_.Handle() == nullptr || copyAll_ == nullptr) throw std::runtime_error("cannot create the Properties list");
   ApplyFont();
   list_.SetUp(kColumns, dpi_);
@@ -141,8 +149,10 @@ void PropertiesWindow::LayOut() {
   const RECT finder = FinderRect();
   const int buttonWidth = Scale(kButtonWidth, dpi_), buttonHeight = Scale(kButtonHeight, dpi_);
   MoveWindow(hint_, finder.right + margin, finder.top + Scale(9, dpi_),
-             std::max(0, static_cast<int>(client.right - finder.right) - 3 * margin - buttonWidth), Scale(16, dpi_),
+             std::max(0, static_cast<int>(client.right - finder.right) - 4 * margin - 2 * buttonWidth), Scale(16, dpi_),
              TRUE);
+  MoveWindow(refresh_, client.right - 2 * (margin + buttonWidth), (strip - buttonHeight) / 2, buttonWidth,
+             buttonHeight, TRUE);
   MoveWindow(copyAll_, client.right - margin - buttonWidth, (strip - buttonHeight) / 2, buttonWidth, buttonHeight,
              TRUE);
   MoveWindow(list_.Handle(), 0, strip, client.right, std::max(0, static_cast<int>(client.bottom) - strip), TRUE);
@@ -165,9 +175,23 @@ void PropertiesWindow::Refresh() {
   if (IsOpen()) Fill();
 }
 
+std::wstring PropertiesWindow::LookAtShown() const {
+  const HWND window = ToHwnd(sheet_.Window());
+  if (window == nullptr || !IsWindow(window)) return L"gone";
+  // Not GetWindowTextW: for a window of this process it sends WM_GETTEXT.
+  wchar_t caption[512] = L"";
+  InternalGetWindowText(window, caption, 512);
+  RECT r{};
+  GetWindowRect(window, &r);
+  return std::wstring(caption) + L"|" + std::to_wstring(GetWindowLongPtrW(window, GWL_STYLE)) + L"|" +
+         std::to_wstring(GetWindowLongPtrW(window, GWL_EXSTYLE)) + L"|" + std::to_wstring(r.left) + L"," +
+         std::to_wstring(r.top) + L"," + std::to_wstring(r.right) + L"," + std::to_wstring(r.bottom);
+}
+
 void PropertiesWindow::Fill(bool readText) {
   if (list_.Handle() == nullptr) return;
   sheet_.Read();
+  lastLook_ = LookAtShown();
   // The text may wait for the window's program: on a worker, shown when it comes.
   if (readText && sheet_.Window() != 0) text_.Start(ToHwnd(sheet_.Window()), hwnd_, kTextReadMessage);
   std::vector<ListRow> rows;
@@ -290,12 +314,19 @@ LRESULT PropertiesWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_COMMAND:
       if (LOWORD(wParam) == kCopyAllId && HIWORD(wParam) == BN_CLICKED) CopyToClipboard(hwnd_, RowsAsText(Rows()));
+      // The button, or F5 from the message loop.
+      if ((LOWORD(wParam) == kRefreshId && HIWORD(wParam) == BN_CLICKED) ||
+          (LOWORD(wParam) == kShortcutReadAgain && HIWORD(wParam) == 1)) {
+        Refresh();
+      }
       if (LOWORD(wParam) == IDOK && lParam == 0) {  // Enter, from the dialog manager
         const HWND focus = GetFocus();
         if (focus == list_.Handle()) {
           OpenLink(list_.FocusedRow());
         } else if (focus == copyAll_) {
           CopyToClipboard(hwnd_, RowsAsText(Rows()));
+        } else if (focus == refresh_) {
+          Refresh();
         }
       }
       if (LOWORD(wParam) == IDCANCEL && lParam == 0) {  // Esc, from the dialog manager
@@ -333,6 +364,10 @@ LRESULT PropertiesWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) 
       }
       return 0;
     case WM_TIMER:
+      if (wParam == kFollowTimer) {
+        if (IsOpen() && !finding_ && sheet_.Window() != 0 && LookAtShown() != lastLook_) Refresh();
+        return 0;
+      }
       if (wParam == kRecheckTimer) {
         KillTimer(hwnd_, kRecheckTimer);
         Refresh();

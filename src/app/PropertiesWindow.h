@@ -24,10 +24,12 @@ inline constexpr wchar_t kPropertiesClass[] = L"TOrvaneProperties";
 inline constexpr wchar_t kPropertiesTitle[] = L"Properties";
 inline constexpr wchar_t kFinderHint[] = L"Drag the crosshair onto a window";
 inline constexpr wchar_t kCopyAllText[] = L"Copy all";
+inline constexpr wchar_t kRefreshText[] = L"Refresh";
 // Child ids, for tests and keyboard users alike.
 inline constexpr int kPropertiesListId = 101;
 inline constexpr int kCopyAllId = 102;
 inline constexpr int kFinderId = 103;
+inline constexpr int kRefreshId = 104;
 
 // Puts the text on the clipboard; false when the clipboard could not be had.
 bool CopyToClipboard(HWND owner, const std::wstring& text);
@@ -84,7 +86,11 @@ class PropertiesWindow : public BaseWindow<PropertiesWindow> {
   ControlTextWorker text_;  // the shown window's text, read on a worker
   HighlightFrame& highlight_;
   ListView list_;
-  HWND copyAll_ = nullptr;
+  HWND copyAll_ = nullptr, refresh_ = nullptr;
+  // What was last seen of the shown window without asking it anything: when it differs,
+  // the window changed and is read again.
+  std::wstring lastLook_;
+  std::wstring LookAtShown() const;
   HWND hint_ = nullptr;
   UniqueFont font_;
   int dpi_ = 96;

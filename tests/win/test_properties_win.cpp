@@ -774,8 +774,8 @@ TEST_F(PropsWin, TheFinderShowsEachWindowFromTheTopOfTheList) {
 TEST_F(PropsWin, TabMovesBetweenItsControlsAndEscClosesIt) {
   Open(props);
   const HWND window = Properties().Handle();
-  const HWND copyAll = FindWindowExW(window, nullptr, L"Button", nullptr);
-  ASSERT_NE(copyAll, nullptr);
+  const HWND refresh = GetDlgItem(window, kRefreshId), copyAll = GetDlgItem(window, kCopyAllId);
+  ASSERT_TRUE(refresh && copyAll);
   SetForegroundWindow(window);
   PumpUntil([&] { return GetForegroundWindow() == window; }, 3000);
   EXPECT_EQ(GetFocus(), Properties().List());  // activated, the keys have somewhere to go
@@ -783,6 +783,8 @@ TEST_F(PropsWin, TabMovesBetweenItsControlsAndEscClosesIt) {
     INPUT keys[2] = {Key(key, false), Key(key, true)};
     SendInput(2, keys, sizeof(INPUT));
   };
+  press(VK_TAB);
+  EXPECT_TRUE(PumpUntil([&] { return GetFocus() == refresh; }, 3000));
   press(VK_TAB);
   EXPECT_TRUE(PumpUntil([&] { return GetFocus() == copyAll; }, 3000));
   press(VK_TAB);
@@ -819,6 +821,31 @@ TEST_F(PropsWin, CtrlShift3PicksTheWindowUnderThePointer) {
   EXPECT_EQ(form->treePanel.tree.SelectedHandle(), FromHwnd(button));
   EXPECT_TRUE(Properties().IsOpen());
   EXPECT_EQ(Properties().Shown(), FromHwnd(button));
+}
+
+// Properties follows what the shown window does while it is open, and F5 (or Refresh)
+// reads it again whatever changed.
+TEST_F(PropsWin, PropertiesFollowTheShownWindowAndF5ReadsItAgain) {
+  Open(props);
+  ASSERT_EQ(Row(L"Caption").value, kPropsCaption);
+  // Renamed by someone else (a caption pin, the program itself): shown within a second or so,
+  // with nobody asking for it.
+  const std::wstring renamed = std::wstring(kPropsCaption) + L" (renamed)";
+  SetWindowTextW(props, renamed.c_str());
+  EXPECT_TRUE(PumpUntil([&] { return Row(L"Caption").value == renamed; }, 5000)) << ::testing::PrintToString(Row(L"Caption").value);
+
+  // A change no look can see: a new window property. F5 in the window reads it again.
+  const std::wstring name = std::wstring(L"Property ") + L"OrvaneReadAgain";
+  ASSERT_TRUE(SetPropW(props, L"OrvaneReadAgain", reinterpret_cast<HANDLE>(7)));
+  PumpFor(1500);
+  EXPECT_EQ(Row(name).value, L"<no such row>");
+  PostMessageW(Properties().List(), WM_KEYDOWN, VK_F5, 1);
+  Drain();
+  EXPECT_EQ(Row(name).value, HexText(7, 16));
+  RemovePropW(props, L"OrvaneReadAgain");
+  SendDlgItemMessageW(Properties().Handle(), kRefreshId, BM_CLICK, 0, 0);
+  EXPECT_EQ(Row(name).value, L"<no such row>");
+  SetWindowTextW(props, kPropsCaption);
 }
 
 // The picker goes into the smallest window under the pointer: the button a group box
