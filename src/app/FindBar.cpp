@@ -210,7 +210,18 @@ void FindBar::Close() {
   if (main_ != nullptr) SetActiveWindow(main_);
 }
 
-void FindBar::StartFilling() {
+std::wstring FindBar::CountText() const {
+  std::wstring text = session_.CountText(filling_);
+  if (!filling_ && session_.LooksAtTexts() && textsReadAt_ != 0) {
+    const ULONGLONG age = (GetTickCount64() - textsReadAt_) / 1000;
+    // Texts change without a word to anyone: say how old the ones searched are.
+    if (age * 1000 >= kTextsFreshMs) text += L" (texts read " + std::to_wstring(age) + L" s ago)";
+  }
+  return text;
+}
+
+void FindBar::StartFilling(bool again) {
+  rereading_ = again;
   filling_ = true;
   stop_ = false;
   fillFinished_ = false;
@@ -270,13 +281,21 @@ void FindBar::TakeHandedOver() {
     for (WindowRecord& e : batch) {
       // Orvane's own highlight frame is no window of the desktop.
       if (IsOwnOverlay(ToHwnd(e.root.Get()))) continue;
-      index_.PutRead(e);
+      // Read anew: what the index holds of a window still there is replaced (its text
+      // may have changed); a window that went meanwhile stays out.
+      if (rereading_ && index_.Contains(e.handle)) {
+        index_.Put(e);
+      } else {
+        index_.PutRead(e);
+      }
       if (!fillHitsWaiting_ && session_.Matches(e)) fillHitsWaiting_ = true;
     }
   }
   const bool endsNow = finished && filling_;
   if (endsNow) {
     filling_ = false;
+    rereading_ = false;
+    textsReadAt_ = GetTickCount64();
     index_.EndFill();
     if (filler_ != nullptr) {
       WaitForSingleObject(filler_, 5000);  // it has handed over its last: it is ending
@@ -334,6 +353,10 @@ void FindBar::Search(bool select) {
   wchar_t text[1024] = L"";
   GetWindowTextW(edit_, text, static_cast<int>(std::size(text)));
   const WindowHandle target = session_.Search(text, topLevels_(), select);
+  // The texts were read once: a text: query reads them again, off this thread, when they
+  // are older than a few seconds; its hits follow as the reading comes in.
+  if (session_.LooksAtTexts() && !filling_ && textsReadAt_ != 0 && GetTickCount64() - textsReadAt_ >= kTextsFreshMs)
+    StartFilling(true);
   ShowOnlyMatches();  // first: the hit to go to may have no node before
   GoTo(target);
 }

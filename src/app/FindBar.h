@@ -63,7 +63,7 @@ class FindBar : public BaseWindow<FindBar> {
 
   HWND Edit() const { return edit_; }
   // "3 of 17", "no match", or why the query cannot be read.
-  std::wstring CountText() const { return session_.CountText(filling_); }
+  std::wstring CountText() const;
   // The desktop is still being read into the index.
   bool Filling() const { return filling_; }
   const std::vector<WindowHandle>& Hits() const { return session_.Hits(); }
@@ -83,7 +83,9 @@ class FindBar : public BaseWindow<FindBar> {
   void TakeHandedOver();
   bool Make();
   void LayOut();
-  void StartFilling();
+  // `again`: the index is read anew over what it holds (the controls' texts change
+  // unreported), replacing what it held of each window still there.
+  void StartFilling(bool again = false);
   // The query changed or the index grew: hits again; `select` goes to the first hit after
   // the selection.
   void Search(bool select);
@@ -113,6 +115,10 @@ class FindBar : public BaseWindow<FindBar> {
   std::mutex handOverLock_;
   std::vector<std::vector<WindowRecord>> handedOver_;
   bool fillFinished_ = false;
+  bool rereading_ = false;
+  ULONGLONG textsReadAt_ = 0;  // when the last reading of the desktop ended
+  // A text: query typed when the texts are older than this reads them again.
+  static constexpr ULONGLONG kTextsFreshMs = 3000;
   // While the index fills, a query typed before is searched again at most this often
   // (and at once for its first hit, and at the end): a search goes over the whole index.
   static constexpr DWORD kFillSearchMs = 1000;

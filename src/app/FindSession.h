@@ -3,6 +3,7 @@
 // desktop, the query, its hits in the tree's order and the hit last gone to. Enter, Next
 // and Previous go to the hit after (or before) the tree's selection, wrapping; a hit whose
 // window has gone leaves the index on the way. No <windows.h>.
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -54,6 +55,11 @@ class FindSession {
   const std::vector<WindowHandle>& Hits() const { return hits_; }
   bool QueryEmpty() const { return query_.Empty() && !located_; }
   bool QueryValid() const { return query_.Valid() || located_; }
+  // The query looks at the controls' texts (a text: word).
+  bool LooksAtTexts() const {
+    return !located_ && std::any_of(query_.terms.begin(), query_.terms.end(),
+                                    [](const QueryTerm& t) { return t.field == QueryTerm::Field::Text; });
+  }
   bool HaveCurrent() const { return haveCurrent_; }
   // "3 of 17", "17 found", "no match", or why the query cannot be read; " (reading)"
   // while the desktop is still being read into the index.

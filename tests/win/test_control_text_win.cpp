@@ -206,6 +206,15 @@ TEST_F(ControlTextWin, TheFindBarFindsAControlByItsText) {
   SetWindowTextW(form->findBar.Edit(), (L"text:\"hello from\" pid:" + std::to_wstring(target.Id())).c_str());
   Drain();
   EXPECT_EQ(form->findBar.Hits(), std::vector<WindowHandle>{FromHwnd(edit)});
+
+  // The content changes, unreported: a text: query typed once the texts are a few seconds
+  // old reads them again, and finds the new text.
+  ASSERT_EQ(target.FilledEdit(3), edit);
+  PumpUntil([] { return false; }, 3500);
+  SetWindowTextW(form->findBar.Edit(), (L"text:zzz pid:" + std::to_wstring(target.Id())).c_str());
+  Drain();
+  EXPECT_TRUE(PumpUntil([&] { return form->findBar.Hits() == std::vector<WindowHandle>{FromHwnd(edit)}; }, 15000));
+  EXPECT_FALSE(form->findBar.Filling());
   form->findBar.Close();
 }
 
