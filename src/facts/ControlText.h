@@ -59,7 +59,6 @@ class ControlTextBatch {
   std::size_t Total() const { return all_.size(); }
   // The texts not read yet are given kTextCancelled; the one being read is finished.
   void Cancel() { cancelled_ = true; }
-  bool Cancelled() const { return cancelled_.load(); }
 
  private:
   static DWORD WINAPI Run(LPVOID self);

@@ -118,7 +118,6 @@ class DesktopJournal {
   // Orvane's own windows (IsOrvanesOwn with this process's id) are left out of the view
   // unless shown: what Orvane does itself is not the desktop's doing. Shown until set.
   void ShowOwn(bool show, std::uint32_t ownPid);
-  bool ShowingOwn() const { return showOwn_; }
   bool Filtering() const { return filtering_; }
   std::size_t ViewSize() const { return filtering_ ? view_.size() : entries_.size(); }
   const JournalEntry& ViewAt(std::size_t row) const;
