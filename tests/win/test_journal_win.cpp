@@ -315,14 +315,19 @@ TEST_F(JournalWin, WhatCameAndWentWhileTheHookAppWasKilledIsListedOnceMarkedFoun
   // Killed as a crash or the task manager would; while it is away (nothing here runs the
   // loop, so it stays away) the target destroys its windows and makes others.
   testing::EndHookApp();
-  PostMessageW(target.Frame(), testing::kBurstDestroyMessage, 0, 0);
+  // The new ones first, then the old ones go: no new window can take an old one's handle
+  // (and caption), which would leave nothing to find.
   PostMessageW(target.Frame(), testing::kBurstCreateMessage, 2, 0);
+  for (HWND window : before)
+    PostMessageW(target.Frame(), testing::kDestroyOwnMessage, reinterpret_cast<WPARAM>(window), 0);
   std::vector<HWND> after;
   for (int i = 0; i < 500 && (after = BurstWindows(target)).size() != 2; ++i)
     Sleep(20);
   ASSERT_EQ(after.size(), 2u);
-  for (HWND window : before)
+  for (HWND window : before) {
     ASSERT_FALSE(IsWindow(window));
+    ASSERT_EQ(std::count(after.begin(), after.end(), window), 0);
+  }
 
   const auto count = [&](const std::vector<std::vector<std::wstring>>& rows, const std::wstring& event, HWND window) {
     return std::count_if(rows.begin(), rows.end(), [&](const std::vector<std::wstring>& row) {
