@@ -44,6 +44,15 @@ enum class Detail : std::uint8_t {
   Unreadable = 5,
 };
 
+// Record::flags: what the hook library knew of a sent message beyond its parameters.
+inline constexpr std::uint32_t kFromOtherThread = 1;  // sent by another thread or program
+// Returned: the platform gave the hook no result (Wine, for a message from another program,
+// gives 0 whatever the window answered); `result` means nothing.
+inline constexpr std::uint32_t kResultUnknown = 2;
+// Returned WM_SETTEXT: `text` is the window's own text after the message, read without a
+// message, where the text sent could not be read (Wine gives the hook the sender's pointer).
+inline constexpr std::uint32_t kTextAfter = 4;
+
 // Which messages of the thread the hook library writes.
 enum class Scope : std::uint32_t {
   Window = 0,        // only `window`'s
@@ -63,7 +72,7 @@ struct Record {
   Detail detail;
   std::uint16_t textLength;  // characters in `text`, at most kTextChars
   std::uint32_t textCut;     // 1: the text was longer
-  std::uint32_t reserved;
+  std::uint32_t flags;       // kFromOtherThread, ...; 0 from a hook library older than them
   char16_t text[kTextChars];
 };
 

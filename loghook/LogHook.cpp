@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <atomic>
 #include <cstdint>
 #include <initializer_list>
@@ -32,14 +33,46 @@ struct ThreadRing {
   HANDLE mapping = nullptr;
   ULONGLONG lastLook = 0;  // when the ring was last looked for and not found
   ThreadRing* next = nullptr;
+  // A WM_SETTEXT from another program under Wine: the window's own text when it came, so
+  // that its return can tell whether the message changed it.
+  HWND textWindow = nullptr;
+  wchar_t textBefore[kTextChars + 2];
+  // The sends this thread is answering, innermost last. Whether a send came from another
+  // thread is asked as it comes: under Wine, InSendMessageEx says nothing at its return.
+  struct Answering {
+    HWND window;
+    UINT message;
+    bool fromOtherThread;
+  };
+  static constexpr std::uint32_t kDeepest = 32;
+  Answering answering[kDeepest];
+  std::uint32_t depth = 0;
 };
+
+// Whether the message now being answered was sent by another thread: asked as it comes,
+// remembered for its return.
+bool SentFromOtherThread(ThreadRing& entry, Kind kind, HWND window, UINT message) {
+  if (kind == Kind::Sent) {
+    const bool other = ::InSendMessageEx(nullptr) != ISMEX_NOSEND;
+    if (entry.depth < ThreadRing::kDeepest) entry.answering[entry.depth++] = {window, message, other};
+    return other;
+  }
+  for (std::uint32_t i = entry.depth; i-- > 0;) {
+    if (entry.answering[i].window == window && entry.answering[i].message == message) {
+      entry.depth = i;
+      return entry.answering[i].fromOtherThread;
+    }
+  }
+  return ::InSendMessageEx(nullptr) != ISMEX_NOSEND;
+}
 
 DWORD tlsSlot = TLS_OUT_OF_INDEXES;
 std::atomic<ThreadRing*> rings{nullptr};
 // Wine 8 calls WH_CALLWNDPROC and WH_CALLWNDPROCRET for a message sent from another process
-// with the sender's pointer, not with the copy it makes in this process: here it points to
-// nothing or to something else. Under Wine, data is read only for a thread's own sends.
-bool pointersFromOtherThreadsUnsafe = false;
+// with the sender's pointer, not with the copy it makes in this process (here it points to
+// nothing or to something else), and WH_CALLWNDPROCRET with a result of 0. Under Wine,
+// data is read only for a thread's own sends, and a 0 from another thread is not known.
+bool underWine = false;
 
 // A ring that was not there is looked for again at most this often, so that a log started
 // later on a thread that ran the hooks before finds its ring.
@@ -202,13 +235,53 @@ bool PointsToDetail(UINT message) {
   }
 }
 
+// The window's own text as the system keeps it, read without a message; its length, or
+// kTextChars + 1 when it is longer than a record holds.
+std::size_t OwnText(HWND window, wchar_t (&text)[kTextChars + 2]) {
+  text[0] = 0;
+  return static_cast<std::size_t>(std::max(0, ::InternalGetWindowText(window, text, kTextChars + 2)));
+}
+
+// Wine gives the hooks of a WM_SETTEXT from another program the sender's pointer, so the text
+// sent cannot be read. The window's own text can, without a message: taken when the message
+// comes and again at its return, the text after it is what the message set when they differ.
+// When they do not (a control that keeps its text elsewhere, or the same text again), the
+// record says nothing of the text rather than something that may be old.
+void NoteTextBefore(ThreadRing& entry, HWND window) {
+  entry.textWindow = window;
+  OwnText(window, entry.textBefore);
+}
+
+void ReadTextAfter(ThreadRing& entry, Record& record, HWND window) {
+  const HWND before = entry.textWindow;
+  entry.textWindow = nullptr;
+  if (before != window) return;
+  wchar_t after[kTextChars + 2];
+  const std::size_t length = OwnText(window, after);
+  if (std::wcscmp(after, entry.textBefore) == 0) return;
+  const std::size_t kept = std::min<std::size_t>(length, kTextChars);
+  for (std::size_t i = 0; i < kept; ++i)
+    record.text[i] = static_cast<char16_t>(after[i]);
+  record.textLength = static_cast<std::uint16_t>(kept);
+  record.textCut = length > kTextChars ? 1 : 0;
+  record.detail = Detail::Text;
+  record.flags |= kTextAfter;
+}
+
 // What the parameters point to, read while they are valid: during the send, or at its
 // return. Posted messages carry no pointers worth following. A parameter that points to
 // memory the program does not have (a program may send itself any lParam that its own
 // procedure ignores) leaves the record marked Unreadable.
-void ReadDetail(Record& record, UINT message, WPARAM wParam, LPARAM lParam, LRESULT result) {
+void ReadDetail(ThreadRing& entry, Record& record, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                LRESULT result) {
+  if (underWine && (record.flags & kFromOtherThread) != 0) {
+    if (message == WM_SETTEXT) {
+      if (record.kind == Kind::Sent) NoteTextBefore(entry, window);
+      if (record.kind == Kind::Returned) ReadTextAfter(entry, record, window);
+    }
+    return;
+  }
   if (lParam == 0 || !PointsToDetail(message)) return;
-  if (pointersFromOtherThreadsUnsafe && ::InSendMessageEx(nullptr) != ISMEX_NOSEND) return;
   const auto values = [&record](std::initializer_list<std::int64_t> list) {
     std::size_t i = 0;
     for (std::int64_t v : list)
@@ -283,6 +356,7 @@ void Log(Kind kind, HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRE
   if (header.taken.load(std::memory_order_relaxed) == 0) header.taken.store(1, std::memory_order_release);
   if (header.active.load(std::memory_order_acquire) == 0) return;
   if (header.scope == Scope::Window && header.window != Bits(window)) return;
+  const bool fromOtherThread = kind != Kind::Posted && SentFromOtherThread(*entry, kind, window, message);
   // This thread is the ring's only writer.
   const std::uint32_t written = header.written.load(std::memory_order_relaxed);
   const std::uint32_t read = header.read.load(std::memory_order_acquire);
@@ -305,8 +379,16 @@ void Log(Kind kind, HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRE
   record.detail = Detail::None;
   record.textLength = 0;
   record.textCut = 0;
-  record.reserved = 0;
-  if (kind != Kind::Posted) ReadDetail(record, message, wParam, lParam, result);
+  record.flags = 0;
+  if (kind != Kind::Posted) {
+    if (fromOtherThread) record.flags |= kFromOtherThread;
+    // Wine's hook is given 0 for a message from another program, whatever the answer was;
+    // an answer other than 0 was really given.
+    if (kind == Kind::Returned && result == 0 && underWine && (record.flags & kFromOtherThread)) {
+      record.flags |= kResultUnknown;
+    }
+    ReadDetail(*entry, record, window, message, wParam, lParam, result);
+  }
   header.written.store(written + 1, std::memory_order_release);
 }
 
@@ -346,7 +428,7 @@ BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
     case DLL_PROCESS_ATTACH:
       tlsSlot = ::TlsAlloc();
       if (const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll")) {
-        pointersFromOtherThreadsUnsafe = ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+        underWine = ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
       }
       break;
     case DLL_THREAD_DETACH:

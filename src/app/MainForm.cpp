@@ -85,7 +85,7 @@ void TOrvane::Watch(std::unique_ptr<TVorlWatch> watcher) {
   autoRefresh.Watch(*VorlWatch);
   autoRefresh.onWatcherEvent = [this](const DesktopEvent& event) { tools.WatcherEvent(event); };
   autoRefresh.onDesktopEvent = [this](const DesktopEvent& event) {
-    desktopChanged_ = true;
+    if (tools.PropertiesConcerned(event)) desktopChanged_ = true;
     findBar.DesktopChanged(event);
   };
 }

@@ -48,6 +48,7 @@ bool LogLines::Matches(const std::vector<Pattern>& patterns, const LoggedMessage
 }
 
 bool LogLines::Passes(const LoggedMessage& message) const {
+  if (message.byOrvane && !filter_.orvanes) return false;
   switch (message.kind) {
     case msglog::Kind::Sent:
       if (!filter_.sent) return false;

@@ -12,13 +12,15 @@
 namespace orvane {
 
 // Which lines show. A message is shown when its kind is ticked, its name or number is in
-// `include` (or `include` is empty) and not in `exclude`.
+// `include` (or `include` is empty) and not in `exclude`, and, when Orvane caused it, when
+// Orvane's own lines are asked for.
 struct LogFilter {
   std::wstring include{};  // names or numbers, separated by commas or spaces; "WM_MOUSE*" is a prefix
   std::wstring exclude{};
   bool sent = true;
   bool posted = true;
   bool returned = true;
+  bool orvanes = false;
 };
 
 class LogLines {

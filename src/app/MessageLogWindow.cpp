@@ -35,7 +35,7 @@ constexpr UINT kFilterMs = 300;
 // At 96 pixels per inch.
 constexpr int kWidth = 900, kHeight = 520;
 constexpr int kMargin = 6, kRowHeight = 24, kGap = 6;
-constexpr int kButtonWidth = 72, kCheckWidth = 74, kLabelWidth = 42;
+constexpr int kButtonWidth = 72, kCheckWidth = 74, kOwnCheckWidth = 104, kLabelWidth = 42;
 constexpr int kScopeWidth = 230, kFilterWidth = 200;
 constexpr ListColumn kColumns[] = {{L"Time (ms)", 80}, {L"Window", 190}, {L"Kind", 64},   {L"Message", 190},
                                    {L"wParam", 90},    {L"lParam", 90},  {L"Result", 70}, {L"Details", 320}};
@@ -121,6 +121,9 @@ void MessageLogWindow::Create(HWND owner) {
     const wchar_t* text = id == kLogSentId ? L"Sent" : id == kLogPostedId ? L"Posted" : L"Returned";
     SendMessageW(make(L"BUTTON", text, WS_TABSTOP | BS_AUTOCHECKBOX, id), BM_SETCHECK, BST_CHECKED, 0);
   }
+  // What Orvane's own reads of the window caused (its Properties, its find bar, its checks
+  // that a program answers) is not the program's doing: left out unless asked for.
+  make(L"BUTTON", L"O&rvane's own", WS_TABSTOP | BS_AUTOCHECKBOX, kLogOrvanesId);
   list_.Attach(make(WC_LISTVIEWW, L"", WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA, kLogListId,
                     WS_EX_CLIENTEDGE));
   make(L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS, kLogStatusId);
@@ -175,6 +178,7 @@ void MessageLogWindow::LayOut() {
       case kLogSentId:
       case kLogPostedId:
       case kLogReturnedId: place(child, Scale(kCheckWidth, dpi_), row); break;
+      case kLogOrvanesId: place(child, Scale(kOwnCheckWidth, dpi_), row); break;
       default: break;
     }
     if (id == kLogSaveId) {  // the second row
@@ -263,6 +267,7 @@ void MessageLogWindow::SetFilter(const LogFilter& filter) {
     SendMessageW(Control(kLogSentId), BM_SETCHECK, filter.sent ? BST_CHECKED : BST_UNCHECKED, 0);
     SendMessageW(Control(kLogPostedId), BM_SETCHECK, filter.posted ? BST_CHECKED : BST_UNCHECKED, 0);
     SendMessageW(Control(kLogReturnedId), BM_SETCHECK, filter.returned ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendMessageW(Control(kLogOrvanesId), BM_SETCHECK, filter.orvanes ? BST_CHECKED : BST_UNCHECKED, 0);
     refill_ = true;
   }
   ShowCount();
@@ -275,6 +280,7 @@ void MessageLogWindow::FilterFromControls() {
   filter.sent = Checked(Control(kLogSentId));
   filter.posted = Checked(Control(kLogPostedId));
   filter.returned = Checked(Control(kLogReturnedId));
+  filter.orvanes = Checked(Control(kLogOrvanesId));
   lines_.SetFilter(filter);
   refill_ = true;
   ShowCount();
@@ -367,14 +373,14 @@ std::wstring MessageLogWindow::Cell(int row, int column) const {
       return time;
     }
     case 1: return m.windowLabel.empty() ? HandleText(m.window) : m.windowLabel;
-    case 2: return KindName(m.kind);
+    case 2: return KindText(m);
     case 3: {
       const std::wstring name = MessageName(m);
       return name.empty() ? Hex(m.message) : name + L" (" + Hex(m.message) + L")";
     }
     case 4: return Hex(m.wParam);
     case 5: return Hex(m.lParam);
-    case 6: return m.kind == msglog::Kind::Returned ? Hex(m.result) : std::wstring();
+    case 6: return ResultText(m);
     case 7: return DecodedParameters(m);
     default: return {};
   }
@@ -465,6 +471,7 @@ LRESULT MessageLogWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) 
         case kLogSentId:
         case kLogPostedId:
         case kLogReturnedId:
+        case kLogOrvanesId:
           if (code == BN_CLICKED) FilterFromControls();
           break;
         case IDOK:  // Enter, from the dialog manager: a filter being typed applies now

@@ -35,6 +35,7 @@ inline constexpr int kLogSentId = 109;
 inline constexpr int kLogPostedId = 110;
 inline constexpr int kLogReturnedId = 111;
 inline constexpr int kLogStatusId = 112;
+inline constexpr int kLogOrvanesId = 113;  // "Orvane's own": the lines Orvane's own reads caused
 
 class MessageLogWindow : public BaseWindow<MessageLogWindow>, public ToolWindow {
  public:

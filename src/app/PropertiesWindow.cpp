@@ -175,6 +175,14 @@ void PropertiesWindow::Refresh() {
   if (IsOpen()) Fill();
 }
 
+bool PropertiesWindow::Concerns(const DesktopEvent& event) const {
+  const WindowHandle shown = sheet_.Window();
+  if (!IsOpen() || shown == 0) return false;
+  if (event.window == shown || event.parent == shown) return true;
+  const HWND window = ToHwnd(shown);
+  return event.window == FromHwnd(GetAncestor(window, GA_PARENT)) || event.window == FromHwnd(GetWindow(window, GW_OWNER));
+}
+
 std::wstring PropertiesWindow::LookAtShown() const {
   const HWND window = ToHwnd(sheet_.Window());
   if (window == nullptr || !IsWindow(window)) return L"gone";

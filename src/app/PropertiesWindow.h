@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/PropertiesSheet.h"
+#include "contract/DesktopEvent.h"
 #include "common/Raii.h"
 #include "model/PropertyRows.h"
 #include "ui/BaseWindow.h"
@@ -47,6 +48,10 @@ class PropertiesWindow : public BaseWindow<PropertiesWindow> {
   void Follow(WindowHandle window);
   // Reads the shown window again.
   void Refresh();
+  // Whether a change the watcher reports may change what the list shows: the shown window
+  // itself, its parent or owner, or a child of it coming or going. Anything else (above all
+  // Orvane's own windows changing as they show what they read) reads nothing again.
+  bool Concerns(const DesktopEvent& event) const;
   WindowHandle Shown() const { return sheet_.Window(); }
   const std::vector<PropertyRow>& Rows() const { return sheet_.Rows(); }
   HWND List() const { return list_.Handle(); }

@@ -90,8 +90,10 @@ class WindowTools {
 
   // The tree's selection moved: the Properties window follows it.
   void SelectionChanged(WindowHandle selected) { properties_.Follow(selected); }
-  // The watcher reported a change on the desktop.
+  // The watcher reported changes on the desktop, of which one or more concerned the window
+  // the Properties window shows (PropertiesConcerned).
   void DesktopChanged() { properties_.Refresh(); }
+  bool PropertiesConcerned(const DesktopEvent& event) const { return properties_.Concerns(event); }
   // Ctrl+Shift+3: the window at the screen point (where the pointer was when the key went
   // down), as the finder picks it; nothing when that is a window of Orvane itself.
   void PickUnderPointer(POINT point);

@@ -20,10 +20,11 @@ const wchar_t kUsageText[] =
     L"  alpha N HANDLE                            0-254 translucent, 255 opaque\n"
     L"  snapshot FILE                             the desktop as JSON (- for standard output)\n"
     L"  diff A.json B.json                        windows created, destroyed and changed\n"
-    L"  log HANDLE [--children|--thread] [--seconds N] [--json]\n"
+    L"  log HANDLE [--children|--thread] [--seconds N] [--json] [--with-orvane]\n"
     L"                                            the window's messages, one line each, as they come, until\n"
     L"                                            N seconds pass, Ctrl+C, or the window or its program ends;\n"
-    L"                                            with its child windows, or its whole thread\n"
+    L"                                            with its child windows, or its whole thread; what this\n"
+    L"                                            program's own checks caused only with --with-orvane\n"
     L"  journal [--seconds N] [--json] [--with-orvane]\n"
     L"                                            every window created, destroyed, renamed, shown,\n"
     L"                                            hidden or activated, a line each, until N seconds\n"
@@ -209,7 +210,9 @@ Parsed ParseCommandLine(const std::vector<std::wstring>& args) {
   if (command.scope != msglog::Scope::Window && command.verb != V::Log) {
     return fail(L"--children and --thread are for 'log'");
   }
-  if (command.withOrvane && command.verb != V::Journal) return fail(L"--with-orvane is for 'journal'");
+  if (command.withOrvane && command.verb != V::Journal && command.verb != V::Log) {
+    return fail(L"--with-orvane is for 'journal' and 'log'");
+  }
   if (command.seconds != 0 && command.verb != V::Log && command.verb != V::Journal) {
     return fail(L"--seconds is for 'log' and 'journal'");
   }

@@ -199,6 +199,7 @@ int LogCommand(const Command& c, StandardOutput& out) {
     session->Take(messages);
     std::string lines;
     for (const LoggedMessage& message : messages) {
+      if (message.byOrvane && !c.withOrvane) continue;
       lines += c.json ? JsonLine(message) : ToUtf8(TextLine(message));
       lines += '\n';
     }

@@ -371,8 +371,52 @@ void DropCount::Observe(std::uint32_t counter, std::uint32_t waiting, double ela
   count_ += rise;
 }
 
+bool OwnDoing::Mark(const LoggedMessage& m, const std::vector<OwnSend>& sends) {
+  const auto ownSend = [&]() -> const OwnSend* {
+    if (!m.fromOtherThread) return nullptr;
+    for (const OwnSend& send : sends) {
+      if (send.window == m.window && send.message == m.message && send.from <= m.ticks && m.ticks <= send.to) {
+        return &send;
+      }
+    }
+    return nullptr;
+  };
+  // Inside one of Orvane's sends while that send was still under way: a return that never
+  // came (a window destroyed while it answered) marks nothing after it.
+  const auto inside = [&] { return !open_.empty() && open_.back().own && m.ticks <= open_.back().until; };
+  switch (m.kind) {
+    case msglog::Kind::Posted: return false;  // taken from the queue: never an answer to a send
+    case msglog::Kind::Sent: {
+      Open entry{m.window, m.message, false, 0};
+      if (const OwnSend* send = ownSend()) {
+        entry.own = true;
+        entry.until = send->to;
+      } else if (inside()) {
+        entry.own = true;
+        entry.until = open_.back().until;
+      }
+      // Sends of a program that recurses without end are not all kept.
+      if (open_.size() >= 256) open_.erase(open_.begin());
+      open_.push_back(entry);
+      return entry.own;
+    }
+    case msglog::Kind::Returned: {
+      for (std::size_t i = open_.size(); i-- > 0;) {
+        if (open_[i].window == m.window && open_[i].message == m.message) {
+          const bool own = open_[i].own;
+          open_.resize(i);
+          return own;
+        }
+      }
+      return ownSend() != nullptr;  // its send came before the log began
+    }
+  }
+  return false;
+}
+
 LoggedMessage FromRecord(const msglog::Record& record, std::uint64_t startTicks, std::uint64_t ticksPerSecond) {
   LoggedMessage m;
+  m.ticks = record.time;
   const double ticks = record.time >= startTicks ? static_cast<double>(record.time - startTicks)
                                                  : -static_cast<double>(startTicks - record.time);
   m.timeMs = ticksPerSecond != 0 ? ticks * 1000.0 / static_cast<double>(ticksPerSecond) : 0;
@@ -384,6 +428,9 @@ LoggedMessage FromRecord(const msglog::Record& record, std::uint64_t startTicks,
   m.wParam = record.wParam;
   m.lParam = record.lParam;
   m.result = m.kind == msglog::Kind::Returned ? record.result : 0;
+  m.fromOtherThread = m.kind != msglog::Kind::Posted && (record.flags & msglog::kFromOtherThread) != 0;
+  m.resultUnknown = m.kind == msglog::Kind::Returned && (record.flags & msglog::kResultUnknown) != 0;
+  if (m.resultUnknown) m.result = 0;
   m.detail = static_cast<std::uint8_t>(record.detail) <= static_cast<std::uint8_t>(msglog::Detail::Unreadable)
                  ? record.detail
                  : msglog::Detail::None;
@@ -392,8 +439,18 @@ LoggedMessage FromRecord(const msglog::Record& record, std::uint64_t startTicks,
     const std::size_t length = std::min<std::size_t>(record.textLength, msglog::kTextChars);
     m.text.assign(record.text, record.text + length);
     m.textCut = record.textCut != 0;
+    m.textAfter = m.kind == msglog::Kind::Returned && (record.flags & msglog::kTextAfter) != 0;
   }
   return m;
+}
+
+std::wstring KindText(const LoggedMessage& message) {
+  return std::wstring(KindName(message.kind)) + (message.byOrvane ? L" by Orvane" : L"");
+}
+
+std::wstring ResultText(const LoggedMessage& message) {
+  if (message.kind != msglog::Kind::Returned) return {};
+  return message.resultUnknown ? L"not known" : Hex(message.result);
 }
 
 const wchar_t* KindName(msglog::Kind kind) {
@@ -440,7 +497,12 @@ std::wstring NotificationName(std::uint32_t message, std::int64_t code, const st
 std::wstring DecodedParameters(const LoggedMessage& m) {
   const std::uint32_t msg = m.message;
   const bool returned = m.kind == msglog::Kind::Returned;
-  if (m.detail == msglog::Detail::Text) return L"text=" + Quoted(m.text, m.textCut);
+  if (m.detail == msglog::Detail::Text) {
+    return L"text=" + Quoted(m.text, m.textCut) + (m.textAfter ? L" (the window's text after it)" : L"");
+  }
+  if (msg == kSetText && !returned && m.detail == msglog::Detail::None && m.fromOtherThread && m.lParam != 0) {
+    return L"(the text another program sent cannot be read here: its return shows what the window took)";
+  }
   if (m.detail == msglog::Detail::Unreadable) return L"(lParam points to no memory of the program: not read)";
   if (msg == kGetText && !returned) return L"buffer=" + std::to_wstring(m.wParam) + L" chars";
   if (msg == kNotify && m.detail == msglog::Detail::Notify) {
@@ -507,10 +569,10 @@ std::wstring TextLine(const LoggedMessage& m) {
   std::swprintf(time, 32, L"%.3f", m.timeMs);
   const std::wstring name = MessageName(m);
   std::wstring line = std::wstring(time) + L"\t" + (m.windowLabel.empty() ? HandleText(m.window) : m.windowLabel) +
-                      L"\t" + KindName(m.kind) + L"\t" +
+                      L"\t" + KindText(m) + L"\t" +
                       (name.empty() ? Hex(m.message) : name + L" (" + Hex(m.message) + L")") + L"\twParam=" +
                       Hex(m.wParam) + L"\tlParam=" + Hex(m.lParam);
-  if (m.kind == msglog::Kind::Returned) line += L"\tresult=" + Hex(m.result);
+  if (m.kind == msglog::Kind::Returned) line += L"\tresult=" + ResultText(m);
   const std::wstring decoded = DecodedParameters(m);
   if (!decoded.empty()) line += L"\t" + decoded;
   return line;
@@ -522,15 +584,20 @@ std::string JsonLine(const LoggedMessage& m) {
   line["window"] = static_cast<std::uint32_t>(m.window);
   if (!m.windowLabel.empty()) line["label"] = ToUtf8(m.windowLabel);
   line["kind"] = ToUtf8(KindName(m.kind));
+  if (m.byOrvane) line["byOrvane"] = true;
   const std::wstring name = MessageName(m);
   line["message"] = ToUtf8(name.empty() ? Hex(m.message) : name);
   line["msg"] = m.message;
   line["wParam"] = m.wParam;
   line["lParam"] = static_cast<std::int64_t>(m.lParam);
-  if (m.kind == msglog::Kind::Returned) line["result"] = static_cast<std::int64_t>(m.result);
+  if (m.kind == msglog::Kind::Returned) {
+    // null: the platform did not say what the window answered.
+    line["result"] = m.resultUnknown ? nlohmann::ordered_json() : nlohmann::ordered_json(static_cast<std::int64_t>(m.result));
+  }
   if (m.detail == msglog::Detail::Text) {
     line["text"] = ToUtf8(m.text);
     if (m.textCut) line["textCut"] = true;
+    if (m.textAfter) line["textAfter"] = true;
   }
   if (m.detail == msglog::Detail::Unreadable) line["unreadable"] = true;
   const std::wstring decoded = DecodedParameters(m);

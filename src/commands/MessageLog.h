@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "contract/Handles.h"
 #include "contract/MessageRing.h"
+#include "facts/OwnSends.h"
 
 namespace orvane {
 
@@ -18,10 +20,17 @@ struct LoggedMessage {
   std::uint64_t wParam = 0;  // as the logged program's pointer width gave them
   std::uint64_t lParam = 0;
   std::uint64_t result = 0;  // Returned only
+  bool resultUnknown = false;  // the platform did not give the result: `result` means nothing
+  bool fromOtherThread = false;  // sent by another thread or program
+  // Orvane caused it: one of its own reads of the window, or what the program did while
+  // answering one (see OwnDoing).
+  bool byOrvane = false;
+  std::uint64_t ticks = 0;  // the logged program's QueryPerformanceCounter when it was logged
   msglog::Detail detail = msglog::Detail::None;
   std::int64_t values[6] = {};
   std::wstring text;  // Detail::Text
   bool textCut = false;
+  bool textAfter = false;  // `text` is the window's own text after the message, not the one sent
   // Filled by the reader where it knows them: the window's label, a registered message's
   // name, the class of the control that sent a WM_COMMAND or WM_NOTIFY.
   std::wstring windowLabel;
@@ -47,10 +56,35 @@ class DropCount {
   bool untrusted_ = false;
 };
 
+// Tells which logged messages Orvane itself caused, from the sends it keeps (OwnSend): a
+// message sent from another thread to a window while Orvane's send of that message to that
+// window was under way, and every message the program handled while answering it. Fed
+// every record of the ring in order, in or out of the log's scope, so that it sees the
+// nesting.
+class OwnDoing {
+ public:
+  // Whether the message is Orvane's doing.
+  bool Mark(const LoggedMessage& message, const std::vector<OwnSend>& sends);
+
+ private:
+  struct Open {
+    WindowHandle window;
+    std::uint32_t message;
+    bool own;
+    std::uint64_t until;  // the end of the send of Orvane's it is part of
+  };
+  std::vector<Open> open_;  // sent and not yet returned, innermost last
+};
+
 // The record as written by the hook library, its time made relative to `startTicks`.
 LoggedMessage FromRecord(const msglog::Record& record, std::uint64_t startTicks, std::uint64_t ticksPerSecond);
 
 const wchar_t* KindName(msglog::Kind kind);  // "sent", "posted", "returned"
+// The kind as a line shows it: "sent", or "sent by Orvane" for Orvane's own doing.
+std::wstring KindText(const LoggedMessage& message);
+// A returned message's result ("0x1", or "not known" where the platform did not give it);
+// empty for the others.
+std::wstring ResultText(const LoggedMessage& message);
 // The message's name ("WM_SETTEXT"), the registered name, or empty when it has none.
 std::wstring MessageName(const LoggedMessage& message);
 // A notification's name for WM_NOTIFY ("NM_CLICK", "LVN_ITEMCHANGED") and for

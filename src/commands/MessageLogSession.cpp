@@ -6,6 +6,7 @@
 
 #include "common/AppError.h"
 #include "common/Raii.h"
+#include "facts/OwnSends.h"
 #include "facts/Win32WindowFacts.h"
 #include "model/WindowLabel.h"
 #include "winsys/Win32WindowSystem.h"
@@ -93,6 +94,7 @@ struct MessageLogSession::Impl {
   std::uint64_t startTicks = 0, ticksPerSecond = 1;
   std::uint32_t read = 0;
   DropCount dropped;
+  OwnDoing ownDoing;
   std::uint64_t lastTakeTicks = 0;
   ThreadResponses responses;
   HWND probed = nullptr;          // the window the responsiveness probes go to
@@ -310,13 +312,17 @@ std::size_t MessageLogSession::Take(std::vector<LoggedMessage>& out) {
   // More than a ring's worth was never written by the hook library: skip what cannot be there.
   if (written - s.read > msglog::kCapacity) s.read = written - msglog::kCapacity;
   const std::size_t before = out.size();
+  // Orvane's own sends, looked at once for all that was written since the last take.
+  const std::vector<OwnSend> ownSends = s.read != written ? RecentOwnSends() : std::vector<OwnSend>();
   msglog::Record record;
   for (; s.read != written; ++s.read) {
     std::memcpy(&record, &s.ring.Get()->records[s.read & (msglog::kCapacity - 1)], sizeof record);
     record.textLength = static_cast<std::uint16_t>(std::min<std::uint32_t>(record.textLength, msglog::kTextChars));
     const auto of = static_cast<WindowHandle>(record.window);
-    if (!s.InScope(of)) continue;
     LoggedMessage message = FromRecord(record, s.startTicks, s.ticksPerSecond);
+    // Every record, in scope or not: a message of the scope may be nested in one outside it.
+    message.byOrvane = s.ownDoing.Mark(message, ownSends);
+    if (!s.InScope(of)) continue;
     message.windowLabel = s.LabelOf(of);
     message.registeredName = s.RegisteredName(message.message);
     if (message.message == WM_COMMAND && message.lParam != 0) {

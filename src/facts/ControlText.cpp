@@ -4,6 +4,7 @@
 #include <cwctype>
 #include <utility>
 
+#include "facts/OwnSends.h"
 #include "facts/Win32WindowFacts.h"
 #include "model/PropertyRows.h"
 #include "winsys/Win32WindowSystem.h"
@@ -63,8 +64,7 @@ Fact<std::wstring> ControlTextReader::Read(HWND window, const std::wstring& stor
   if (silent_.count(thread) != 0) return Fact<std::wstring>::Refused(kTextNoAnswer);
   if (IsPasswordField(window)) return Fact<std::wstring>::Refused(kTextPassword);
 
-  auto failed = [&]() {
-    const DWORD error = ::GetLastError();
+  auto failed = [&](DWORD error) {
     if (!::IsWindow(window)) return Fact<std::wstring>::Refused(L"the window no longer exists");
     if (error != ERROR_SUCCESS && error != ERROR_TIMEOUT) return Fact<std::wstring>::Refused(ErrorReason(error));
     silent_.insert(thread);
@@ -88,9 +88,14 @@ Fact<std::wstring> ControlTextReader::Read(HWND window, const std::wstring& stor
   } accounted{*this, thread, start, budgetTicks};
   DWORD_PTR length = 0;
   ::SetLastError(ERROR_SUCCESS);
-  if (!::SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, kSendFlags, budget, &length)) {
-    return failed();
+  bool sent = false;
+  DWORD error = ERROR_SUCCESS;  // taken before the span's end can change it
+  {
+    const OwnSendSpan own(FromHwnd(window), WM_GETTEXTLENGTH);
+    sent = ::SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, kSendFlags, budget, &length) != 0;
+    if (!sent) error = ::GetLastError();
   }
+  if (!sent) return failed(error);
   length = std::min<DWORD_PTR>(length, kMaxControlText);
   // Both messages share what is left of it.
   const auto spent = static_cast<UINT>((Ticks() - start) * 1000 / TicksPerSecond());
@@ -98,10 +103,13 @@ Fact<std::wstring> ControlTextReader::Read(HWND window, const std::wstring& stor
   std::vector<wchar_t> buffer(length + 1, L'\0');
   DWORD_PTR copied = 0;
   ::SetLastError(ERROR_SUCCESS);
-  if (!::SendMessageTimeoutW(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()), kSendFlags,
-                             rest, &copied)) {
-    return failed();
+  {
+    const OwnSendSpan own(FromHwnd(window), WM_GETTEXT);
+    sent = ::SendMessageTimeoutW(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()),
+                                 kSendFlags, rest, &copied) != 0;
+    if (!sent) error = ::GetLastError();
   }
+  if (!sent) return failed(error);
   return Fact<std::wstring>::Of(std::wstring(buffer.data(), std::min<DWORD_PTR>(copied, length)));
 }
 

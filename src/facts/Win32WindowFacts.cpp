@@ -6,11 +6,13 @@
 #include <atomic>
 #include <cwchar>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "common/Raii.h"
 #include "contract/ProcessImage.h"
 #include "facts/ControlText.h"
+#include "facts/OwnSends.h"
 #include "model/PointPick.h"
 #include "winsys/Win32WindowSystem.h"
 
@@ -41,6 +43,8 @@ struct Registered {
 std::mutex registryLock;
 std::vector<Registered> registry;
 std::atomic<ULONG_PTR> nextToken{1};
+// The probes under way, by token: each is one of Orvane's own sends until it is answered.
+std::unordered_map<ULONG_PTR, std::uint64_t> probeSends;  // under registryLock
 
 std::wstring HresultReason(HRESULT result) {
   if (result == E_NOTIMPL) return L"not implemented by the system (E_NOTIMPL)";
@@ -268,8 +272,12 @@ Fact<bool> Win32WindowFacts::Responding(WindowHandle window) {
     return Fact<bool>::Of(found->second.answered);
   }
   DWORD_PTR result = 0;
-  const bool answered = ::SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_NORMAL,
-                                              static_cast<UINT>(ThreadAnswers::kHungAfterMs), &result) != 0;
+  bool answered = false;
+  {
+    const OwnSendSpan own(FromHwnd(hwnd), WM_NULL);
+    answered = ::SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_NORMAL,
+                                     static_cast<UINT>(ThreadAnswers::kHungAfterMs), &result) != 0;
+  }
   if (!answered && !::IsWindow(hwnd)) return Fact<bool>::Refused(L"the window no longer exists");
   waited_[thread] = {answered, ::GetTickCount64()};
   return Fact<bool>::Of(answered);
@@ -303,7 +311,16 @@ Responsiveness ThreadResponses::Of(HWND window) {
   }
   if (verdict.probeDue && ::GetCurrentThreadId() == owner_) {
     const ULONG_PTR token = nextToken++;
-    if (::SendMessageCallbackW(window, WM_NULL, 0, 0, Answer, token)) {
+    const std::uint64_t own = OwnSendBegins(FromHwnd(window), WM_NULL);
+    if (!::SendMessageCallbackW(window, WM_NULL, 0, 0, Answer, token)) {
+      OwnSendEnds(own);
+    } else {
+      {
+        const std::lock_guard lock(registryLock);
+        // A probe never answered stays here: bounded by the threads asked, as its answer is.
+        if (probeSends.size() > 4096) probeSends.clear();
+        probeSends[token] = own;
+      }
       answers_.Sent(thread, token, now);
       probed_[thread] = window;
       if (probed_.size() > 2 * answers_.Size() + 64) {
@@ -320,6 +337,10 @@ void CALLBACK ThreadResponses::Answer(HWND, UINT, ULONG_PTR token, LRESULT) {
   std::vector<std::pair<ThreadResponses*, DWORD>> changed;
   {
     const std::lock_guard lock(registryLock);
+    if (const auto own = probeSends.find(token); own != probeSends.end()) {
+      OwnSendEnds(own->second);
+      probeSends.erase(own);
+    }
     for (const Registered& r : registry) {
       std::uint32_t thread = 0;
       if (r.thread == self && r.responses->answers_.Answered(token, now, thread))

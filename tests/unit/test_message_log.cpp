@@ -168,6 +168,86 @@ TEST(MessageLogTest, JsonLinesCarryTheKeysScriptsReadAndTextLinesTheSame) {
             L"12.500\t4660\treturned\tWM_GETTEXT (0xD)\twParam=0x100\tlParam=0x10000\tresult=0x5\ttext=\"H\u00e9llo\"");
 }
 
+// A result the platform did not give, and a text read from the window after the message,
+// are said to be so in every form a line takes; flags only a returned message can have are
+// not believed of another.
+TEST(MessageLogTest, AnUnknownResultAndATextReadAfterwardsAreSaidToBeSo) {
+  msglog::Record record{};
+  record.window = 0xABC;
+  record.message = 0x000C;
+  record.kind = msglog::Kind::Returned;
+  record.result = 99;  // whatever the hook library was given
+  record.detail = msglog::Detail::Text;
+  record.text[0] = u'N';
+  record.textLength = 1;
+  record.flags = msglog::kFromOtherThread | msglog::kResultUnknown | msglog::kTextAfter;
+  LoggedMessage returned = FromRecord(record, 0, 1000);
+  EXPECT_TRUE(returned.resultUnknown);
+  EXPECT_TRUE(returned.textAfter);
+  EXPECT_TRUE(returned.fromOtherThread);
+  EXPECT_EQ(ResultText(returned), L"not known");
+  EXPECT_NE(TextLine(returned).find(L"\tresult=not known\ttext=\"N\" (the window's text after it)"), std::wstring::npos)
+      << TextLine(returned);
+  const auto json = nlohmann::json::parse(JsonLine(returned));
+  EXPECT_TRUE(json["result"].is_null());
+  EXPECT_EQ(json["textAfter"], true);
+
+  record.kind = msglog::Kind::Sent;
+  const LoggedMessage sent = FromRecord(record, 0, 1000);
+  EXPECT_FALSE(sent.resultUnknown);
+  EXPECT_FALSE(sent.textAfter);
+  EXPECT_EQ(ResultText(sent), L"");
+  record.kind = msglog::Kind::Posted;
+  EXPECT_FALSE(FromRecord(record, 0, 1000).fromOtherThread);  // a posted message is nobody's send
+}
+
+// Which lines are Orvane's doing: its own send of a message to a window, matched by window,
+// message and time, and what the program did while answering it; never the program's own
+// sends of the same message, nor anything after the send ended.
+TEST(MessageLogTest, OrvanesOwnSendsAndWhatTheyCausedAreMarkedAndNothingElse) {
+  constexpr WindowHandle kEdit = 0x10, kParent = 0x20;
+  const std::vector<OwnSend> sends = {{kEdit, 0x000D, 100, 200}, {kEdit, 0x0000, 500, OwnSend::kUnderWay}};
+  struct Step {
+    msglog::Kind kind;
+    WindowHandle window;
+    std::uint32_t message;
+    std::uint64_t ticks;
+    bool fromOtherThread;
+    bool own;
+  } steps[] = {
+      {msglog::Kind::Sent, kEdit, 0x000D, 90, true, false},       // before Orvane sent it
+      {msglog::Kind::Returned, kEdit, 0x000D, 95, true, false},   //
+      {msglog::Kind::Sent, kEdit, 0x000D, 110, false, false},     // the program's own, same thread
+      {msglog::Kind::Returned, kEdit, 0x000D, 112, false, false},  //
+      {msglog::Kind::Sent, kEdit, 0x000D, 120, true, true},       // Orvane's
+      {msglog::Kind::Sent, kParent, 0x0111, 130, false, true},    //   what the program did meanwhile
+      {msglog::Kind::Posted, kEdit, 0x0100, 135, false, false},   //   a posted message is the user's
+      {msglog::Kind::Returned, kParent, 0x0111, 140, false, true},  //
+      {msglog::Kind::Returned, kEdit, 0x000D, 150, true, true},   // its return
+      {msglog::Kind::Sent, kEdit, 0x000E, 160, true, false},      // another message in the span
+      {msglog::Kind::Returned, kEdit, 0x000E, 165, true, false},  //
+      // A send whose return never comes marks nothing once Orvane's send has ended.
+      {msglog::Kind::Sent, kEdit, 0x000D, 190, true, true},
+      {msglog::Kind::Sent, kParent, 0x0111, 260, false, false},
+      {msglog::Kind::Returned, kEdit, 0x0000, 600, true, true},  // its send came before the log
+      {msglog::Kind::Sent, kEdit, 0x0000, 700, false, false},    // under way, but the program's
+  };
+  OwnDoing doing;
+  for (const Step& step : steps) {
+    LoggedMessage m = Message(step.message, step.kind);
+    m.window = step.window;
+    m.ticks = step.ticks;
+    m.fromOtherThread = step.fromOtherThread;
+    EXPECT_EQ(doing.Mark(m, sends), step.own) << step.ticks;
+  }
+
+  LoggedMessage own = Message(0x000D, msglog::Kind::Sent, 8, 0x1000);
+  own.byOrvane = true;
+  EXPECT_NE(TextLine(own).find(L"\tsent by Orvane\t"), std::wstring::npos) << TextLine(own);
+  EXPECT_EQ(nlohmann::json::parse(JsonLine(own))["byOrvane"], true);
+  EXPECT_FALSE(nlohmann::json::parse(JsonLine(Message(0x000D))).contains("byOrvane"));
+}
+
 // The ring's dropped count is believed only for rises the ring can have had: while it was
 // full, and no faster than a program can send.
 TEST(MessageLogTest, DroppedCountsAreBelievedOnlyWhereTheRingCanHaveLostThem) {

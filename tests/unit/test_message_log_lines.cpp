@@ -24,27 +24,33 @@ std::vector<std::uint32_t> ShownNumbers(const LogLines& lines) {
 constexpr std::uint32_t kSetText = 0x000C, kGetText = 0x000D, kMouseMove = 0x0200, kLButtonDown = 0x0201,
                         kUser5 = 0x0405;
 
-TEST(LogLinesTest, FilterByNamesNumbersPrefixesAndKinds) {
+TEST(LogLinesTest, FilterByNamesNumbersPrefixesKindsAndOrvanesOwn) {
   struct Case {
     LogFilter filter;
     std::vector<std::uint32_t> shown;
   } cases[] = {
-      {{}, {kSetText, kGetText, kMouseMove, kLButtonDown, kUser5, kSetText}},
+      // The WM_GETTEXT is Orvane's own: left out unless asked for.
+      {{}, {kSetText, kMouseMove, kLButtonDown, kUser5, kSetText}},
+      {{.orvanes = true}, {kSetText, kGetText, kMouseMove, kLButtonDown, kUser5, kSetText}},
+      {{.include = L"WM_GETTEXT"}, {}},
+      {{.include = L"WM_GETTEXT", .orvanes = true}, {kGetText}},
       {{.include = L"wm_settext"}, {kSetText, kSetText}},
-      {{.include = L"WM_SETTEXT, WM_GETTEXT"}, {kSetText, kGetText, kSetText}},
+      {{.include = L"WM_SETTEXT, WM_GETTEXT"}, {kSetText, kSetText}},
       {{.include = L"WM_MOUSE*"}, {kMouseMove}},
-      {{.exclude = L"WM_MOUSEMOVE WM_LBUTTONDOWN"}, {kSetText, kGetText, kUser5, kSetText}},
+      {{.exclude = L"WM_MOUSEMOVE WM_LBUTTONDOWN"}, {kSetText, kUser5, kSetText}},
       {{.include = L"0x405"}, {kUser5}},
       {{.include = L"$0C;1029"}, {kSetText, kUser5, kSetText}},
       {{.include = L"WM_USER+5"}, {kUser5}},
       {{.include = L"WM_SETTEXT", .exclude = L"WM_SETTEXT"}, {}},
       {{.sent = false}, {kMouseMove, kLButtonDown, kUser5, kSetText}},
-      {{.posted = false, .returned = false}, {kSetText, kGetText}},
+      {{.posted = false, .returned = false}, {kSetText}},
   };
   for (const Case& c : cases) {
     LogLines lines;
+    LoggedMessage own = Message(kGetText);
+    own.byOrvane = true;
     std::vector<LoggedMessage> batch = {Message(kSetText),
-                                        Message(kGetText),
+                                        own,
                                         Message(kMouseMove, msglog::Kind::Posted),
                                         Message(kLButtonDown, msglog::Kind::Posted),
                                         Message(kUser5, msglog::Kind::Posted),

@@ -23,6 +23,7 @@
 #include "TestSupport.h"
 #include "app/Application.h"
 #include "app/DesktopJournalWindow.h"
+#include "app/MessageLogWindow.h"
 #include "app/MainForm.h"
 #include "model/DesktopDocument.h"
 #include "model/WindowLabel.h"
@@ -415,3 +416,42 @@ TEST_F(JournalWin, TheHookAppTakesOrvaneCliFromItsFolderButNoProgramOfAnotherNam
 
 }  // namespace
 }  // namespace orvane
+
+namespace orvane::testing {
+namespace {
+TEST(LoopRepro, PropertiesAndLogOnOneEdit) {
+  SetUpAsTheProgram();
+  HookAppGuard guard;
+  TargetProcess target;
+  auto form = TOrvane::Create(GetModuleHandleW(nullptr), {.hookAppPath = Environment(L"ORVANE_HOOKAPP"), .watchDesktop = true});
+  ShowWindow(form->Handle(), SW_SHOW);
+  auto pump = [&](DWORD ms, auto done) {
+    const ULONGLONG until = GetTickCount64() + ms;
+    while (GetTickCount64() < until && !done()) {
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchOne(form->Handle(), msg);
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+  };
+  pump(15000, [&] { return form->VorlWatch && form->VorlWatch->Connected(); });
+  const HWND edit = target.FilledEdit();
+  form->tools.OpenProperties(FromHwnd(edit));
+  form->tools.OpenTool(kMenuLogMessages, FromHwnd(edit));
+  auto* log = dynamic_cast<MessageLogWindow*>(form->tools.OpenedTool(kMenuLogMessages));
+  ASSERT_NE(log, nullptr);
+  pump(3000, [] { return false; });
+  std::size_t before = log->Lines().Count();
+  PostMessageW(edit, WM_CHAR, 'x', 1);
+  pump(3000, [] { return false; });
+  std::size_t mid = log->Lines().Count();
+  FILETIME c, e, k0, u0, k1, u1;
+  GetProcessTimes(GetCurrentProcess(), &c, &e, &k0, &u0);
+  pump(10000, [] { return false; });
+  GetProcessTimes(GetCurrentProcess(), &c, &e, &k1, &u1);
+  auto t = [](FILETIME f) { return (static_cast<ULONGLONG>(f.dwHighDateTime) << 32 | f.dwLowDateTime) / 10000; };
+  std::size_t after = log->Lines().Count();
+  printf("lines before %zu mid %zu after %zu; cpu ms in 10 s: %llu\n", before, mid, after, t(k1) + t(u1) - t(k0) - t(u0));
+  for (std::size_t i = mid; i < after && i < mid + 40; ++i) printf("%ls\n", TextLine(log->Lines().Shown(i)).c_str());
+}
+}  // namespace
+}  // namespace orvane::testing

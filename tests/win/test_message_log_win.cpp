@@ -16,6 +16,7 @@
 #include "TestSupport.h"
 #include "commands/MessageLogSession.h"
 #include "common/AppError.h"
+#include "facts/ControlText.h"
 #include "winsys/Win32WindowSystem.h"
 
 namespace orvane::testing {
@@ -133,12 +134,65 @@ TEST_F(MessageLogWin, PostedAndSentMessagesArriveWithTheirParametersAndResult) {
   EXPECT_EQ(pair.call->kind, Kind::Sent);
   EXPECT_LT(pair.call, pair.returned);  // in the order the program saw them
   // Wine 8 gives the hooks of a message from another process the sender's pointer and a
-  // result of 0 (the text and result of a program's own sends are checked below), so there
-  // the text is left out; what is shown is never anything else.
+  // result of 0: the text sent is then read from the window as it returns, and the result
+  // is said to be unknown. What is shown is never anything else.
+  EXPECT_TRUE(pair.call->fromOtherThread);
   if (pair.call->detail == msglog::Detail::Text) {
     EXPECT_EQ(pair.call->text, text);
+  } else {
+    EXPECT_TRUE(pair.returned->textAfter);
+    EXPECT_EQ(pair.returned->text, text);
   }
+  EXPECT_TRUE(pair.returned->resultUnknown || pair.returned->result == 1) << pair.returned->result;
   EXPECT_EQ(session.Dropped(), 0u);
+
+  // A result other than 0 is shown; 0 from another program only as unknown.
+  taken.clear();
+  DWORD_PTR length = 0;
+  ASSERT_TRUE(SendMessageTimeoutW(frame, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 5000, &length));
+  ASSERT_TRUE(TakeUntil(session, taken, Has(Kind::Returned, WM_GETTEXTLENGTH, 0)));
+  const LoggedMessage* returned = Find(taken, WM_GETTEXTLENGTH).returned;
+  ASSERT_NE(returned, nullptr);
+  EXPECT_GT(length, 0u);
+  if (!returned->resultUnknown) {
+    EXPECT_EQ(returned->result, length);
+  }
+  EXPECT_NE(ResultText(*returned), L"0x0");
+}
+
+// The reads Orvane makes on its own account (here a control's text, as Properties and the
+// find bar read it) are marked as Orvane's, with their returns; the same messages sent by
+// the program itself, or by anyone else, are not.
+TEST_F(MessageLogWin, OrvanesOwnReadsAreMarkedAndNoOneElsesAre) {
+  const HWND edit = target.FilledEdit();
+  ASSERT_NE(edit, nullptr);
+  MessageLogSession session(FromHwnd(edit), Scope::Window, HookLibrary());
+  std::vector<LoggedMessage> taken;
+  // The hooks are taken once the program runs them.
+  ASSERT_TRUE(PostMessageW(edit, kLogged, 1, 0));
+  ASSERT_TRUE(TakeUntil(session, taken, Has(Kind::Posted, kLogged, 1)));
+  taken.clear();
+
+  ControlTextReader reader;
+  EXPECT_EQ(reader.Read(edit, L"").value.value_or(L""), kEditText);
+  DWORD_PTR length = 0;  // the same message, not through Orvane's reading
+  ASSERT_TRUE(SendMessageTimeoutW(edit, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 5000, &length));
+  // The program gets its edit's text itself, into 8 characters.
+  ASSERT_TRUE(PostMessageW(frame, kSetOwnTextMessage, reinterpret_cast<WPARAM>(edit), 0));
+  ASSERT_TRUE(TakeUntil(session, taken, Has(Kind::Returned, WM_GETTEXT, 8)));
+
+  std::vector<std::wstring> seen;
+  for (const LoggedMessage& m : taken) {
+    if (m.message != WM_GETTEXT && m.message != WM_GETTEXTLENGTH) continue;
+    seen.push_back(MessageName(m) + L" " + KindName(m.kind) + (m.byOrvane ? L" by Orvane" : L""));
+  }
+  const std::vector<std::wstring> expected = {
+      L"WM_GETTEXTLENGTH sent by Orvane", L"WM_GETTEXTLENGTH returned by Orvane",  // the reader's
+      L"WM_GETTEXT sent by Orvane",       L"WM_GETTEXT returned by Orvane",        //
+      L"WM_GETTEXTLENGTH sent",           L"WM_GETTEXTLENGTH returned",            // the test's own send
+      L"WM_GETTEXT sent",                 L"WM_GETTEXT returned",                  // the program's
+  };
+  EXPECT_EQ(seen, expected);
 }
 
 // A program's WM_SETTEXT arrives with its text, cut at the ring's limit, and its return
