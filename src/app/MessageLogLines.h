@@ -35,6 +35,8 @@ class LogLines {
   std::size_t ShownCount() const { return shown_.size(); }
   const LoggedMessage& Shown(std::size_t row) const { return lines_[static_cast<std::size_t>(shown_[row] - first_)]; }
   std::size_t Count() const { return lines_.size(); }
+  // Every line kept, shown or not, oldest first.
+  const LoggedMessage& At(std::size_t index) const { return lines_[index]; }
   // Lines let go to keep within the limit since the last Clear.
   std::uint64_t LetGo() const { return letGo_; }
   // Of those, the ones that were shown, ever: a view that counted them before knows how

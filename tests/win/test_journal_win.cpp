@@ -417,41 +417,47 @@ TEST_F(JournalWin, TheHookAppTakesOrvaneCliFromItsFolderButNoProgramOfAnotherNam
 }  // namespace
 }  // namespace orvane
 
-namespace orvane::testing {
+namespace orvane {
 namespace {
-TEST(LoopRepro, PropertiesAndLogOnOneEdit) {
-  SetUpAsTheProgram();
-  HookAppGuard guard;
-  TargetProcess target;
-  auto form = TOrvane::Create(GetModuleHandleW(nullptr), {.hookAppPath = Environment(L"ORVANE_HOOKAPP"), .watchDesktop = true});
+
+// Properties and the message log open on one control of another program, with the hook
+// application reporting every change of the desktop, Orvane's own windows' too: what
+// Orvane's windows show as they follow the control must not make Orvane read the control
+// again. Once a keystroke's effects have settled, nothing more is logged.
+using LiveToolsWin = JournalWin;
+
+TEST_F(LiveToolsWin, PropertiesAndTheLogOnOneControlDoNotFeedEachOther) {
+  form = TOrvane::Create(GetModuleHandleW(nullptr), {.hookAppPath = Environment(L"ORVANE_HOOKAPP"), .watchDesktop = true});
   ShowWindow(form->Handle(), SW_SHOW);
-  auto pump = [&](DWORD ms, auto done) {
-    const ULONGLONG until = GetTickCount64() + ms;
-    while (GetTickCount64() < until && !done()) {
-      MSG msg;
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchOne(form->Handle(), msg);
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
-  };
-  pump(15000, [&] { return form->VorlWatch && form->VorlWatch->Connected(); });
+  ASSERT_TRUE(PumpUntil([&] { return form->VorlWatch && form->VorlWatch->Connected(); }));
+  TargetProcess target;
   const HWND edit = target.FilledEdit();
+  ASSERT_NE(edit, nullptr);
   form->tools.OpenProperties(FromHwnd(edit));
   form->tools.OpenTool(kMenuLogMessages, FromHwnd(edit));
   auto* log = dynamic_cast<MessageLogWindow*>(form->tools.OpenedTool(kMenuLogMessages));
   ASSERT_NE(log, nullptr);
-  pump(3000, [] { return false; });
-  std::size_t before = log->Lines().Count();
-  PostMessageW(edit, WM_CHAR, 'x', 1);
-  pump(3000, [] { return false; });
-  std::size_t mid = log->Lines().Count();
-  FILETIME c, e, k0, u0, k1, u1;
-  GetProcessTimes(GetCurrentProcess(), &c, &e, &k0, &u0);
-  pump(10000, [] { return false; });
-  GetProcessTimes(GetCurrentProcess(), &c, &e, &k1, &u1);
-  auto t = [](FILETIME f) { return (static_cast<ULONGLONG>(f.dwHighDateTime) << 32 | f.dwLowDateTime) / 10000; };
-  std::size_t after = log->Lines().Count();
-  printf("lines before %zu mid %zu after %zu; cpu ms in 10 s: %llu\n", before, mid, after, t(k1) + t(u1) - t(k0) - t(u0));
-  for (std::size_t i = mid; i < after && i < mid + 40; ++i) printf("%ls\n", TextLine(log->Lines().Shown(i)).c_str());
+  ASSERT_TRUE(log->Logging()) << log->StatusText();
+  log->SetFilter({.orvanes = true});  // every line, whoever caused it
+
+  const auto logged = [&](UINT message) {
+    for (std::size_t i = 0; i < log->Lines().ShownCount(); ++i) {
+      if (log->Lines().Shown(i).message == message) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return form->tools.Properties().Rows().size() > 0; }));
+  ASSERT_TRUE(PostMessageW(edit, WM_CHAR, 'x', 1));
+  ASSERT_TRUE(PumpUntil([&] { return logged(WM_CHAR); }));
+  PumpUntil([] { return false; }, 2000);  // what the keystroke set going
+
+  const std::size_t settled = log->Lines().ShownCount();
+  PumpUntil([] { return false; }, 4000);
+  std::wstring added;
+  for (std::size_t i = settled; i < log->Lines().ShownCount() && i < settled + 20; ++i)
+    added += TextLine(log->Lines().Shown(i)) + L"\n";
+  EXPECT_EQ(log->Lines().ShownCount(), settled) << added;
 }
+
 }  // namespace
-}  // namespace orvane::testing
+}  // namespace orvane

@@ -127,6 +127,31 @@ TEST_F(MessageLogWindowWin, ListsPostedAndSentMessagesWithTheirParametersAndFilt
   EXPECT_NO_THROW(MessageLogSession(FromHwnd(frame), msglog::Scope::Window));
 }
 
+// Properties reading the logged control's text is Orvane's doing: its lines are kept but
+// not shown until "Orvane's own" is ticked, and then say whose they are.
+TEST_F(MessageLogWindowWin, OrvanesOwnReadsShowOnlyWhenAskedForAndSaySo) {
+  const HWND edit = target.FilledEdit();
+  ASSERT_NE(edit, nullptr);
+  MessageLogWindow log;
+  log.Open(form->Handle(), FromHwnd(edit));
+  ASSERT_TRUE(log.Logging()) << log.StatusText();
+  const HWND list = log.List();
+  ASSERT_TRUE(PostMessageW(edit, kLogged, 1, 2));
+  ASSERT_TRUE(PollUntil(log, [&] { return RowOf(list, L"WM_USER+5") >= 0; }));
+
+  form->tools.OpenProperties(FromHwnd(edit), false);
+  // Every line is kept, the post's and the read's two pairs; one is shown.
+  ASSERT_TRUE(PollUntil(log, [&] { return log.Lines().Count() >= 5; }));
+  EXPECT_EQ(log.Lines().ShownCount(), 1u);
+  EXPECT_EQ(RowCount(list), 1);
+
+  SendMessageW(GetDlgItem(log.Handle(), kLogOrvanesId), BM_CLICK, 0, 0);
+  ASSERT_TRUE(PollUntil(log, [&] { return RowOf(list, L"WM_GETTEXT") >= 0; }));
+  const int row = RowOf(list, L"WM_GETTEXT (");
+  EXPECT_EQ(CellText(list, row, 2), L"sent by Orvane");
+  EXPECT_EQ(CellText(list, RowOf(list, L"WM_USER+5"), 2), L"posted");
+}
+
 TEST_F(MessageLogWindowWin, SaysWhyWhenTheWindowIsItsOwnOrItsProgramEnds) {
   MessageLogWindow log;
   log.Open(form->Handle(), FromHwnd(form->Handle()));
