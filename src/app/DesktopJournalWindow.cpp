@@ -26,12 +26,12 @@ constexpr UINT_PTR kCatchUpTimer = 1;
 constexpr UINT kCatchUpMs = 100;
 
 // At 96 pixels per inch.
-constexpr int kWidth = 820, kHeight = 420;
+constexpr int kWidth = 980, kHeight = 420;
 constexpr int kMargin = 6;
 constexpr int kRowHeight = 24;
 constexpr int kLabelWidth = 34, kButtonWidth = 70, kStatusHeight = 18, kOwnBoxWidth = 104;
-constexpr ListColumn kColumns[] = {{L"Time", 90},     {L"Event", 100}, {L"Handle", 80},  {L"Class", 150},
-                                   {L"Caption", 200}, {L"PID", 60},    {L"Process", 120}};
+constexpr ListColumn kColumns[] = {{L"Time", 90},     {L"Event", 100},  {L"Handle", 80}, {L"Class", 150},
+                                   {L"Caption", 200}, {L"Parent", 180}, {L"PID", 60},    {L"Process", 120}};
 
 int Scale(int value, int dpi) { return MulDiv(value, dpi, 96); }
 
@@ -50,6 +50,7 @@ std::wstring JournalCellText(const JournalEntry& entry, int column) {
     case kHandleColumn: return HandleText(entry.window);
     case kClassColumn: return entry.className;
     case kCaptionColumn: return entry.caption;
+    case kParentColumn: return entry.parentLabel;
     case kPidColumn: return entry.pid == 0 ? std::wstring() : std::to_wstring(entry.pid);
     case kExeColumn: return std::wstring(FileNameOf(entry.exe));
     default: return {};

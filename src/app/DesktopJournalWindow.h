@@ -37,6 +37,7 @@ enum JournalColumn : int {
   kHandleColumn,
   kClassColumn,
   kCaptionColumn,
+  kParentColumn,
   kPidColumn,
   kExeColumn
 };

@@ -64,6 +64,7 @@ std::wstring JournalLine(const JournalEntry& entry) {
   event.resize(17, L' ');  // the longest name and two spaces: the labels line up
   line += event;
   line += WindowLabel(entry.caption, entry.className, entry.window);
+  if (entry.parent != 0) line += L"  in " + entry.parentLabel;
   if (entry.pid != 0) line += L"  pid " + std::to_wstring(entry.pid);
   if (!entry.exe.empty()) line += L"  " + std::wstring(FileNameOf(entry.exe));
   line += FoundMark(entry);
@@ -77,6 +78,7 @@ std::string JournalJsonLine(const JournalEntry& entry) {
   line["window"] = static_cast<std::uint32_t>(entry.window);
   line["class"] = ToUtf8(entry.className);
   line["caption"] = ToUtf8(entry.caption);
+  line["parent"] = static_cast<std::uint32_t>(entry.parent);
   line["pid"] = entry.pid;
   line["exe"] = ToUtf8(entry.exe);
   if (entry.foundOnReconnect) line["found_on_reconnect"] = true;
@@ -114,13 +116,16 @@ const JournalEntry* DesktopJournal::Add(const DesktopEvent& event, const WindowS
     if (sighting.read && *kind == JournalEvent::Created) Remember(event.window, sighting);
     return nullptr;
   }
-  JournalEntry entry{timeMs, *kind, event.window, {}, {}, 0, {}};
+  JournalEntry entry{timeMs, *kind, event.window, {}, {}, 0, {}, false, 0, {}};
   const auto known = known_.find(event.window);
+  // The parent the hook application saw, where the window could not be read nor was known.
+  WindowHandle parent = event.parent;
   if (sighting.read) {
     entry.className = sighting.className;
     entry.caption = sighting.caption;
     entry.pid = sighting.pid;
     entry.exe = sighting.exe;
+    parent = sighting.parent;
     if (*kind != JournalEvent::Destroyed) Remember(event.window, sighting);
   } else if (known != known_.end() && *kind != JournalEvent::Created) {
     // Gone before it could be read: what it was when last read. Not for a creation,
@@ -129,12 +134,22 @@ const JournalEntry* DesktopJournal::Add(const DesktopEvent& event, const WindowS
     entry.caption = known->second.caption;
     entry.pid = known->second.pid;
     entry.exe = known->second.exe;
+    parent = known->second.parent;
   }
+  PlaceUnder(entry, parent);
   if (*kind == JournalEvent::Destroyed) {
     known_.erase(event.window);
   }
   Append(std::move(entry));
   return &entries_.back();
+}
+
+void DesktopJournal::PlaceUnder(JournalEntry& entry, WindowHandle parent) const {
+  entry.parent = parent;
+  if (parent == 0) return;
+  const auto known = known_.find(parent);
+  entry.parentLabel = known != known_.end() ? WindowLabel(known->second.caption, known->second.className, parent)
+                                            : HandleText(parent);
 }
 
 void DesktopJournal::Remember(WindowHandle window, const WindowSighting& sighting) {
@@ -179,7 +194,9 @@ std::vector<JournalEntry> DesktopJournal::Reconcile(const std::vector<SightedWin
     if (w.sighting.read) now.emplace(w.window, &w.sighting);
   }
   const auto entryOf = [&](JournalEvent event, WindowHandle window, const WindowSighting& seen) {
-    return JournalEntry{timeMs, event, window, seen.className, seen.caption, seen.pid, seen.exe, true};
+    JournalEntry entry{timeMs, event, window, seen.className, seen.caption, seen.pid, seen.exe, true, 0, {}};
+    PlaceUnder(entry, seen.parent);
+    return entry;
   };
   std::vector<JournalEntry> added;
   const auto enter = [&](JournalEntry entry) {

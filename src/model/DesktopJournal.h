@@ -35,6 +35,7 @@ struct WindowSighting {
   std::wstring caption;
   std::uint32_t pid = 0;
   std::wstring exe;  // the process's image path; empty when the system would not say
+  WindowHandle parent = 0;  // 0: a top-level window
 };
 
 struct JournalEntry {
@@ -48,6 +49,10 @@ struct JournalEntry {
   // Not reported when it happened (no hook application ran then) but found by comparing
   // the desktop with what the journal knew; timeMs is when it was found.
   bool foundOnReconnect = false;
+  // The window's parent (0: a top-level window) and its label as the journal knew it when
+  // the entry was made, so that a dialog's controls read under their dialog.
+  WindowHandle parent = 0;
+  std::wstring parentLabel;
 };
 
 // A window as it is now, for DesktopJournal::Know and Reconcile.
@@ -61,12 +66,13 @@ std::wstring_view FoundMark(const JournalEntry& entry);
 
 // "13:05:09.042": hours, minutes, seconds and milliseconds of a time of day.
 std::wstring TimeOfDayText(std::uint32_t timeMs);
-// One line of text: time, event, the window's label (caption(class)[handle]), pid, image
-// file name, and the mark of an entry found on reconnect. No line break.
+// One line of text: time, event, the window's label (caption(class)[handle]), its parent's
+// ("in ..."), pid, image file name, and the mark of an entry found on reconnect. No line
+// break.
 std::wstring JournalLine(const JournalEntry& entry);
 // One JSON object, UTF-8, no line break: time, event, window (the handle as labels show
-// it, a number), class, caption, pid, exe (the image path); "found_on_reconnect": true
-// for an entry found so.
+// it, a number), class, caption, parent (a number, 0 for a top-level window), pid, exe (the
+// image path); "found_on_reconnect": true for an entry found so.
 std::string JournalJsonLine(const JournalEntry& entry);
 
 class DesktopJournal;
@@ -131,6 +137,8 @@ class DesktopJournal {
   // Remembers what was read of a live window (a full map starts again: destroy events
   // were missed).
   void Remember(WindowHandle window, const WindowSighting& sighting);
+  // Sets the entry's parent, labelled as far as the journal knows it.
+  void PlaceUnder(JournalEntry& entry, WindowHandle parent) const;
 
   std::size_t limit_;
   std::deque<JournalEntry> entries_;

@@ -32,6 +32,8 @@ WindowSighting ReadWindowOnly(HWND window) {
   wchar_t caption[kCaptionChars] = L"";
   const int captionLength = InternalGetWindowText(window, caption, kCaptionChars);
   if (captionLength > 0) seen.caption.assign(caption, static_cast<std::size_t>(captionLength));
+  const HWND parent = GetAncestor(window, GA_PARENT);
+  if (parent != nullptr && parent != GetDesktopWindow()) seen.parent = FromHwnd(parent);
   return seen;
 }
 

@@ -18,8 +18,8 @@ using Kind = DesktopEvent::Kind;
 DesktopEvent Event(Kind kind, WindowHandle window) { return {kind, window, 0, DesktopEvent::Place::TopLevel}; }
 
 WindowSighting Seen(std::wstring cls, std::wstring caption, std::uint32_t pid = 40,
-                    std::wstring exe = L"C:\\Tools\\tool.exe") {
-  return {true, std::move(cls), std::move(caption), pid, std::move(exe)};
+                    std::wstring exe = L"C:\\Tools\\tool.exe", WindowHandle parent = 0) {
+  return {true, std::move(cls), std::move(caption), pid, std::move(exe), parent};
 }
 
 const WindowSighting kGone{};
@@ -168,7 +168,7 @@ TEST(DesktopJournal, LinesOfTextAndJson) {
   // A handle the system sign-extended: shown as its low 32 bits, as labels show it.
   const auto handle = static_cast<WindowHandle>(static_cast<std::intptr_t>(static_cast<std::int32_t>(0x80001234u)));
   const JournalEntry entry{47109042, JournalEvent::CaptionChanged,      handle, L"Cls", L"\u65e5\u672c \"q\"",
-                           4711,     L"C:\\Program Files\\App\\app.exe"};
+                           4711,     L"C:\\Program Files\\App\\app.exe", false, 0, {}};
   EXPECT_EQ(JournalLine(entry),
             L"13:05:09.042  caption changed  \u65e5\u672c \"q\"(Cls)[2147488308]  pid 4711  app.exe");
 
@@ -184,12 +184,42 @@ TEST(DesktopJournal, LinesOfTextAndJson) {
   EXPECT_EQ(json.at("exe"), "C:\\Program Files\\App\\app.exe");
 
   // A window that could not be read at all still makes a whole line.
-  const JournalEntry unread{0, JournalEvent::Destroyed, 5, {}, {}, 0, {}};
+  const JournalEntry unread{0, JournalEvent::Destroyed, 5, {}, {}, 0, {}, false, 0, {}};
   EXPECT_EQ(JournalLine(unread), L"00:00:00.000  destroyed        ()[5]");
   const auto empty = nlohmann::json::parse(JournalJsonLine(unread));
   EXPECT_EQ(empty.at("class"), "");
   EXPECT_EQ(empty.at("pid"), 0);
+  EXPECT_EQ(empty.at("parent"), 0);
   EXPECT_FALSE(empty.contains("found_on_reconnect"));
+}
+
+// A control's entries name the window it is in, as the journal knew that window then: read
+// with it, remembered from before the journal opened, or (gone unread and never known) as
+// the hook application saw it, by handle.
+TEST(DesktopJournal, EntriesNameTheWindowTheirWindowIsIn) {
+  DesktopJournal journal;
+  journal.Know({{100, Seen(L"#32770", L"Open")}, {101, Seen(L"Button", L"OK", 40, L"C:\\Tools\\tool.exe", 100)}});
+  journal.Add(Event(Kind::Created, 102), Seen(L"Edit", L"", 40, L"C:\\Tools\\tool.exe", 100), 1);
+  journal.Add(Event(Kind::Destroyed, 101), kGone, 2);  // known before the journal opened
+  DesktopEvent unknown = Event(Kind::Destroyed, 103);
+  unknown.parent = 100;
+  unknown.place = DesktopEvent::Place::Child;
+  journal.Add(unknown, kGone, 3);
+  journal.Add(Event(Kind::Created, 104), Seen(L"Frame", L"top"), 4);
+  journal.Add(Event(Kind::Created, 105), Seen(L"Static", L"", 40, L"C:\\Tools\\tool.exe", 999), 5);
+  ASSERT_EQ(journal.Size(), 5u);
+  const std::wstring dialog = L"Open(#32770)[100]";
+  EXPECT_EQ(journal.At(0).parentLabel, dialog);
+  EXPECT_EQ(journal.At(1).parentLabel, dialog);
+  EXPECT_EQ(journal.At(1).className, L"Button");
+  EXPECT_EQ(journal.At(2).parent, 100u);
+  EXPECT_EQ(journal.At(2).parentLabel, dialog);
+  EXPECT_EQ(journal.At(3).parent, 0u);
+  EXPECT_EQ(journal.At(3).parentLabel, L"");
+  EXPECT_EQ(journal.At(4).parentLabel, L"999");  // a parent the journal never read
+  EXPECT_NE(JournalLine(journal.At(0)).find(L"(Edit)[102]  in Open(#32770)[100]  pid 40"), std::wstring::npos)
+      << JournalLine(journal.At(0));
+  EXPECT_EQ(nlohmann::json::parse(JournalJsonLine(journal.At(0))).at("parent"), 100);
 }
 
 TEST(DesktopJournal, AReconcileEntersWhatCameAndWentUnreportedOnceMarkedFound) {

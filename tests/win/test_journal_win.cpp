@@ -234,6 +234,15 @@ TEST_F(JournalWin, ListsAWindowOfAnotherProcessThatLived300MsWithItsClass) {
   ASSERT_GE(frameRow, 0);
   activate(frameRow);
   EXPECT_EQ(form->treePanel.tree.SelectedHandle(), FromHwnd(target.Frame()));
+  // A control's row names the window it is in.
+  const HWND panel = FindWindowExW(target.Frame(), nullptr, testing::kPanelClass, nullptr);
+  const int panelRow = RowOf(rows, L"created", panel);
+  ASSERT_GE(panelRow, 0);
+  const std::wstring parent = rows[static_cast<std::size_t>(panelRow)][kParentColumn];
+  EXPECT_NE(parent.find(std::wstring(L"(") + testing::kFrameClass + L")[" + HandleText(FromHwnd(target.Frame())) + L"]"),
+            std::wstring::npos)
+      << parent;
+  EXPECT_EQ(rows[static_cast<std::size_t>(frameRow)][kParentColumn], L"");
 
   // The filter takes the find bar's words.
   SetDlgItemTextW(journal, kJournalFilterId, (std::wstring(L"class:") + testing::kBurstClass).c_str());
