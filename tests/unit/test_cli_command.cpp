@@ -62,6 +62,7 @@ TEST(CliCommandTest, ReadsEachCommandWithItsOperandsAndOptions) {
   EXPECT_EQ(ParseCommandLine(Split(L"journal")).command->seconds, 0u);  // until Ctrl+C
   EXPECT_FALSE(journal.command->withOrvane);
   EXPECT_TRUE(ParseCommandLine(Split(L"journal --with-orvane")).command->withOrvane);
+  EXPECT_TRUE(ParseCommandLine(Split(L"log 12 --with-orvane")).command->withOrvane);
   EXPECT_FALSE(ParseCommandLine(Split(L"list --with-orvane")).command);
 }
 
