@@ -13,6 +13,7 @@
 #include "contract/ProcessImage.h"
 #include "facts/ControlText.h"
 #include "facts/OwnSends.h"
+#include "model/PropertyRows.h"
 #include "model/PointPick.h"
 #include "winsys/Win32WindowSystem.h"
 
@@ -239,6 +240,16 @@ WindowRecord Win32WindowFacts::Read(WindowHandle window) {
 
   std::vector<WindowProperty> properties;
   ::EnumPropsExW(hwnd, CollectProperty, reinterpret_cast<LPARAM>(&properties));
+  // This build's pointers are 32 bits: what it reads of a 64-bit program's pointer-sized
+  // values has lost its upper half. Handles (icons, menus, windows) are 32 bits in every
+  // program and stay.
+  if (sizeof(void*) == 4 && record.bits.value == 64) {
+    const auto cut = Fact<std::uintptr_t>::Refused(kCutValueReason);
+    record.instance = cut;
+    record.windowProcedure = cut;
+    for (WindowProperty& property : properties)
+      property.whole = false;
+  }
   record.properties = Fact<std::vector<WindowProperty>>::Of(std::move(properties));
   return record;
 }

@@ -32,8 +32,16 @@ std::wstring RectText(const ScreenRect& r) {
 std::wstring Same(const std::wstring& s) { return s; }
 std::wstring YesNo(bool value) { return value ? L"yes" : L"no"; }
 auto Number = [](auto v) { return std::to_wstring(v); };
-auto Hex = [](auto v) { return HexText(static_cast<std::uint64_t>(v), sizeof(v) > 4 ? 16 : 8); };
 std::wstring WindowText(WindowHandle h) { return h == 0 ? std::wstring(L"none") : HandleValue(h); }
+
+// A pointer-sized value at the width of the window's program, 16 digits for a 64-bit one and
+// 8 for a 32-bit one, so that either build of Orvane writes the same; never fewer digits
+// than the value has.
+std::wstring PointerText(const WindowRecord& r, std::uint64_t value) {
+  const bool narrow = r.bits.value ? *r.bits.value == 32 : true;
+  return HexText(value, narrow && value <= 0xFFFFFFFFu ? 8 : 16);
+}
+
 
 // The fact's text, or why it is missing.
 template <typename T, typename Format>
@@ -106,6 +114,16 @@ FactRow Shown(std::wstring_view label, T WindowRecord::*member, Format format) {
   row.label = label;
   row.show = [label, member, format](const WindowRecord& r, std::vector<PropertyRow>& rows) {
     Add(rows, label, format(r.*member));
+  };
+  return row;
+}
+
+// A pointer-sized fact, shown at its program's width.
+FactRow PointerRow(std::wstring_view label, Fact<std::uintptr_t> WindowRecord::*member) {
+  FactRow row;
+  row.label = label;
+  row.show = [label, member](const WindowRecord& r, std::vector<PropertyRow>& rows) {
+    Add(rows, label, Text(r.*member, [&r](std::uintptr_t v) { return PointerText(r, v); }));
   };
   return row;
 }
@@ -270,7 +288,8 @@ FactRow PropertiesRow() {
       Add(rows, L"Properties", L"none");
     } else {
       for (const WindowProperty& property : *r.properties.value) {
-        Add(rows, L"Property " + property.name, HexText(property.value, sizeof(std::uintptr_t) * 2));
+        Add(rows, L"Property " + property.name,
+            property.whole ? PointerText(r, property.value) : std::wstring(kUnavailablePrefix) + kCutValueReason);
       }
     }
   };
@@ -293,7 +312,7 @@ std::vector<FactRow> MakeRows() {
       Shown(L"Class atom", &R::classAtom,
             [](std::uint16_t a) { return std::to_wstring(a) + L" (" + HexText(a, 4) + L")"; }),
       Kept(Shown(L"Window id", &R::id, Number), &R::id, "id", 3),
-      Shown(L"Instance", &R::instance, Hex),
+      PointerRow(L"Instance", &R::instance),
       Linked(L"Parent", &R::parent),
       Linked(L"Owner", &R::owner),
       Linked(L"Top-level window", &R::root),
@@ -312,8 +331,8 @@ std::vector<FactRow> MakeRows() {
       Shown(L"Bits", &R::bits, [](int b) { return std::to_wstring(b) + L"-bit"; }),
       Shown(L"Elevated", &R::elevated, YesNo),
       RespondingRow(),
-      Shown(L"Window procedure", &R::windowProcedure, Hex),
-      Shown(L"Class icon", &R::classIcon, Hex),
+      PointerRow(L"Window procedure", &R::windowProcedure),
+      PointerRow(L"Class icon", &R::classIcon),
       Shown(L"Cloaked", &R::cloaked, YesNo),
       Kept(StyleRow(), &R::style, "style", 4),
       Kept(ExStyleRow(), &R::exStyle, "exStyle", 5),

@@ -15,6 +15,9 @@ inline constexpr wchar_t kTextReading[] = L"reading...";
 // Why a control's text is missing when its program did not answer WM_GETTEXT in time.
 inline constexpr wchar_t kTextNoAnswer[] = L"no answer in 1 s";
 inline constexpr wchar_t kTextPassword[] = L"a password field: its text is not read";
+// Why a 32-bit Orvane leaves out a pointer-sized value of a 64-bit program's window.
+inline constexpr wchar_t kCutValueReason[] =
+    L"a 64-bit program's value, which the 32-bit Orvane reads cut to 32 bits: the 64-bit build shows it";
 
 struct PropertyRow {
   std::wstring name, value;

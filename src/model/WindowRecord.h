@@ -36,6 +36,8 @@ struct ScreenRect {
 struct WindowProperty {
   std::wstring name;  // "#<atom>" for a property named by an integer atom
   std::uintptr_t value = 0;
+  // false: a 64-bit program's value, which a 32-bit build reads cut to 32 bits: not shown.
+  bool whole = true;
   friend bool operator==(const WindowProperty&, const WindowProperty&) = default;
 };
 

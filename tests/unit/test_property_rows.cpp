@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "model/PropertyRows.h"
@@ -55,6 +56,32 @@ TEST(PropertyRows, ShowsValuesLinksAndReasonsNeverZeroForRefused) {
 
   const std::wstring text = RowsAsText(rows);
   EXPECT_NE(text.find(L"Caption\tGo\r\n"), std::wstring::npos);
+}
+
+// Pointer-sized values are written at the width of the window's program, whichever build
+// reads them; a value a 32-bit build could only read cut says so instead.
+TEST(PropertyRows, PointerValuesTakeTheirProgramsWidthAndCutOnesAreNotShown) {
+  struct Case {
+    std::optional<int> bits;
+    std::uintptr_t instance;
+    const wchar_t* shown;
+  } cases[] = {
+      {32, 0x400000, L"0x00400000"},
+      {64, 0x400000, L"0x0000000000400000"},
+      {std::nullopt, 0x400000, L"0x00400000"},
+  };
+  for (const Case& c : cases) {
+    WindowRecord sheet = Sheet();
+    sheet.bits = c.bits ? Fact<int>::Of(*c.bits) : Fact<int>::Refused(L"Access denied (error 5)");
+    sheet.instance = Fact<std::uintptr_t>::Of(c.instance);
+    const auto rows = MakePropertyRows(sheet);
+    EXPECT_EQ(Row(rows, L"Instance").value, c.shown);
+    EXPECT_EQ(Row(rows, L"Property #43281").value.size(), std::wstring(c.shown).size());
+  }
+  WindowRecord cut = Sheet();
+  cut.bits = Fact<int>::Of(64);
+  cut.properties = Fact<std::vector<WindowProperty>>::Of({{L"Data", 42, false}});
+  EXPECT_EQ(Row(MakePropertyRows(cut), L"Property Data").value, std::wstring(kUnavailablePrefix) + kCutValueReason);
 }
 
 // Every fact has its line, in this order, whatever it holds; a style is followed by its bits.

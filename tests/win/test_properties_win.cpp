@@ -592,7 +592,12 @@ TEST_F(PropsWin, EveryValueShownMatchesWhatTheTargetSaysOfItself) {
   EXPECT_EQ(Row(L"Caption").value, kPropsCaption);
   EXPECT_EQ(Row(L"Class").value, kPropsClass);
   EXPECT_EQ(Row(L"Class atom").value.substr(0, report.at(L"atom").size() + 1), report.at(L"atom") + L" ");
-  EXPECT_EQ(Row(L"Instance").value, HexText(std::stoull(report.at(L"instance")), 16));
+  // Pointer-sized values at the target's width; a 32-bit Orvane, which could read a 64-bit
+  // target's only cut, says so instead.
+  const int digits = report.at(L"bits") == L"64" ? 16 : 8;
+  const bool cut = sizeof(void*) == 4 && digits == 16;
+  const std::wstring cutText = std::wstring(kUnavailablePrefix) + kCutValueReason;
+  EXPECT_EQ(Row(L"Instance").value, cut ? cutText : HexText(std::stoull(report.at(L"instance")), digits));
   EXPECT_EQ(Row(L"Window rectangle").value, RectText(RectOf(report.at(L"window"))));
   EXPECT_EQ(Row(L"Client rectangle").value, RectText(RectOf(report.at(L"client"))));
   EXPECT_EQ(Row(L"Process id").value, report.at(L"pid"));
@@ -606,7 +611,7 @@ TEST_F(PropsWin, EveryValueShownMatchesWhatTheTargetSaysOfItself) {
   EXPECT_EQ(Row(L"Parent").value, L"none");
   EXPECT_EQ(Row(L"Top-level window").link, FromHwnd(props));
   EXPECT_EQ(Row(L"Responding").value, L"yes");
-  EXPECT_EQ(Row(std::wstring(L"Property ") + kPropsPropertyName).value, HexText(42, 16));
+  EXPECT_EQ(Row(std::wstring(L"Property ") + kPropsPropertyName).value, cut ? cutText : HexText(42, digits));
   // What the system refuses is said to be unavailable, with its reason.
   for (const wchar_t* refused : {L"Window procedure", L"Cloaked"}) {
     EXPECT_EQ(Row(refused).value.rfind(kUnavailablePrefix, 0), 0u) << refused << L": " << Row(refused).value;
@@ -841,7 +846,8 @@ TEST_F(PropsWin, PropertiesFollowTheShownWindowAndF5ReadsItAgain) {
   EXPECT_EQ(Row(name).value, L"<no such row>");
   PostMessageW(Properties().List(), WM_KEYDOWN, VK_F5, 1);
   Drain();
-  EXPECT_EQ(Row(name).value, HexText(7, 16));
+  // The 32-bit run looks at the 64-bit target, whose values it could read only cut.
+  EXPECT_EQ(Row(name).value, sizeof(void*) == 4 ? std::wstring(kUnavailablePrefix) + kCutValueReason : HexText(7, 16));
   RemovePropW(props, L"OrvaneReadAgain");
   SendDlgItemMessageW(Properties().Handle(), kRefreshId, BM_CLICK, 0, 0);
   EXPECT_EQ(Row(name).value, L"<no such row>");
