@@ -42,7 +42,7 @@
 #include "RemoteProgram.h"
 #include "app/Application.h"
 #include "app/MessageLogWindow.h"
-#include "commands/MessageLogSession.h"
+#include "log/MessageLogSession.h"
 #include "common/AppError.h"
 
 namespace {

@@ -65,12 +65,14 @@ bool Checked(HWND button) { return SendMessageW(button, BM_GETCHECK, 0, 0) == BS
 }  // namespace
 
 MessageLogWindow::~MessageLogWindow() {
-  session_.reset();
+  std::vector<LoggedMessage> rest;
+  reader_.Stop(rest);
   if (hwnd_ != nullptr) DestroyWindow(hwnd_);
 }
 
 void MessageLogWindow::OnDestroyed() {
-  session_.reset();  // the hooks go with the window
+  std::vector<LoggedMessage> rest;
+  reader_.Stop(rest);  // the hooks go with the window
   list_.Attach(nullptr);
   include_.Attach(nullptr);
   exclude_.Attach(nullptr);
@@ -202,10 +204,13 @@ void MessageLogWindow::LayOut() {
 
 void MessageLogWindow::Open(HWND owner, WindowHandle window) {
   if (hwnd_ == nullptr) Create(owner);
-  if (window != 0 && (window != window_ || session_ == nullptr)) {
+  if (window != 0 && (window != window_ || !reader_.Logging())) {
     if (window != window_) {
+      std::vector<LoggedMessage> rest;  // of another window: not these lines
+      reader_.Stop(rest);
+      reader_ = LogReader();
       lines_.Clear();
-      dropped_ = notKept_ = 0;
+      droppedBase_ = notKept_ = 0;
     }
     window_ = window;
     const HWND hwnd = ToHwnd(window);
@@ -221,11 +226,9 @@ void MessageLogWindow::Open(HWND owner, WindowHandle window) {
 }
 
 void MessageLogWindow::Start() {
-  if (session_) dropped_ += session_->Dropped();
-  session_.reset();
   refusal_.clear();
   try {
-    session_ = std::make_unique<MessageLogSession>(window_, scope_);
+    reader_.Start(window_, scope_);
     state_ = LogState::Waiting;
     SetTimer(hwnd_, kPollTimer, kPollMs, nullptr);
   } catch (const AppError& e) {
@@ -235,17 +238,17 @@ void MessageLogWindow::Start() {
 }
 
 void MessageLogWindow::Stop() {
-  if (!session_) return;
-  Poll();
-  if (session_) dropped_ += session_->Dropped();
-  session_.reset();
+  if (!reader_.Logging()) return;
+  batch_.clear();
+  reader_.Stop(batch_);
+  Keep();
   if (hwnd_ != nullptr) KillTimer(hwnd_, kPollTimer);
   ShowCount();
 }
 
 void MessageLogWindow::SetScope(msglog::Scope scope) {
   if (hwnd_ != nullptr) SendMessageW(Control(kLogScopeId), CB_SETCURSEL, static_cast<WPARAM>(scope), 0);
-  if (scope == scope_ && session_) return;
+  if (scope == scope_ && reader_.Logging()) return;
   scope_ = scope;
   if (window_ != 0) {
     Poll();
@@ -289,44 +292,40 @@ void MessageLogWindow::FilterFromControls() {
 void MessageLogWindow::Clear() {
   lines_.Clear();
   notKept_ = 0;
-  dropped_ = 0;
-  if (session_) dropped_ -= session_->Dropped();  // counted from here on
+  droppedBase_ = reader_.Dropped();  // counted from here on
   refill_ = true;
   ShowCount();
 }
 
-void MessageLogWindow::Poll() {
-  if (!session_) return;
-  batch_.clear();
-  session_->Take(batch_);
+void MessageLogWindow::Keep() {
   if (paused_) {
     notKept_ += batch_.size();
   } else if (!batch_.empty()) {
     lines_.Add(batch_);
   }
   batch_.clear();
+}
+
+void MessageLogWindow::Poll() {
+  if (!reader_.Logging()) return;
+  batch_.clear();
+  reader_.Take(batch_);
+  Keep();
   ++ticks_;
   if (ticks_ % kStateEveryTicks == 0) CheckState();
-  if (ticks_ % kShowEveryTicks == 0 || !session_) ShowCount();
+  if (ticks_ % kShowEveryTicks == 0 || !reader_.Logging()) ShowCount();
 }
 
 void MessageLogWindow::CheckState() {
-  if (!session_) return;
-  const LogState state = session_->State();
-  if (state != state_) {
-    state_ = state;
+  if (!reader_.Logging()) return;
+  batch_.clear();
+  const LogReader::Look look = reader_.LookAtProgram(batch_);
+  Keep();
+  if (look.changed) {
+    state_ = look.state;
     UpdateStatus();
   }
-  // Nothing more can come: what is left is taken and the hooks go.
-  if (state == LogState::Ended || state == LogState::WindowGone) {
-    batch_.clear();
-    session_->Take(batch_);
-    if (!paused_) lines_.Add(batch_);
-    batch_.clear();
-    dropped_ += session_->Dropped();
-    session_.reset();
-    if (hwnd_ != nullptr) KillTimer(hwnd_, kPollTimer);
-  }
+  if (!reader_.Logging() && hwnd_ != nullptr) KillTimer(hwnd_, kPollTimer);
 }
 
 void MessageLogWindow::ShowCount() {
@@ -347,16 +346,16 @@ void MessageLogWindow::UpdateStatus() {
   std::wstring status;
   if (!refusal_.empty()) {
     status = refusal_;
-  } else if (session_) {
+  } else if (reader_.Logging()) {
     status = StateText(state_);
   } else if (window_ != 0) {
     status = state_ == LogState::Ended || state_ == LogState::WindowGone ? StateText(state_) : L"Stopped";
   }
-  const std::uint64_t dropped = dropped_ + (session_ ? session_->Dropped() : 0);
+  const std::uint64_t dropped = reader_.Dropped() - droppedBase_;
   status += L" \u00b7 " + std::to_wstring(lines_.ShownCount()) + L" of " + std::to_wstring(lines_.Count()) + L" lines";
   if (lines_.LetGo() != 0) status += L" (" + std::to_wstring(lines_.LetGo()) + L" older let go)";
   status += L" \u00b7 " + std::to_wstring(dropped) + L" dropped";
-  if (session_ && session_->DroppedUntrusted()) status += L" (another program changed the count: it may be short)";
+  if (reader_.DroppedUntrusted()) status += L" (another program changed the count: it may be short)";
   if (paused_) status += L" \u00b7 Paused: " + std::to_wstring(notKept_) + L" not kept";
   if (status == status_) return;
   status_ = status;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/MessageLogLines.h"
+#include "log/MessageLogLines.h"
 #include "app/WindowTools.h"
-#include "commands/MessageLogSession.h"
+#include "log/LogReader.h"
 #include "common/Raii.h"
 #include "ui/BaseWindow.h"
 #include "ui/ComboBox.h"
@@ -56,7 +56,7 @@ class MessageLogWindow : public BaseWindow<MessageLogWindow>, public ToolWindow 
   void Poll();
 
   const LogLines& Lines() const { return lines_; }
-  bool Logging() const { return session_ != nullptr; }
+  bool Logging() const { return reader_.Logging(); }
   std::wstring StatusText() const { return status_; }
   HWND List() const { return list_.Handle(); }
 
@@ -71,6 +71,8 @@ class MessageLogWindow : public BaseWindow<MessageLogWindow>, public ToolWindow 
   void ShowCount();
   void UpdateStatus();
   void CheckState();
+  // Adds what was taken (batch_) to the lines, or counts it as not kept while paused.
+  void Keep();
   void FilterFromControls();
   std::wstring Cell(int row, int column) const;
   std::wstring LinesText(const std::vector<int>& rows) const;
@@ -78,7 +80,7 @@ class MessageLogWindow : public BaseWindow<MessageLogWindow>, public ToolWindow 
   void Save();
   HWND Control(int id) const { return GetDlgItem(hwnd_, id); }
 
-  std::unique_ptr<MessageLogSession> session_;
+  LogReader reader_;
   WindowHandle window_ = 0;
   std::wstring windowLabel_;
   msglog::Scope scope_ = msglog::Scope::Window;
@@ -86,7 +88,7 @@ class MessageLogWindow : public BaseWindow<MessageLogWindow>, public ToolWindow 
   std::wstring refusal_;  // why the last log could not start
   bool paused_ = false;
   std::uint64_t notKept_ = 0;  // messages taken while paused
-  std::uint64_t dropped_ = 0;  // by the ring, in earlier sessions of these lines
+  std::uint64_t droppedBase_ = 0;  // the reader's dropped count when these lines began
   LogLines lines_;
   std::vector<LoggedMessage> batch_;
   std::wstring status_;

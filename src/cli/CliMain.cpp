@@ -12,7 +12,7 @@
 #include "cli/CliCommand.h"
 #include "facts/DesktopReading.h"
 #include "commands/IntegerText.h"
-#include "commands/MessageLogSession.h"
+#include "log/LogReader.h"
 #include "commands/MessageSender.h"
 #include "common/AppError.h"
 #include "commands/MessageTable.h"
@@ -181,9 +181,9 @@ int LogCommand(const Command& c, StandardOutput& out) {
   const std::wstring handleText = std::to_wstring(static_cast<std::uint32_t>(c.window));
   const HWND window = ToHwnd(c.window);
   if (!IsWindow(window)) return Fail(kNoWindow, L"window " + handleText + L" not found");
-  std::optional<MessageLogSession> session;
+  LogReader reader;
   try {
-    session.emplace(c.window, c.scope);
+    reader.Start(c.window, c.scope);
   } catch (const AppError& e) {
     if (!IsWindow(window)) return Fail(kNoWindow, L"window " + handleText + L" has gone");
     return Fail(kUsage, e.Message());
@@ -192,48 +192,46 @@ int LogCommand(const Command& c, StandardOutput& out) {
   SetConsoleCtrlHandler(StopLogging, TRUE);
   const ULONGLONG deadline = c.seconds == 0 ? 0 : GetTickCount64() + c.seconds * 1000ULL;
   std::vector<LoggedMessage> messages;
-  LogState last = LogState::Waiting;
-  // Writes what the ring holds; false once standard output fails.
-  auto drain = [&]() {
-    messages.clear();
-    session->Take(messages);
+  // Writes what was taken; false once standard output fails.
+  auto write = [&]() {
     std::string lines;
     for (const LoggedMessage& message : messages) {
       if (message.byOrvane && !c.withOrvane) continue;
       lines += c.json ? JsonLine(message) : ToUtf8(TextLine(message));
       lines += '\n';
     }
+    messages.clear();
     if (!lines.empty()) out.Bytes(lines);
     return out.Error().empty();
   };
+  LogState last = LogState::Waiting;
   for (;;) {
     // The responsiveness probes' answers come with this thread's messages.
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
       DispatchMessageW(&msg);
-    if (!drain()) break;
-    const LogState state = session->State();
-    if (state == LogState::Ended || state == LogState::WindowGone) {
-      drain();
-      Fail(kDone, StateText(state));
+    reader.Take(messages);
+    if (!write()) break;
+    const LogReader::Look look = reader.LookAtProgram(messages);
+    if (!write()) break;
+    if (!reader.Logging()) {  // the program ended or the window went: the rest is written
+      Fail(kDone, StateText(look.state));
       break;
     }
-    if (state != last && (state == LogState::NotResponding || last == LogState::NotResponding)) {
-      Fail(kDone, StateText(state));
+    if (look.state != last && (look.state == LogState::NotResponding || last == LogState::NotResponding)) {
+      Fail(kDone, StateText(look.state));
     }
-    last = state;
-    if (stopLogging || (deadline != 0 && GetTickCount64() >= deadline)) {
-      drain();
-      break;
-    }
+    last = look.state;
+    if (stopLogging || (deadline != 0 && GetTickCount64() >= deadline)) break;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
   }
-  const std::uint64_t dropped = session->Dropped();
-  const bool untrusted = session->DroppedUntrusted();
-  session.reset();  // the hooks go before anything else is said
+  reader.Stop(messages);  // the hooks go before anything else is said
+  write();
   SetConsoleCtrlHandler(StopLogging, FALSE);
-  if (dropped != 0) Fail(kDone, std::to_wstring(dropped) + L" messages dropped");
-  if (untrusted) Fail(kDone, L"another program changed the log's dropped count: it may be short of the truth");
+  if (reader.Dropped() != 0) Fail(kDone, std::to_wstring(reader.Dropped()) + L" messages dropped");
+  if (reader.DroppedUntrusted()) {
+    Fail(kDone, L"another program changed the log's dropped count: it may be short of the truth");
+  }
   return kDone;
 }
 

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "commands/MessageLog.h"
+#include "log/MessageLog.h"
 #include "commands/MessageTable.h"
 
 namespace orvane {

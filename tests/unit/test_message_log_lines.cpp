@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/MessageLogLines.h"
+#include "log/MessageLogLines.h"
 
 namespace orvane {
 namespace {

@@ -14,7 +14,7 @@
 #include "TargetProcess.h"
 #include "TargetScene.h"
 #include "TestSupport.h"
-#include "commands/MessageLogSession.h"
+#include "log/MessageLogSession.h"
 #include "common/AppError.h"
 #include "facts/ControlText.h"
 #include "winsys/Win32WindowSystem.h"

@@ -11,7 +11,7 @@
 #include "TargetScene.h"
 #include "TestSupport.h"
 #include "app/MessageLogWindow.h"
-#include "commands/MessageLogSession.h"
+#include "log/MessageLogSession.h"
 #include "winsys/Win32WindowSystem.h"
 
 namespace orvane::testing {

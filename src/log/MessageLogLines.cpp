@@ -1,4 +1,4 @@
-#include "app/MessageLogLines.h"
+#include "log/MessageLogLines.h"
 
 #include <cwctype>
 

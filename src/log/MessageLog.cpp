@@ -1,4 +1,4 @@
-#include "commands/MessageLog.h"
+#include "log/MessageLog.h"
 
 #include <algorithm>
 #include <cstdio>

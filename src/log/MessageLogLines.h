@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/MessageLog.h"
+#include "log/MessageLog.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "commands/MessageLogSession.h"
+#include "log/MessageLogSession.h"
 
 #include <algorithm>
 #include <cstring>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/MessageLog.h"
+#include "log/MessageLog.h"
 #include "contract/MessageRing.h"
 
 namespace orvane {
