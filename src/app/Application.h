@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "ui/ErrorReport.h"
+#include "ui/ToolFrame.h"
 #include "winsys/WindowSystem.h"
 
 namespace orvane {
@@ -24,9 +25,8 @@ inline constexpr WORD kShortcutLogMessages = 0x7F06;   // Ctrl+L
 inline constexpr WORD kShortcutJournal = 0x7F07;       // Ctrl+J
 // F5 in a tool window that takes dialog keys: sent to it as a command, "read again".
 inline constexpr WORD kShortcutReadAgain = 0x7F08;
-// A window owned by the main window with this property gets dialog keys (Tab, Enter,
-// Esc) from the main window's loop, and the main window's shortcuts.
-inline constexpr wchar_t kDialogKeysProperty[] = L"Orvane.DialogKeys";
+// A window owned by the main window with kDialogKeysProperty (ui/ToolFrame.h) gets dialog
+// keys (Tab, Enter, Esc) from the main window's loop, and the main window's shortcuts.
 
 // Makes every posted message that would hand one of the calling thread's windows a made-up
 // address arrive as WM_NULL, in whatever loop takes it. Call once on the UI thread, before

@@ -33,8 +33,6 @@ constexpr int kLabelWidth = 34, kButtonWidth = 70, kStatusHeight = 18, kOwnBoxWi
 constexpr ListColumn kColumns[] = {{L"Time", 90},     {L"Event", 100},  {L"Handle", 80}, {L"Class", 150},
                                    {L"Caption", 200}, {L"Parent", 180}, {L"PID", 60},    {L"Process", 120}};
 
-int Scale(int value, int dpi) { return MulDiv(value, dpi, 96); }
-
 std::wstring TextOf(HWND window) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
   text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
@@ -102,19 +100,21 @@ void DesktopJournalWindow::Create(HWND owner) {
   InitCommonControlsEx(&controls);
   if (!RegisterToolClass(kJournalClass)) throw std::runtime_error("cannot register the journal window class");
 
-  dpi_ = owner != nullptr ? static_cast<int>(GetDpiForWindow(owner)) : 96;
+  frame_.layOut = [this] { LayOut(); };
+  frame_.dpiChanged = [this](int before, int after) { list_.ScaleColumns(before, after); };
+  frame_.focusTarget = [this] { return list_.Handle(); };
+  // Nothing to do on closing: hidden, it goes on recording.
   RECT ownerRect{};
   if (owner != nullptr) GetWindowRect(owner, &ownerRect);
   // Below the main window the first time.
-  const RECT place = OpeningPlace(hasPlace_ ? std::optional<RECT>(lastPlace_) : std::nullopt, kWidth, kHeight, dpi_,
-                                  {ownerRect.left, ownerRect.bottom});
+  const RECT place = frame_.PlaceFor(owner, kWidth, kHeight, {ownerRect.left, ownerRect.bottom});
   // A control parent whose keys the message loop hands to the dialog manager: Tab moves
   // between the controls, Esc closes the window.
   CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT, kJournalClass, kJournalTitle,
                   WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, place.left, place.top, place.right - place.left,
                   place.bottom - place.top, owner, nullptr, instance, this);
   if (hwnd_ == nullptr) throw std::runtime_error("cannot create the journal window");
-  SetPropW(hwnd_, kDialogKeysProperty, reinterpret_cast<HANDLE>(1));
+  frame_.Attach(hwnd_);
   // What the desktop holds as recording starts, so that what goes unreported later (the
   // hook application killed) is still found.
   journal_.Know(ReadDesktopSightings(hwnd_));
@@ -137,8 +137,8 @@ void DesktopJournalWindow::Create(HWND owner) {
     throw std::runtime_error("cannot create the journal's controls");
   }
   SendMessageW(filter_, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"words as in Find: class:=Edit exe:notepad event:destroyed"));
-  ApplyFont();
-  list_.SetUp(kColumns, dpi_);
+  frame_.ApplyFont();
+  list_.SetUp(kColumns, frame_.Dpi());
   list_.onCellText = [this](int row, int column) {
     if (row < 0 || static_cast<std::size_t>(row) >= journal_.ViewSize()) return std::wstring();
     return JournalCellText(journal_.ViewAt(static_cast<std::size_t>(row)), column);
@@ -147,23 +147,16 @@ void DesktopJournalWindow::Create(HWND owner) {
   LayOut();
 }
 
-void DesktopJournalWindow::ApplyFont() {
-  UniqueFont font = MessageFont(dpi_);
-  if (!font) return;
-  SetChildrenFont(hwnd_, font.Get());
-  font_ = std::move(font);  // the old one goes: no control uses it any more
-}
-
 void DesktopJournalWindow::LayOut() {
   if (list_.Handle() == nullptr) return;
   RECT client;
   GetClientRect(hwnd_, &client);
-  const int margin = Scale(kMargin, dpi_), row = Scale(kRowHeight, dpi_);
-  const int label = Scale(kLabelWidth, dpi_), button = Scale(kButtonWidth, dpi_), status = Scale(kStatusHeight, dpi_);
+  const int margin = frame_.Scale(kMargin), row = frame_.Scale(kRowHeight);
+  const int label = frame_.Scale(kLabelWidth), button = frame_.Scale(kButtonWidth), status = frame_.Scale(kStatusHeight);
   const int width = static_cast<int>(client.right), height = static_cast<int>(client.bottom);
-  const int own = Scale(kOwnBoxWidth, dpi_);
+  const int own = frame_.Scale(kOwnBoxWidth);
   const int filterWidth = std::max(0, width - 5 * margin - label - own - 2 * button - margin);
-  MoveWindow(filterLabel_, margin, margin + Scale(4, dpi_), label, row - Scale(4, dpi_), TRUE);
+  MoveWindow(filterLabel_, margin, margin + frame_.Scale(4), label, row - frame_.Scale(4), TRUE);
   MoveWindow(filter_, margin + label, margin, filterWidth, row, TRUE);
   MoveWindow(own_, width - 2 * button - 3 * margin - own, margin, own, row, TRUE);
   MoveWindow(clear_, width - 2 * button - 2 * margin, margin, button, row, TRUE);
@@ -244,17 +237,8 @@ void DesktopJournalWindow::AskAndSave() {
 }
 
 LRESULT DesktopJournalWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (LRESULT framed = 0; frame_.Handle(msg, wParam, lParam, framed)) return framed;
   switch (msg) {
-    case WM_SIZE: LayOut(); return 0;
-    case WM_DPICHANGED: {
-      const int before = dpi_;
-      dpi_ = HIWORD(wParam);
-      ApplyFont();
-      list_.ScaleColumns(before, dpi_);
-      MoveToSuggestedPlace(hwnd_, lParam);
-      LayOut();
-      return 0;
-    }
     case WM_TIMER:
       if (wParam == kCatchUpTimer) ShowEntries();
       return 0;
@@ -281,25 +265,11 @@ LRESULT DesktopJournalWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lPar
       if (id == IDCANCEL && lParam == 0) SendMessageW(hwnd_, WM_CLOSE, 0, 0);  // Esc
       return 0;
     }
-    case WM_ACTIVATE:
-      // Like a dialog: the keys have a control to go to.
-      if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) {
-        const HWND focus = GetFocus();
-        if (focus == nullptr || !IsChild(hwnd_, focus)) SetFocus(list_.Handle());
-        return 0;
-      }
-      break;
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
       if (header != nullptr && header->hwndFrom == list_.Handle()) return list_.OnNotify(*header);
       return 0;
     }
-    case WM_CLOSE:
-      // One instance for the whole run: closing hides it (it goes on recording), where it
-      // was is kept.
-      if (GetWindowRect(hwnd_, &lastPlace_)) hasPlace_ = true;
-      ShowWindow(hwnd_, SW_HIDE);
-      return 0;
     default: break;
   }
   return DefWindowProcW(hwnd_, msg, wParam, lParam);

@@ -15,6 +15,7 @@
 #include "common/Raii.h"
 #include "model/DesktopJournal.h"
 #include "ui/BaseWindow.h"
+#include "ui/ToolFrame.h"
 #include "ui/VirtualListView.h"
 
 namespace orvane {
@@ -72,7 +73,6 @@ class DesktopJournalWindow : public BaseWindow<DesktopJournalWindow>, public Too
  private:
   void Create(HWND owner);
   void LayOut();
-  void ApplyFont();
   // The list and the count catch up with the journal.
   void ShowEntries();
   void FilterChanged();
@@ -83,15 +83,12 @@ class DesktopJournalWindow : public BaseWindow<DesktopJournalWindow>, public Too
   DesktopJournal journal_;
   VirtualListView list_;
   HWND filterLabel_ = nullptr, filter_ = nullptr, own_ = nullptr, clear_ = nullptr, save_ = nullptr, status_ = nullptr;
-  UniqueFont font_;
-  int dpi_ = 96;
   bool pending_ = false;     // entries came since the list last caught up
   std::wstring notice_;      // a message for the status line in place of the count
   std::wstring queryError_;  // why the filter cannot be read
   std::optional<std::uint32_t> lostAtMs_;  // when the hook application was found gone
-  // Where the window was when it was closed, for the next time it opens in this run.
-  static inline RECT lastPlace_{};
-  static inline bool hasPlace_ = false;
+  static inline RememberedPlace place_;  // for the next time it opens in this run
+  ToolFrame frame_{place_};
 };
 
 }  // namespace orvane

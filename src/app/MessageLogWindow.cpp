@@ -41,8 +41,6 @@ constexpr ListColumn kColumns[] = {{L"Time (ms)", 80}, {L"Window", 190}, {L"Kind
                                    {L"wParam", 90},    {L"lParam", 90},  {L"Result", 70}, {L"Details", 320}};
 constexpr const wchar_t* kScopeTexts[] = {L"This window", L"This window and its children", L"Its whole thread"};
 
-int Scale(int value, int dpi) { return MulDiv(value, dpi, 96); }
-
 std::wstring Hex(std::uint64_t value) {
   wchar_t text[24];
   std::swprintf(text, 24, L"0x%llX", static_cast<unsigned long long>(value));
@@ -84,17 +82,19 @@ void MessageLogWindow::Create(HWND owner) {
   InitCommonControlsEx(&controls);
   if (!RegisterToolClass(kMessageLogClass)) throw std::runtime_error("cannot register the message log window class");
 
-  dpi_ = owner != nullptr ? static_cast<int>(GetDpiForWindow(owner)) : 96;
+  frame_.layOut = [this] { LayOut(); };
+  frame_.dpiChanged = [this](int before, int after) { list_.ScaleColumns(before, after); };
+  frame_.focusTarget = [this] { return list_.Handle(); };
+  frame_.closing = [this] { Stop(); };  // the hooks go; the lines and the place stay for the run
   RECT ownerRect{};
   if (owner != nullptr) GetWindowRect(owner, &ownerRect);
   // Over the main window, a little down and right, the first time.
-  const RECT place = OpeningPlace(hasPlace_ ? std::optional<RECT>(lastPlace_) : std::nullopt, kWidth, kHeight, dpi_,
-                                  {ownerRect.left + Scale(40, dpi_), ownerRect.top + Scale(40, dpi_)});
+  const RECT place = frame_.PlaceFor(owner, kWidth, kHeight, {ownerRect.left, ownerRect.top}, {40, 40});
   CreateWindowExW(WS_EX_CONTROLPARENT, kMessageLogClass, kMessageLogTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                   place.left, place.top, place.right - place.left, place.bottom - place.top, owner, nullptr, instance,
                   this);
   if (hwnd_ == nullptr) throw std::runtime_error("cannot create the message log window");
-  SetPropW(hwnd_, kDialogKeysProperty, reinterpret_cast<HANDLE>(1));
+  frame_.Attach(hwnd_);
 
   auto make = [&](const wchar_t* cls, const wchar_t* text, DWORD style, int id, DWORD exStyle = 0) {
     HWND control = CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, hwnd_,
@@ -129,30 +129,23 @@ void MessageLogWindow::Create(HWND owner) {
   list_.Attach(make(WC_LISTVIEWW, L"", WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA, kLogListId,
                     WS_EX_CLIENTEDGE));
   make(L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS, kLogStatusId);
-  list_.SetUp(kColumns, dpi_);
+  list_.SetUp(kColumns, frame_.Dpi());
   list_.onCellText = [this](int row, int column) { return Cell(row, column); };
   list_.onKeyDown = [this](UINT key) {
     if (!(GetKeyState(VK_CONTROL) & 0x8000)) return;
     if (key == 'C') CopyLines();
     if (key == 'A') list_.SelectAll();
   };
-  ApplyFont();
+  frame_.ApplyFont();
   LayOut();
-}
-
-void MessageLogWindow::ApplyFont() {
-  UniqueFont font = MessageFont(dpi_);
-  if (!font) return;
-  SetChildrenFont(hwnd_, font.Get());
-  font_ = std::move(font);  // the old one goes: no control uses it any more
 }
 
 void MessageLogWindow::LayOut() {
   if (list_.Handle() == nullptr) return;
   RECT client;
   GetClientRect(hwnd_, &client);
-  const int margin = Scale(kMargin, dpi_), row = Scale(kRowHeight, dpi_), gap = Scale(kGap, dpi_);
-  const int labelTop = Scale(4, dpi_), dropHeight = Scale(240, dpi_);
+  const int margin = frame_.Scale(kMargin), row = frame_.Scale(kRowHeight), gap = frame_.Scale(kGap);
+  const int labelTop = frame_.Scale(4), dropHeight = frame_.Scale(240);
   // Children in creation order: each row is laid out left to right.
   std::vector<HWND> children;
   for (HWND child = GetWindow(hwnd_, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
@@ -169,18 +162,18 @@ void MessageLogWindow::LayOut() {
     const int id = GetDlgCtrlID(child);
     switch (id) {
       case -1:
-      case 0xFFFF: place(child, Scale(kLabelWidth, dpi_), row - labelTop, labelTop); break;
-      case kLogScopeId: place(child, Scale(kScopeWidth, dpi_), dropHeight); break;
+      case 0xFFFF: place(child, frame_.Scale(kLabelWidth), row - labelTop, labelTop); break;
+      case kLogScopeId: place(child, frame_.Scale(kScopeWidth), dropHeight); break;
       case kLogPauseId:
       case kLogClearId:
       case kLogCopyId:
-      case kLogSaveId: place(child, Scale(kButtonWidth, dpi_), row); break;
+      case kLogSaveId: place(child, frame_.Scale(kButtonWidth), row); break;
       case kLogIncludeId:
-      case kLogExcludeId: place(child, Scale(kFilterWidth, dpi_), dropHeight); break;
+      case kLogExcludeId: place(child, frame_.Scale(kFilterWidth), dropHeight); break;
       case kLogSentId:
       case kLogPostedId:
-      case kLogReturnedId: place(child, Scale(kCheckWidth, dpi_), row); break;
-      case kLogOrvanesId: place(child, Scale(kOwnCheckWidth, dpi_), row); break;
+      case kLogReturnedId: place(child, frame_.Scale(kCheckWidth), row); break;
+      case kLogOrvanesId: place(child, frame_.Scale(kOwnCheckWidth), row); break;
       default: break;
     }
     if (id == kLogSaveId) {  // the second row
@@ -188,7 +181,7 @@ void MessageLogWindow::LayOut() {
       y += row + gap;
     }
   }
-  const int listTop = y + row + gap, statusHeight = Scale(20, dpi_);
+  const int listTop = y + row + gap, statusHeight = frame_.Scale(20);
   const int listHeight = std::max(0, static_cast<int>(client.bottom) - listTop - statusHeight - gap);
   if (layout != nullptr) {
     layout = DeferWindowPos(layout, list_.Handle(), nullptr, 0, listTop, client.right, listHeight,
@@ -424,17 +417,8 @@ void MessageLogWindow::Save() {
 }
 
 LRESULT MessageLogWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (LRESULT framed = 0; frame_.Handle(msg, wParam, lParam, framed)) return framed;
   switch (msg) {
-    case WM_SIZE: LayOut(); return 0;
-    case WM_DPICHANGED: {
-      const int before = dpi_;
-      dpi_ = HIWORD(wParam);
-      ApplyFont();
-      list_.ScaleColumns(before, dpi_);
-      MoveToSuggestedPlace(hwnd_, lParam);
-      LayOut();
-      return 0;
-    }
     case WM_TIMER:
       if (wParam == kPollTimer) Poll();
       if (wParam == kFilterTimer) {
@@ -486,24 +470,11 @@ LRESULT MessageLogWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) 
       }
       return 0;
     }
-    case WM_ACTIVATE:
-      if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) {
-        HWND focus = GetFocus();
-        if (focus == nullptr || !IsChild(hwnd_, focus)) SetFocus(list_.Handle());
-        return 0;
-      }
-      break;
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
       if (header != nullptr && header->hwndFrom == list_.Handle()) return list_.OnNotify(*header);
       return 0;
     }
-    case WM_CLOSE:
-      // Closing stops the log (the hooks go) and keeps the lines and the place for the run.
-      Stop();
-      if (GetWindowRect(hwnd_, &lastPlace_)) hasPlace_ = true;
-      ShowWindow(hwnd_, SW_HIDE);
-      return 0;
     default: break;
   }
   return DefWindowProcW(hwnd_, msg, wParam, lParam);

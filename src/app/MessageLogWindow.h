@@ -14,6 +14,7 @@
 #include "log/LogReader.h"
 #include "common/Raii.h"
 #include "ui/BaseWindow.h"
+#include "ui/ToolFrame.h"
 #include "ui/ComboBox.h"
 #include "ui/ListView.h"
 #include "ui/VirtualListView.h"
@@ -65,7 +66,6 @@ class MessageLogWindow : public BaseWindow<MessageLogWindow>, public ToolWindow 
   LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
   void OnDestroyed() override;
   void Create(HWND owner);
-  void ApplyFont();
   void LayOut();
   void Start();
   void ShowCount();
@@ -98,10 +98,8 @@ class MessageLogWindow : public BaseWindow<MessageLogWindow>, public ToolWindow 
 
   VirtualListView list_;
   ComboBox include_, exclude_;
-  UniqueFont font_;
-  int dpi_ = 96;
-  RECT lastPlace_{};
-  bool hasPlace_ = false;
+  RememberedPlace place_;
+  ToolFrame frame_{place_};
 };
 
 }  // namespace orvane

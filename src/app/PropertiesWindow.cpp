@@ -37,8 +37,6 @@ constexpr int kButtonWidth = 80, kButtonHeight = 24;
 constexpr ListColumn kColumns[] = {{L"Property", 170}, {L"Value", 230}, {L"Note", 200}};
 constexpr COLORREF kLinkColour = RGB(0, 102, 204);  // Windows' link blue (Wine's COLOR_HOTLIGHT is a pale grey)
 
-int Scale(int value, int dpi) { return MulDiv(value, dpi, 96); }
-
 ListRow ListRowOf(const PropertyRow& row) {
   return {{row.name, row.value, row.note}, row.bit == nullptr ? RowCheck::None : row.on ? RowCheck::On : RowCheck::Off};
 }
@@ -79,19 +77,21 @@ void PropertiesWindow::Create(HWND owner) {
   InitCommonControlsEx(&controls);
   if (!RegisterToolClass(kPropertiesClass)) throw std::runtime_error("cannot register the Properties window class");
 
-  dpi_ = owner != nullptr ? static_cast<int>(GetDpiForWindow(owner)) : 96;
+  frame_.layOut = [this] { LayOut(); };
+  frame_.dpiChanged = [this](int before, int after) { list_.ScaleColumns(before, after); };
+  frame_.focusTarget = [this] { return list_.Handle(); };
+  frame_.closing = [this] { EndFinding(false); };
   RECT ownerRect{};
   if (owner != nullptr) GetWindowRect(owner, &ownerRect);
   // Beside the main window the first time.
-  const RECT place = OpeningPlace(hasPlace_ ? std::optional<RECT>(lastPlace_) : std::nullopt, kWidth, kHeight, dpi_,
-                                  {ownerRect.right, ownerRect.top});
+  const RECT place = frame_.PlaceFor(owner, kWidth, kHeight, {ownerRect.right, ownerRect.top});
   // A control parent whose keys the message loop hands to the dialog manager: Tab moves
   // between "Copy all" and the list, Esc closes the window (or cancels the finder).
   CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT, kPropertiesClass, kPropertiesTitle,
                   WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, place.left, place.top, place.right - place.left,
                   place.bottom - place.top, owner, nullptr, instance, this);
   if (hwnd_ == nullptr) throw std::runtime_error("cannot create the Properties window");
-  SetPropW(hwnd_, kDialogKeysProperty, reinterpret_cast<HANDLE>(1));
+  frame_.Attach(hwnd_);
 
   hint_ = CreateWindowExW(0, L"STATIC", kFinderHint, WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP, 0, 0, 0, 0, hwnd_,
                           nullptr, instance, nullptr);
@@ -105,8 +105,8 @@ void PropertiesWindow::Create(HWND owner) {
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPropertiesListId)), instance, nullptr));
   SetTimer(hwnd_, kFollowTimer, kFollowMs, nullptr);
   if (list_.Handle() == nullptr || copyAll_ == nullptr) throw std::runtime_error("cannot create the Properties list");
-  ApplyFont();
-  list_.SetUp(kColumns, dpi_);
+  frame_.ApplyFont();
+  list_.SetUp(kColumns, frame_.Dpi());
   list_.ShowCutOffCells();
   BindList();
   LayOut();
@@ -129,27 +129,20 @@ void PropertiesWindow::BindList() {
   };
 }
 
-void PropertiesWindow::ApplyFont() {
-  UniqueFont font = MessageFont(dpi_);
-  if (!font) return;
-  SetChildrenFont(hwnd_, font.Get());
-  font_ = std::move(font);  // the old one goes: no control uses it any more
-}
-
 RECT PropertiesWindow::FinderRect() const {
-  const int margin = Scale(kMargin, dpi_);
-  return {margin, margin, margin + Scale(kFinder, dpi_), margin + Scale(kFinder, dpi_)};
+  const int margin = frame_.Scale(kMargin);
+  return {margin, margin, margin + frame_.Scale(kFinder), margin + frame_.Scale(kFinder)};
 }
 
 void PropertiesWindow::LayOut() {
   if (list_.Handle() == nullptr) return;
   RECT client;
   GetClientRect(hwnd_, &client);
-  const int margin = Scale(kMargin, dpi_), strip = Scale(kStrip, dpi_);
+  const int margin = frame_.Scale(kMargin), strip = frame_.Scale(kStrip);
   const RECT finder = FinderRect();
-  const int buttonWidth = Scale(kButtonWidth, dpi_), buttonHeight = Scale(kButtonHeight, dpi_);
-  MoveWindow(hint_, finder.right + margin, finder.top + Scale(9, dpi_),
-             std::max(0, static_cast<int>(client.right - finder.right) - 4 * margin - 2 * buttonWidth), Scale(16, dpi_),
+  const int buttonWidth = frame_.Scale(kButtonWidth), buttonHeight = frame_.Scale(kButtonHeight);
+  MoveWindow(hint_, finder.right + margin, finder.top + frame_.Scale(9),
+             std::max(0, static_cast<int>(client.right - finder.right) - 4 * margin - 2 * buttonWidth), frame_.Scale(16),
              TRUE);
   MoveWindow(refresh_, client.right - 2 * (margin + buttonWidth), (strip - buttonHeight) / 2, buttonWidth,
              buttonHeight, TRUE);
@@ -235,7 +228,7 @@ void PropertiesWindow::PaintFinder(HDC dc) {
   DrawEdge(dc, const_cast<RECT*>(&r), EDGE_SUNKEN, BF_RECT);
   if (finding_) return;  // the crosshair is on the pointer meanwhile
   const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2, radius = (r.right - r.left) / 3;
-  const UniquePen pen(CreatePen(PS_SOLID, std::max(1, Scale(1, dpi_)), RGB(0, 0, 0)));
+  const UniquePen pen(CreatePen(PS_SOLID, std::max(1, frame_.Scale(1)), RGB(0, 0, 0)));
   const SelectedObject withPen(dc, pen.Get());
   const SelectedObject withBrush(dc, GetStockObject(NULL_BRUSH));
   Ellipse(dc, cx - radius, cy - radius, cx + radius + 1, cy + radius + 1);
@@ -283,17 +276,8 @@ void PropertiesWindow::EndFinding(bool pick) {
 }
 
 LRESULT PropertiesWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (LRESULT framed = 0; frame_.Handle(msg, wParam, lParam, framed)) return framed;
   switch (msg) {
-    case WM_SIZE: LayOut(); return 0;
-    case WM_DPICHANGED: {
-      const int before = dpi_;
-      dpi_ = HIWORD(wParam);
-      ApplyFont();
-      list_.ScaleColumns(before, dpi_);
-      MoveToSuggestedPlace(hwnd_, lParam);
-      LayOut();
-      return 0;
-    }
     case WM_PAINT: {
       const PaintScope paint(hwnd_);
       PaintFinder(paint.Get());
@@ -345,14 +329,6 @@ LRESULT PropertiesWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) 
         }
       }
       return 0;
-    case WM_ACTIVATE:
-      // Like a dialog: the keys have a control to go to.
-      if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) {
-        HWND focus = GetFocus();
-        if (focus == nullptr || !IsChild(hwnd_, focus)) SetFocus(list_.Handle());
-        return 0;
-      }
-      break;
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
       if (header != nullptr && header->hwndFrom == list_.Handle()) return list_.OnNotify(*header);
@@ -381,12 +357,6 @@ LRESULT PropertiesWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) 
         Refresh();
         if (onSwitched) onSwitched(sheet_.Window());  // an asynchronous change shows only now
       }
-      return 0;
-    case WM_CLOSE:
-      // One instance for the whole run: closing hides it, where it was is kept.
-      EndFinding(false);
-      if (GetWindowRect(hwnd_, &lastPlace_)) hasPlace_ = true;
-      ShowWindow(hwnd_, SW_HIDE);
       return 0;
     default: break;
   }

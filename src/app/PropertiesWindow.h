@@ -76,7 +76,6 @@ class PropertiesWindow : public BaseWindow<PropertiesWindow> {
  private:
   void Create(HWND owner);
   void LayOut();
-  void ApplyFont();
   void Fill(bool readText = true);
   void PaintFinder(HDC dc);
   RECT FinderRect() const;
@@ -97,12 +96,9 @@ class PropertiesWindow : public BaseWindow<PropertiesWindow> {
   std::wstring lastLook_;
   std::wstring LookAtShown() const;
   HWND hint_ = nullptr;
-  UniqueFont font_;
-  int dpi_ = 96;
   bool finding_ = false;
-  // Where the window was when it was closed, for the next time it opens in this run.
-  static inline RECT lastPlace_{};
-  static inline bool hasPlace_ = false;
+  static inline RememberedPlace place_;  // for the next time it opens in this run
+  ToolFrame frame_{place_};
 };
 
 }  // namespace orvane

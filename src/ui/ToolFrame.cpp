@@ -63,4 +63,54 @@ bool ShowInsideWorkArea(HWND window, bool activate) {
   return true;
 }
 
+RECT ToolFrame::PlaceFor(HWND owner, int width, int height, POINT from, POINT offset) {
+  dpi_ = owner != nullptr ? static_cast<int>(GetDpiForWindow(owner)) : 96;
+  return OpeningPlace(place_.known ? std::optional<RECT>(place_.rect) : std::nullopt, width, height, dpi_,
+                      {from.x + Scale(offset.x), from.y + Scale(offset.y)});
+}
+
+void ToolFrame::Attach(HWND window) {
+  window_ = window;
+  SetPropW(window_, kDialogKeysProperty, reinterpret_cast<HANDLE>(1));
+}
+
+void ToolFrame::ApplyFont() {
+  UniqueFont font = MessageFont(dpi_);
+  if (!font || window_ == nullptr) return;
+  SetChildrenFont(window_, font.Get());
+  font_ = std::move(font);  // the old one goes: no control uses it any more
+}
+
+bool ToolFrame::Handle(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  result = 0;
+  switch (msg) {
+    case WM_SIZE:
+      if (layOut) layOut();
+      return true;
+    case WM_DPICHANGED: {
+      const int before = dpi_;
+      dpi_ = HIWORD(wParam);
+      ApplyFont();
+      if (dpiChanged) dpiChanged(before, dpi_);
+      MoveToSuggestedPlace(window_, lParam);
+      if (layOut) layOut();
+      return true;
+    }
+    case WM_ACTIVATE: {
+      // Like a dialog: the keys have a control to go to.
+      if (LOWORD(wParam) == WA_INACTIVE || HIWORD(wParam) != 0) return false;
+      const HWND focus = GetFocus();
+      if ((focus == nullptr || !IsChild(window_, focus)) && focusTarget) SetFocus(focusTarget());
+      return true;
+    }
+    case WM_CLOSE:
+      // One instance for the whole run: closing hides it, and where it was is kept.
+      if (closing) closing();
+      if (GetWindowRect(window_, &place_.rect)) place_.known = true;
+      ShowWindow(window_, SW_HIDE);
+      return true;
+    default: return false;
+  }
+}
+
 }  // namespace orvane

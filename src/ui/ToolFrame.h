@@ -4,11 +4,58 @@
 // screen. Windows side only.
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 
 #include "common/Raii.h"
 
 namespace orvane {
+
+// Set on a window whose keys the program's message loop hands to the dialog manager (Tab,
+// Enter, Esc), as a dialog's are.
+inline constexpr wchar_t kDialogKeysProperty[] = L"Orvane.DialogKeys";
+
+// Where a tool window was when last closed.
+struct RememberedPlace {
+  RECT rect{};
+  bool known = false;
+};
+
+// The frame every tool window shares, written once: made where it was when last closed
+// (else at its size by a point of the owner's), the message font at its DPI and the move
+// to the place the system suggests when the DPI changes, the dialog manager's keys, a
+// control given the focus when it is activated, and closing that hides it and keeps its
+// place. A tool window owns one and hands it its messages before its own.
+class ToolFrame {
+ public:
+  explicit ToolFrame(RememberedPlace& place) : place_(place) {}
+
+  // Before the window is made: takes the owner's DPI and gives the place to make it at,
+  // the first time `width` x `height` at `from` moved by `offset` (all but `from` at 96
+  // pixels per inch).
+  RECT PlaceFor(HWND owner, int width, int height, POINT from, POINT offset = {0, 0});
+  // Once it is made: its keys go to the dialog manager.
+  void Attach(HWND window);
+  // The frame's share of the window's messages (WM_SIZE, WM_DPICHANGED, WM_ACTIVATE,
+  // WM_CLOSE): true when it handled the message, with its result.
+  bool Handle(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  // Gives every child the message font at the window's DPI.
+  void ApplyFont();
+
+  int Dpi() const { return dpi_; }
+  int Scale(int value) const { return MulDiv(value, dpi_, 96); }
+
+  std::function<void()> layOut;                            // the size or the DPI changed
+  std::function<void(int before, int after)> dpiChanged;  // after the font, before the layout
+  std::function<HWND()> focusTarget;                       // where the keys go on activation
+  std::function<void()> closing;                           // before it hides
+
+ private:
+  RememberedPlace& place_;
+  HWND window_ = nullptr;
+  int dpi_ = 96;
+  UniqueFont font_;
+};
 
 // The place moved, and made smaller where it must be, to lie inside the work area of the
 // monitor that it is mostly on (or nearest to).
