@@ -25,7 +25,7 @@
 #include "TestSupport.h"
 #include "app/Application.h"
 #include "app/MainForm.h"
-#include "app/MessageLogWindow.h"
+#include "log/MessageLogWindow.h"
 
 namespace {
 

@@ -41,7 +41,7 @@
 #include "LogBenchTarget.h"
 #include "RemoteProgram.h"
 #include "app/Application.h"
-#include "app/MessageLogWindow.h"
+#include "log/MessageLogWindow.h"
 #include "log/MessageLogSession.h"
 #include "common/AppError.h"
 

@@ -9,6 +9,7 @@
 
 #include "app/Application.h"
 #include "app/PropertiesWindow.h"
+#include "ui/SaveAndCopy.h"
 #include "ui/ToolFrame.h"
 #include "app/SnapshotSaving.h"
 #include "common/AppError.h"

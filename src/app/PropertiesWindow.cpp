@@ -9,6 +9,7 @@
 #include "app/Application.h"
 #include "commands/StyleSwitch.h"
 #include "facts/Win32WindowFacts.h"
+#include "ui/SaveAndCopy.h"
 #include "winsys/Win32WindowSystem.h"
 
 namespace orvane {
@@ -42,24 +43,6 @@ ListRow ListRowOf(const PropertyRow& row) {
 }
 
 }  // namespace
-
-bool CopyToClipboard(HWND owner, const std::wstring& text) {
-  if (!OpenClipboard(owner)) return false;
-  EmptyClipboard();
-  const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-  bool copied = false;
-  if (memory != nullptr) {
-    if (void* target = GlobalLock(memory)) {
-      std::memcpy(target, text.c_str(), bytes);
-      GlobalUnlock(memory);
-      copied = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
-    }
-    if (!copied) GlobalFree(memory);  // the clipboard owns it once set
-  }
-  CloseClipboard();
-  return copied;
-}
 
 PropertiesWindow::~PropertiesWindow() {
   if (hwnd_ != nullptr) DestroyWindow(hwnd_);

@@ -32,9 +32,6 @@ inline constexpr int kCopyAllId = 102;
 inline constexpr int kFinderId = 103;
 inline constexpr int kRefreshId = 104;
 
-// Puts the text on the clipboard; false when the clipboard could not be had.
-bool CopyToClipboard(HWND owner, const std::wstring& text);
-
 class PropertiesWindow : public BaseWindow<PropertiesWindow> {
  public:
   PropertiesWindow(WindowFacts& facts, WindowSystem& windows, HighlightFrame& highlight)

@@ -1,7 +1,5 @@
 #include "app/SnapshotSaving.h"
 
-#include <commdlg.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -13,43 +11,6 @@
 #include "winsys/FileWriting.h"
 
 namespace orvane {
-
-namespace {
-
-// comdlg32 is loaded when the dialog is first wanted: linked at start, it and what it
-// loads (shell32 and its companions) would add megabytes to every run's working set for
-// a dialog most runs never open. From the system folder only.
-using GetSaveFileNameFn = BOOL(WINAPI*)(OPENFILENAMEW*);
-GetSaveFileNameFn SaveDialog() {
-  static const GetSaveFileNameFn dialog = [] {
-    HMODULE library = LoadLibraryExW(L"comdlg32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (library == nullptr) return GetSaveFileNameFn{};
-    // Through void(*)() so that the compiler accepts the change of function type.
-    return reinterpret_cast<GetSaveFileNameFn>(
-        reinterpret_cast<void (*)()>(GetProcAddress(library, "GetSaveFileNameW")));
-  }();
-  return dialog;
-}
-
-}  // namespace
-
-std::optional<SavePath> AskSavePath(HWND owner, const SaveQuestion& question) {
-  std::vector<wchar_t> path(32768, L'\0');
-  question.fileName.copy(path.data(), std::min(question.fileName.size(), path.size() - 1));
-  OPENFILENAMEW dialog{};
-  dialog.lStructSize = sizeof dialog;
-  dialog.hwndOwner = owner;
-  dialog.lpstrFilter = question.filter;
-  dialog.lpstrFile = path.data();
-  dialog.nMaxFile = static_cast<DWORD>(path.size());
-  dialog.lpstrDefExt = question.extension;
-  dialog.lpstrTitle = question.title;
-  dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
-  const GetSaveFileNameFn show = SaveDialog();
-  if (show == nullptr) throw AppError(L"The save dialog is not available on this system.");
-  if (!show(&dialog)) return std::nullopt;
-  return SavePath{path.data(), static_cast<int>(dialog.nFilterIndex)};
-}
 
 void SaveSnapshot(HWND owner, WindowSystem& windows, WindowFacts& facts, WindowHandle root) {
   const auto path =

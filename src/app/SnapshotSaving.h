@@ -8,23 +8,10 @@
 #include <string>
 
 #include "facts/WindowFacts.h"
+#include "ui/SaveAndCopy.h"
 #include "winsys/WindowSystem.h"
 
 namespace orvane {
-
-// The standard save dialog, as every "Save..." of the program asks it.
-struct SaveQuestion {
-  std::wstring fileName;     // proposed
-  const wchar_t* filter;     // "Name (*.ext)\0*.ext\0...\0"
-  const wchar_t* extension;  // added when the user types none
-  const wchar_t* title;
-};
-struct SavePath {
-  std::wstring path;
-  int filterIndex;  // 1-based: the filter the user chose
-};
-// Nothing when the user cancels. Throws AppError when the dialog is not available.
-std::optional<SavePath> AskSavePath(HWND owner, const SaveQuestion& question);
 
 inline constexpr wchar_t kSnapshotSavedTitle[] = L"Snapshot saved";
 // `root` 0: the whole desktop. Nothing is written when the user cancels; a file that

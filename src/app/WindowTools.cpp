@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "app/MessageLogWindow.h"
+#include "log/MessageLogWindow.h"
 #include "app/DesktopJournalWindow.h"
 #include "app/SnapshotSaving.h"
 #include "app/WindowCopies.h"
@@ -10,6 +10,7 @@
 #include "commands/WindowVerbs.h"
 #include "common/AppError.h"
 #include "model/WindowLabel.h"
+#include "ui/SaveAndCopy.h"
 #include "ui/ErrorReport.h"
 #include "winsys/Win32WindowSystem.h"
 

@@ -56,19 +56,6 @@ inline constexpr COLORREF kNotRespondingColour = RGB(204, 0, 0);
 
 class WindowTools;
 
-// A window of its own that the tree's menu opens on the row's window. A new one is one
-// module deriving from BaseWindow and ToolWindow, and one row of ToolWindows().
-class ToolWindow {
- public:
-  virtual ~ToolWindow() = default;
-  // Shows the window (made on first use) for `window`, owned by the main window.
-  virtual void Open(HWND owner, WindowHandle window) = 0;
-  // Every event the watcher raises, from the moment the window is made, before anything
-  // else of the program handles it.
-  virtual void OnDesktopEvent(const DesktopEvent& /*event*/) {}
-  // The hook application has gone (false), or the watcher is registered again (true).
-  virtual void OnConnectionChanged(bool /*connected*/) {}
-};
 
 struct ToolWindowEntry {
   const wchar_t* menuText;

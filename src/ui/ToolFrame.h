@@ -8,6 +8,8 @@
 #include <optional>
 
 #include "common/Raii.h"
+#include "contract/DesktopEvent.h"
+#include "contract/Handles.h"
 
 namespace orvane {
 
@@ -77,5 +79,20 @@ void MoveToSuggestedPlace(HWND window, LPARAM suggested);
 // the screen now: another monitor set-up, DPI or work area), or brings a shown one to the
 // front when `activate`. True when it was hidden.
 bool ShowInsideWorkArea(HWND window, bool activate = true);
+
+// A window of its own that the tree's menu opens on the row's window. A new one is one
+// module deriving from BaseWindow and ToolWindow with a ToolFrame, and one row of the
+// program's ToolWindows().
+class ToolWindow {
+ public:
+  virtual ~ToolWindow() = default;
+  // Shows the window (made on first use) for `window`, owned by the main window.
+  virtual void Open(HWND owner, WindowHandle window) = 0;
+  // Every event the watcher raises, from the moment the window is made, before anything
+  // else of the program handles it.
+  virtual void OnDesktopEvent(const DesktopEvent& /*event*/) {}
+  // The hook application has gone (false), or the watcher is registered again (true).
+  virtual void OnConnectionChanged(bool /*connected*/) {}
+};
 
 }  // namespace orvane

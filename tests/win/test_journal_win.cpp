@@ -23,7 +23,7 @@
 #include "TestSupport.h"
 #include "app/Application.h"
 #include "app/DesktopJournalWindow.h"
-#include "app/MessageLogWindow.h"
+#include "log/MessageLogWindow.h"
 #include "app/MainForm.h"
 #include "model/DesktopDocument.h"
 #include "model/WindowLabel.h"

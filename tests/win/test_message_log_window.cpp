@@ -10,7 +10,7 @@
 #include "TargetProcess.h"
 #include "TargetScene.h"
 #include "TestSupport.h"
-#include "app/MessageLogWindow.h"
+#include "log/MessageLogWindow.h"
 #include "log/MessageLogSession.h"
 #include "winsys/Win32WindowSystem.h"
 

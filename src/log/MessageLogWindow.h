@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "log/MessageLogLines.h"
-#include "app/WindowTools.h"
 #include "log/LogReader.h"
 #include "common/Raii.h"
 #include "ui/BaseWindow.h"

@@ -1,4 +1,4 @@
-#include "app/MessageLogWindow.h"
+#include "log/MessageLogWindow.h"
 
 #include <commctrl.h>
 
@@ -6,10 +6,8 @@
 #include <cwchar>
 #include <stdexcept>
 
-#include "app/Application.h"
-#include "app/PropertiesWindow.h"
+#include "ui/SaveAndCopy.h"
 #include "ui/ToolFrame.h"
-#include "app/SnapshotSaving.h"
 #include "commands/MessageTable.h"
 #include "common/AppError.h"
 #include "model/DesktopDocument.h"
