@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "app/DesktopJournalWindow.h"
+#include "journal/DesktopJournalWindow.h"
 #include "app/FormControls.h"
 #include "model/WindowLabel.h"
 

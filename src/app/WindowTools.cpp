@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "log/MessageLogWindow.h"
-#include "app/DesktopJournalWindow.h"
+#include "journal/DesktopJournalWindow.h"
 #include "app/SnapshotSaving.h"
 #include "app/WindowCopies.h"
 
@@ -21,7 +21,10 @@ const std::vector<ToolWindowEntry>& ToolWindows() {
   static const std::vector<ToolWindowEntry> rows = {
       {kMenuLogMessages,
        [](WindowTools&) -> std::unique_ptr<ToolWindow> { return std::make_unique<MessageLogWindow>(); }},
-      {kMenuDesktopJournal, MakeDesktopJournal},
+      {kMenuDesktopJournal,
+       [](WindowTools& tools) -> std::unique_ptr<ToolWindow> {
+         return std::make_unique<DesktopJournalWindow>([&tools](WindowHandle window) { tools.Reveal(window); });
+       }},
   };
   return rows;
 }

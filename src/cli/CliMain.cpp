@@ -23,8 +23,8 @@
 #include "winsys/FileWriting.h"
 #include "facts/Win32WindowFacts.h"
 #include "winsys/Win32WindowSystem.h"
-#include "model/DesktopJournal.h"
-#include "watcher/DesktopJournalRecorder.h"
+#include "journal/DesktopJournal.h"
+#include "journal/DesktopJournalRecorder.h"
 #include "watcher/VorlWatch.h"
 
 using namespace orvane;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/DesktopDocument.h"
-#include "model/DesktopJournal.h"
+#include "journal/DesktopJournal.h"
 
 namespace orvane {
 namespace {

@@ -22,7 +22,7 @@
 #include "TargetScene.h"
 #include "TestSupport.h"
 #include "app/Application.h"
-#include "app/DesktopJournalWindow.h"
+#include "journal/DesktopJournalWindow.h"
 #include "log/MessageLogWindow.h"
 #include "app/MainForm.h"
 #include "model/DesktopDocument.h"

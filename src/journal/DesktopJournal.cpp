@@ -1,4 +1,4 @@
-#include "model/DesktopJournal.h"
+#include "journal/DesktopJournal.h"
 
 #include <nlohmann/json.hpp>
 

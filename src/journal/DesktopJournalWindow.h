@@ -7,13 +7,14 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
-#include "app/WindowTools.h"
 #include "common/Raii.h"
-#include "model/DesktopJournal.h"
+#include "journal/DesktopJournal.h"
 #include "ui/BaseWindow.h"
 #include "ui/ToolFrame.h"
 #include "ui/VirtualListView.h"
@@ -46,11 +47,10 @@ enum JournalColumn : int {
 // The text of one cell of an entry's row.
 std::wstring JournalCellText(const JournalEntry& entry, int column);
 
-std::unique_ptr<ToolWindow> MakeDesktopJournal(WindowTools& tools);
-
 class DesktopJournalWindow : public BaseWindow<DesktopJournalWindow>, public ToolWindow {
  public:
-  explicit DesktopJournalWindow(WindowTools& tools) : tools_(tools) {}
+  // `reveal` selects a window in the program's tree (Enter on a row of a living window).
+  explicit DesktopJournalWindow(std::function<void(WindowHandle)> reveal) : reveal_(std::move(reveal)) {}
   ~DesktopJournalWindow() override;
 
   void Open(HWND owner, WindowHandle window) override;
@@ -79,7 +79,7 @@ class DesktopJournalWindow : public BaseWindow<DesktopJournalWindow>, public Too
   void AskAndSave();
   void SetStatus(const std::wstring& text);
 
-  WindowTools& tools_;
+  std::function<void(WindowHandle)> reveal_;
   DesktopJournal journal_;
   VirtualListView list_;
   HWND filterLabel_ = nullptr, filter_ = nullptr, own_ = nullptr, clear_ = nullptr, save_ = nullptr, status_ = nullptr;

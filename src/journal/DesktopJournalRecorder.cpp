@@ -1,4 +1,4 @@
-#include "watcher/DesktopJournalRecorder.h"
+#include "journal/DesktopJournalRecorder.h"
 
 #include "contract/Owners.h"
 #include "contract/ProcessImage.h"

@@ -1,4 +1,4 @@
-#include "app/DesktopJournalWindow.h"
+#include "journal/DesktopJournalWindow.h"
 
 #include <commctrl.h>
 
@@ -7,14 +7,11 @@
 #include <string>
 #include <utility>
 
-#include "app/Application.h"
-#include "app/PropertiesWindow.h"
 #include "ui/SaveAndCopy.h"
 #include "ui/ToolFrame.h"
-#include "app/SnapshotSaving.h"
 #include "common/AppError.h"
 #include "model/WindowLabel.h"
-#include "watcher/DesktopJournalRecorder.h"
+#include "journal/DesktopJournalRecorder.h"
 #include "winsys/FileWriting.h"
 #include "winsys/Win32WindowSystem.h"
 
@@ -54,10 +51,6 @@ std::wstring JournalCellText(const JournalEntry& entry, int column) {
     case kExeColumn: return std::wstring(FileNameOf(entry.exe));
     default: return {};
   }
-}
-
-std::unique_ptr<ToolWindow> MakeDesktopJournal(WindowTools& tools) {
-  return std::make_unique<DesktopJournalWindow>(tools);
 }
 
 DesktopJournalWindow::~DesktopJournalWindow() {
@@ -210,7 +203,7 @@ void DesktopJournalWindow::ActivateRow(int row) {
   if (!alive) {
     notice_ = L"The window " + label + L" has gone.";
   } else {
-    tools_.Reveal(entry.window);
+    if (reveal_) reveal_(entry.window);
     notice_ = L"Selected " + label + L" in the tree.";
   }
   SetStatus(notice_);
