@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "ui/ErrorReport.h"
+#include "ui/Shortcuts.h"
 #include "ui/ToolFrame.h"
 #include "winsys/WindowSystem.h"
 
@@ -16,15 +17,6 @@ namespace orvane {
 // Win32MessagePump::MarkerDispatched when a nested loop dispatches it.
 inline constexpr UINT kPumpMarkerMessage = WM_APP + 0x100;
 
-// The main window's keyboard shortcuts: WM_COMMAND with HIWORD(wParam) 1 and these ids.
-inline constexpr WORD kShortcutSaveSnapshot = 0x7F01;  // Ctrl+S
-inline constexpr WORD kShortcutFind = 0x7F02;          // Ctrl+F
-inline constexpr WORD kShortcutFindNext = 0x7F03;      // F3
-inline constexpr WORD kShortcutFindPrevious = 0x7F04;  // Shift+F3
-inline constexpr WORD kShortcutLogMessages = 0x7F06;   // Ctrl+L
-inline constexpr WORD kShortcutJournal = 0x7F07;       // Ctrl+J
-// F5 in a tool window that takes dialog keys: sent to it as a command, "read again".
-inline constexpr WORD kShortcutReadAgain = 0x7F08;
 // A window owned by the main window with kDialogKeysProperty (ui/ToolFrame.h) gets dialog
 // keys (Tab, Enter, Esc) from the main window's loop, and the main window's shortcuts.
 

@@ -13,7 +13,7 @@
 
 #include "app/Application.h"
 #include "app/AutoRefresh.h"
-#include "app/FindBar.h"
+#include "find/FindBar.h"
 #include "app/FormLayout.h"
 #include "app/FormPanel.h"
 #include "app/PinPanel.h"

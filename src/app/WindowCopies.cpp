@@ -1,7 +1,7 @@
 #include "app/WindowCopies.h"
 
 #include "app/Application.h"
-#include "app/PropertiesWindow.h"
+#include "properties/PropertiesWindow.h"
 #include "app/SnapshotSaving.h"
 #include "commands/Locator.h"
 #include "commands/WindowImage.h"

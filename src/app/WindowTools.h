@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/PropertiesWindow.h"
+#include "properties/PropertiesWindow.h"
 #include "app/TreeRowMarks.h"
 #include "commands/WindowVerbs.h"
 #include "tree/WindowTree.h"

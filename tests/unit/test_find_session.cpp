@@ -5,7 +5,7 @@
 #include "FakeDesktop.h"
 #include "FakeTree.h"
 #include "IndexedRecord.h"
-#include "app/FindSession.h"
+#include "find/FindSession.h"
 #include "commands/Locator.h"
 
 namespace orvane {

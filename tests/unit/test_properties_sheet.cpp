@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "FakeDesktop.h"
-#include "app/PropertiesSheet.h"
+#include "properties/PropertiesSheet.h"
 
 namespace orvane {
 namespace {

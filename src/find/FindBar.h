@@ -13,7 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/FindSession.h"
+#include "find/FindSession.h"
 #include "common/Raii.h"
 #include "model/DesktopIndex.h"
 #include "tree/TreeControl.h"

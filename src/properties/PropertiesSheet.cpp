@@ -1,4 +1,4 @@
-#include "app/PropertiesSheet.h"
+#include "properties/PropertiesSheet.h"
 
 #include <algorithm>
 

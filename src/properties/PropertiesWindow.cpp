@@ -1,4 +1,4 @@
-#include "app/PropertiesWindow.h"
+#include "properties/PropertiesWindow.h"
 
 #include <commctrl.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "app/Application.h"
+#include "ui/Shortcuts.h"
 #include "commands/StyleSwitch.h"
 #include "facts/Win32WindowFacts.h"
 #include "ui/SaveAndCopy.h"

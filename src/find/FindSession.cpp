@@ -1,4 +1,4 @@
-#include "app/FindSession.h"
+#include "find/FindSession.h"
 
 #include <algorithm>
 #include <optional>

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/PropertiesSheet.h"
+#include "properties/PropertiesSheet.h"
 #include "contract/DesktopEvent.h"
 #include "common/Raii.h"
 #include "model/PropertyRows.h"

@@ -1,4 +1,4 @@
-#include "app/FindBar.h"
+#include "find/FindBar.h"
 
 #include <commctrl.h>
 
@@ -9,9 +9,9 @@
 #include <unordered_map>
 #include <utility>
 
-#include "app/Application.h"
 #include "commands/Locator.h"
 #include "ui/ErrorReport.h"
+#include "ui/ToolFrame.h"
 #include "facts/ControlText.h"
 #include "facts/Win32WindowFacts.h"
 #include "winsys/Win32WindowSystem.h"
