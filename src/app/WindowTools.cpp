@@ -2,13 +2,13 @@
 
 #include <iterator>
 
-#include "log/MessageLogWindow.h"
-#include "journal/DesktopJournalWindow.h"
-#include "app/SnapshotSaving.h"
-#include "app/WindowCopies.h"
-
+#include "app/Application.h"
 #include "commands/WindowVerbs.h"
 #include "common/AppError.h"
+#include "export/SnapshotSaving.h"
+#include "export/WindowCopies.h"
+#include "journal/DesktopJournalWindow.h"
+#include "log/MessageLogWindow.h"
 #include "model/WindowLabel.h"
 #include "ui/SaveAndCopy.h"
 #include "ui/ErrorReport.h"
@@ -212,7 +212,7 @@ void WindowTools::RunCommand(UINT command, TreeNode node) {
     case kCommandSaveSnapshot: SaveSnapshotOf(0); break;
     case kCommandSaveWindowSnapshot: SaveSnapshotOf(window); break;
     case kCommandCopyLocator: CopyLocatorOf(main_, windows_, window); break;
-    case kCommandSaveImage: SaveImageOf(main_, window); break;
+    case kCommandSaveImage: SaveImageOf(main_, window, [this](MSG& msg) { DispatchOne(main_, msg); }); break;
     case kCommandFind:
       if (onFind) onFind();
       break;

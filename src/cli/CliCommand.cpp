@@ -1,7 +1,7 @@
 #include "cli/CliCommand.h"
 
 #include "commands/IntegerText.h"
-#include "commands/Locator.h"
+#include "export/Locator.h"
 #include "commands/MessageTable.h"
 #include "model/WindowQuery.h"
 

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "commands/Locator.h"
+#include "export/Locator.h"
 #include "ui/ErrorReport.h"
 #include "ui/ToolFrame.h"
 #include "facts/ControlText.h"

@@ -6,7 +6,7 @@
 #include "FakeTree.h"
 #include "IndexedRecord.h"
 #include "find/FindSession.h"
-#include "commands/Locator.h"
+#include "export/Locator.h"
 
 namespace orvane {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeDesktop.h"
-#include "commands/Locator.h"
+#include "export/Locator.h"
 
 namespace orvane {
 namespace {

@@ -13,7 +13,7 @@
 #include "TargetProcess.h"
 #include "TargetScene.h"
 #include "TestSupport.h"
-#include "app/SnapshotSaving.h"
+#include "export/SnapshotSaving.h"
 #include "common/AppError.h"
 #include "model/DesktopDocument.h"
 #include "model/StyleBits.h"

@@ -1,4 +1,4 @@
-#include "commands/WindowImage.h"
+#include "export/WindowImage.h"
 
 #include <objbase.h>
 #include <wincodec.h>

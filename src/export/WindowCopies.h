@@ -3,6 +3,8 @@
 // clipboard, and its picture as it is on the screen, to a PNG file the user picks.
 #include <windows.h>
 
+#include <functional>
+
 #include "winsys/WindowSystem.h"
 
 namespace orvane {
@@ -14,7 +16,8 @@ inline constexpr wchar_t kImageSavedTitle[] = L"Image saved";
 
 // Nothing is written when the user cancels. Says where the picture went and what the user
 // should know of it (off the screen, covered, hidden); throws AppError when the window has
-// gone or the file cannot be written.
-void SaveImageOf(HWND owner, WindowHandle window);
+// gone or the file cannot be written. What comes meanwhile (the program's messages while the
+// window repaints) goes through `dispatch`, the program's one door for them.
+void SaveImageOf(HWND owner, WindowHandle window, const std::function<void(MSG&)>& dispatch);
 
 }  // namespace orvane

@@ -1,4 +1,4 @@
-#include "commands/Locator.h"
+#include "export/Locator.h"
 
 #include <algorithm>
 #include <cwctype>

@@ -1,12 +1,12 @@
-#include "app/WindowCopies.h"
+#include "export/WindowCopies.h"
 
-#include "app/Application.h"
-#include "properties/PropertiesWindow.h"
-#include "app/SnapshotSaving.h"
-#include "commands/Locator.h"
-#include "commands/WindowImage.h"
+#include "export/SnapshotSaving.h"
+#include "export/Locator.h"
+#include "export/WindowImage.h"
 #include "common/AppError.h"
+#include "facts/OwnSends.h"
 #include "facts/Win32WindowFacts.h"
+#include "ui/SaveAndCopy.h"
 #include "winsys/Win32WindowSystem.h"
 
 namespace orvane {
@@ -18,9 +18,12 @@ constexpr wchar_t kGoneNothingSaved[] = L"The window has gone; nothing was saved
 // The save dialog was just over the screen, and the window's program repaints what it
 // uncovered in its own time: once it has answered a message it has taken its paint news,
 // and a short pause lets it draw. A program that does not answer is not waited for long.
-void LetRepaint(HWND owner, HWND window) {
+void LetRepaint(HWND window, const std::function<void(MSG&)>& dispatch) {
   DWORD_PTR ignored = 0;
-  SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &ignored);
+  {
+    const OwnSendSpan own(FromHwnd(window), WM_NULL);
+    SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &ignored);
+  }
   const ULONGLONG until = GetTickCount64() + 200;
   for (ULONGLONG now = GetTickCount64(); now < until; now = GetTickCount64()) {
     MSG msg;
@@ -30,7 +33,7 @@ void LetRepaint(HWND owner, HWND window) {
         PostQuitMessage(static_cast<int>(msg.wParam));
         return;
       }
-      DispatchOne(owner, msg);
+      dispatch(msg);
     }
     MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(until - now), QS_ALLINPUT);
   }
@@ -45,7 +48,7 @@ void CopyLocatorOf(HWND owner, WindowSystem& windows, WindowHandle window) {
   CopyToClipboard(owner, LocatorText(*located.locator));
 }
 
-void SaveImageOf(HWND owner, WindowHandle window) {
+void SaveImageOf(HWND owner, WindowHandle window, const std::function<void(MSG&)>& dispatch) {
   const HWND hwnd = ToHwnd(window);
   if (!IsWindow(hwnd)) throw AppError(kGoneNothingSaved);
   const auto path = AskSavePath(owner, {.fileName = L"window.png",
@@ -53,7 +56,7 @@ void SaveImageOf(HWND owner, WindowHandle window) {
                                         .extension = L"png",
                                         .title = L"Save image of the window"});
   if (!path) return;
-  LetRepaint(owner, hwnd);
+  LetRepaint(hwnd, dispatch);
   ScreenPicture picture;
   switch (TakeWindowPicture(hwnd, picture)) {
     case PictureOutcome::Gone: throw AppError(kGoneNothingSaved);

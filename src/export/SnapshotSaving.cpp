@@ -1,4 +1,4 @@
-#include "app/SnapshotSaving.h"
+#include "export/SnapshotSaving.h"
 
 #include <algorithm>
 #include <string>
