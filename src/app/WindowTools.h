@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "properties/PropertiesWindow.h"
-#include "app/TreeRowMarks.h"
+#include "tree/TreeRowMarks.h"
 #include "commands/WindowVerbs.h"
 #include "tree/WindowTree.h"
 #include "ui/HighlightFrame.h"

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "app/TreeRowMarks.h"
+#include "tree/TreeRowMarks.h"
 
 namespace orvane {
 namespace {

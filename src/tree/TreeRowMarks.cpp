@@ -1,4 +1,4 @@
-#include "app/TreeRowMarks.h"
+#include "tree/TreeRowMarks.h"
 
 #include "model/WindowLabel.h"
 
