@@ -6,7 +6,7 @@
 #include <string>
 
 #include "commands/WindowVerbs.h"
-#include "tree/TreeControl.h"
+#include "controls/TreeControl.h"
 #include "tree/WindowTree.h"
 #include "winsys/WindowSystem.h"
 

@@ -4,21 +4,12 @@
 #include <cstdint>
 #include <string>
 
-#include "commands/CommandControls.h"
 #include "commands/CommandTarget.h"
+#include "controls/Controls.h"
+#include "controls/Dialogs.h"
 #include "winsys/WindowSystem.h"
 
 namespace orvane {
-
-// The modal boxes the sender shows; each has one OK button that Enter and Esc close.
-class SenderDialogs {
- public:
-  virtual ~SenderDialogs() = default;
-  // Caption "Information", the information icon.
-  virtual void ShowInformation(const std::wstring& text) = 0;
-  // Caption "Orvane", the warning icon: the message was not sent, or got no answer.
-  virtual void ShowWarning(const std::wstring& text) = 0;
-};
 
 // The typed 32 bits, widened the way the system widens them: sign extension, so that
 // -1 and $FFFFFFFF both arrive as all bits set on 64-bit systems.

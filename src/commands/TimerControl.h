@@ -1,7 +1,7 @@
 #pragma once
 // The caption-pin timer as the pin commands use it: a control that runs while enabled.
 // Enabling a running timer does not restart it.
-#include "commands/CommandControls.h"
+#include "controls/Controls.h"
 
 namespace orvane {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "commands/CommandControls.h"
+#include "controls/Controls.h"
 #include "commands/CommandTarget.h"
 #include "commands/LayeredRule.h"
 #include "commands/PinTable.h"

@@ -16,7 +16,7 @@
 #include "find/FindSession.h"
 #include "common/Raii.h"
 #include "model/DesktopIndex.h"
-#include "tree/TreeControl.h"
+#include "controls/TreeControl.h"
 #include "tree/WindowTree.h"
 #include "ui/BaseWindow.h"
 #include "winsys/Win32WindowSystem.h"

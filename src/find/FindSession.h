@@ -12,7 +12,7 @@
 
 #include "model/DesktopIndex.h"
 #include "model/WindowQuery.h"
-#include "tree/TreeControl.h"
+#include "controls/TreeControl.h"
 
 namespace orvane {
 

@@ -11,7 +11,7 @@
 
 #include "contract/DesktopEvent.h"
 #include "model/WindowModel.h"
-#include "tree/TreeControl.h"
+#include "controls/TreeControl.h"
 #include "tree/WindowProcesses.h"
 #include "winsys/WindowSystem.h"
 

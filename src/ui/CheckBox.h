@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "commands/CommandControls.h"
+#include "controls/Controls.h"
 #include "ui/ControlWrapper.h"
 
 namespace orvane {

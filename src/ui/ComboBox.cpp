@@ -1,6 +1,6 @@
 #include "ui/ComboBox.h"
 
-#include "commands/Completion.h"
+#include "controls/Completion.h"
 
 namespace orvane {
 

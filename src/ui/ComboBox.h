@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/CommandControls.h"
+#include "controls/Controls.h"
 #include "ui/ControlSubclass.h"
 #include "ui/ControlWrapper.h"
 

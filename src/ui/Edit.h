@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "commands/CommandControls.h"
+#include "controls/Controls.h"
 #include "ui/ControlSubclass.h"
 #include "ui/ControlWrapper.h"
 

@@ -2,7 +2,7 @@
 // The message sender's boxes as system message boxes, owned by the main window.
 #include <windows.h>
 
-#include "commands/MessageSender.h"
+#include "controls/Dialogs.h"
 
 namespace orvane {
 

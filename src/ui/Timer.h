@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "commands/CommandControls.h"
+#include "controls/Controls.h"
 #include "common/Raii.h"
 
 namespace orvane {

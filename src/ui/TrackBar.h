@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "commands/CommandControls.h"
+#include "controls/Controls.h"
 #include "ui/ControlWrapper.h"
 
 namespace orvane {

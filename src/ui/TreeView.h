@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "tree/TreeControl.h"
+#include "controls/TreeControl.h"
 #include "ui/ControlSubclass.h"
 #include "ui/ControlWrapper.h"
 

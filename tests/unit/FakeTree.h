@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/AppError.h"
-#include "tree/TreeControl.h"
+#include "controls/TreeControl.h"
 
 namespace orvane::testing {
 

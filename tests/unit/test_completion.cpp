@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "commands/Completion.h"
+#include "controls/Completion.h"
 #include "commands/MessageTable.h"
 
 namespace orvane {

@@ -1,4 +1,4 @@
-#include "commands/Completion.h"
+#include "controls/Completion.h"
 
 #include <algorithm>
 
