@@ -1,7 +1,5 @@
 #include "app/TreePanel.h"
 
-#include <commctrl.h>
-
 #include <utility>
 
 #include "facts/Win32WindowFacts.h"
@@ -39,7 +37,7 @@ void* TreePanel::CreateParam(ControlId id) { return id == ControlId::ScrollBox1 
 
 void TreePanel::Created(HWND form) {
   pump.SetMainWindow(form);  // so that a rebuild's pass keeps dialog navigation
-  TreeView_SetExtendedStyle(Lst.Handle(), TVS_EX_DOUBLEBUFFER, TVS_EX_DOUBLEBUFFER);
+  Lst.DrawBuffered();
   RefBtn.onClick = [this] { tree.Rebuild(); };
   Lst.onChange = selectionChanged_;
   Lst.onClick = selectionChanged_;
@@ -48,7 +46,7 @@ void TreePanel::Created(HWND form) {
 }
 
 void TreePanel::FontChanged(int dpi) {
-  SendMessageW(Lst.Handle(), TVM_SETINDENT, static_cast<WPARAM>(ScaleForDpi(kTreeIndent, dpi)), 0);
+  Lst.SetIndent(ScaleForDpi(kTreeIndent, dpi));
 }
 
 }  // namespace orvane

@@ -176,10 +176,6 @@ void WindowTools::ShowTreeMenu(TreeNode node, POINT point) {
   AppendMenuW(menu, MF_STRING, kCommandSaveSnapshot, kMenuSaveSnapshot);
   AppendMenuW(menu, MF_STRING, kCommandSaveWindowSnapshot, kMenuSaveWindowSnapshot);
   AppendMenuW(menu, MF_STRING, kCommandSaveImage, kMenuSaveImage);
-  const auto verbs = MenuVerbs();
-  if (!verbs.empty()) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  for (std::size_t i = 0; i < verbs.size(); ++i)
-    AppendMenuW(menu, MF_STRING, kCommandFirstVerb + i, verbs[i].text);
   const auto& tools = ToolWindows();
   if (!tools.empty()) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   for (std::size_t i = 0; i < tools.size(); ++i)
@@ -219,8 +215,6 @@ void WindowTools::RunCommand(UINT command, TreeNode node) {
     default:
       if (command >= kCommandFirstTool && command - kCommandFirstTool < ToolWindows().size()) {
         OpenTool(command - kCommandFirstTool, window);
-      } else if (command >= kCommandFirstVerb && command - kCommandFirstVerb < MenuVerbs().size()) {
-        ActOn(window, MenuVerbs()[command - kCommandFirstVerb].verb);
       }
       break;
   }
@@ -258,16 +252,6 @@ void WindowTools::ConnectionChanged(bool connected) {
   for (const std::unique_ptr<ToolWindow>& tool : toolWindows_) {
     if (tool) tool->OnConnectionChanged(connected);
   }
-}
-
-void WindowTools::ActOn(WindowHandle window, Verb verb) {
-  const VerbResult result = Execute(windows_, verb, window);
-  if (result == VerbResult::Gone) {
-    tree_.Rebuild();  // so that the gone window's row cannot be chosen again
-    return;
-  }
-  if (window == tree_.SelectedHandle() && onStateChanged) onStateChanged();
-  if (result == VerbResult::NotAnswered) throw AppError(kNotAnsweredMessage);
 }
 
 void WindowTools::SaveSnapshotOf(WindowHandle root) {

@@ -42,7 +42,6 @@ enum MenuCommand : UINT {
   kCommandFind,
   kCommandCopyLocator,
   kCommandSaveImage,
-  kCommandFirstVerb = 100,  // the menu's verbs, in MenuVerbs() order
   kCommandFirstTool = 200   // the tool windows, in ToolWindows() order
 };
 // The "View" submenu: the tree's layouts, in TreeLayout order.
@@ -127,8 +126,6 @@ class WindowTools {
   void ShowMenu(HMENU menu, TreeNode node, POINT point);
   void RunCommand(UINT command, TreeNode node);
   void DrawRow(TreeRowDraw& row);
-  // A verb of the menu on the row's window; the main window's controls show the result.
-  void ActOn(WindowHandle window, Verb verb);
   // Opens the tool window of the ToolWindows() row on the row's window.
   void OpenTool(std::size_t row, WindowHandle window);
   void RevealOnce(WindowHandle window);

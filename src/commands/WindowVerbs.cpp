@@ -31,6 +31,5 @@ VerbResult Execute(WindowSystem& windows, Verb verb, WindowHandle target, const 
   return result == CallResult::Done ? VerbResult::Done : VerbResult::NotAnswered;
 }
 
-std::span<const MenuVerb> MenuVerbs() { return {}; }
 
 }  // namespace orvane

@@ -54,12 +54,4 @@ inline constexpr wchar_t kNotAnsweredMessage[] = L"The window did not answer wit
 // gets no call at all, so that a handle reused by a new window is never acted on.
 VerbResult Execute(WindowSystem& windows, Verb verb, WindowHandle target, const VerbArgs& args = {});
 
-// A verb the tree's context menu offers for the row it was opened on.
-struct MenuVerb {
-  Verb verb;
-  const wchar_t* text;
-};
-// In menu order, after the menu's own items.
-std::span<const MenuVerb> MenuVerbs();
-
 }  // namespace orvane

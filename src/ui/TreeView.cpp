@@ -304,6 +304,14 @@ void TreeView::Repaint() {
   if (hwnd_ != nullptr) InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
+void TreeView::DrawBuffered() {
+  if (hwnd_ != nullptr) TreeView_SetExtendedStyle(hwnd_, TVS_EX_DOUBLEBUFFER, TVS_EX_DOUBLEBUFFER);
+}
+
+void TreeView::SetIndent(int pixels) {
+  if (hwnd_ != nullptr) Send(TVM_SETINDENT, static_cast<WPARAM>(pixels), 0);
+}
+
 void TreeView::BeginUpdate() {
   // Stop redrawing even while hidden: a tree view that may redraw works out its scroll
   // range on every insertion, and Wine's walks all items to do it, which makes filling a

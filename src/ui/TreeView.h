@@ -80,6 +80,10 @@ class TreeView : public ControlWrapper, public TreeControl {
   // Has one row, or every row, drawn again.
   void RepaintNode(TreeNode node);
   void Repaint();
+  // Draws into a buffer first: no flicker while rows are updated in place.
+  void DrawBuffered();
+  // The indent of each level, in pixels.
+  void SetIndent(int pixels);
 
  protected:
   void OnAttached() override;
