@@ -7,8 +7,7 @@ namespace orvane {
 void AutoRefresh::Watch(TVorlWatch& watcher) {
   watcher.onDesktopEvent = [this](const DesktopEvent& event) {
     if (onWatcherEvent) onWatcherEvent(event);
-    // Activation moves no window and renames none: nothing listed changes.
-    if (event.kind == DesktopEvent::Kind::Activated || event.kind == DesktopEvent::Kind::ShellActivated) return;
+    if (!TraitsOf(event.kind).changesListing) return;
     OnEvent(event);
   };
 }

@@ -78,12 +78,14 @@ void TOrvane::Watch(std::unique_ptr<TVorlWatch> watcher) {
     if (connected && lost) RefBtnClick();
     lost = !connected;
   };
-  VorlWatch->OnWindowActivated = [this](TVorlWatch& sender, HWND window) { VorlWatchWindowActivated(sender, window); };
   VorlWatch->OnKeyNative = [this](TVorlWatch& sender, std::int32_t key, const TVorlKeyInfo& info) {
     VorlWatchKeyNative(sender, key, info);
   };
   autoRefresh.Watch(*VorlWatch);
-  autoRefresh.onWatcherEvent = [this](const DesktopEvent& event) { tools.WatcherEvent(event); };
+  autoRefresh.onWatcherEvent = [this](const DesktopEvent& event) {
+    tools.WatcherEvent(event);
+    if (event.kind == DesktopEvent::Kind::Activated) VorlWatchWindowActivated(*VorlWatch, ToHwnd(event.window));
+  };
   autoRefresh.onDesktopEvent = [this](const DesktopEvent& event) {
     if (tools.PropertiesConcerned(event)) desktopChanged_ = true;
     findBar.DesktopChanged(event);

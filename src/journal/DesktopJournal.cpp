@@ -20,31 +20,6 @@ std::wstring TwoDigits(std::uint32_t value) {
 
 }  // namespace
 
-std::wstring_view JournalEventName(JournalEvent event) {
-  switch (event) {
-    case JournalEvent::Created: return L"created";
-    case JournalEvent::Destroyed: return L"destroyed";
-    case JournalEvent::CaptionChanged: return L"caption changed";
-    case JournalEvent::Shown: return L"shown";
-    case JournalEvent::Hidden: return L"hidden";
-    case JournalEvent::Activated: return L"activated";
-  }
-  return L"";
-}
-
-std::optional<JournalEvent> JournalEventOf(DesktopEvent::Kind kind) {
-  switch (kind) {
-    case DesktopEvent::Kind::Created: return JournalEvent::Created;
-    case DesktopEvent::Kind::Destroyed: return JournalEvent::Destroyed;
-    case DesktopEvent::Kind::CaptionChanged: return JournalEvent::CaptionChanged;
-    case DesktopEvent::Kind::Shown: return JournalEvent::Shown;
-    case DesktopEvent::Kind::Hidden: return JournalEvent::Hidden;
-    case DesktopEvent::Kind::Activated: return JournalEvent::Activated;
-    case DesktopEvent::Kind::ShellActivated: break;
-  }
-  return std::nullopt;
-}
-
 std::wstring_view FoundMark(const JournalEntry& entry) {
   return entry.foundOnReconnect ? L" (found on reconnect)" : L"";
 }
@@ -60,7 +35,7 @@ std::wstring TimeOfDayText(std::uint32_t timeMs) {
 
 std::wstring JournalLine(const JournalEntry& entry) {
   std::wstring line = TimeOfDayText(entry.timeMs) + L"  ";
-  std::wstring event(JournalEventName(entry.event));
+  std::wstring event(EventName(entry.event));
   event.resize(17, L' ');  // the longest name and two spaces: the labels line up
   line += event;
   line += WindowLabel(entry.caption, entry.className, entry.window);
@@ -74,7 +49,7 @@ std::wstring JournalLine(const JournalEntry& entry) {
 std::string JournalJsonLine(const JournalEntry& entry) {
   Json line;
   line["time"] = ToUtf8(TimeOfDayText(entry.timeMs));
-  line["event"] = ToUtf8(JournalEventName(entry.event));
+  line["event"] = ToUtf8(EventName(entry.event));
   line["window"] = static_cast<std::uint32_t>(entry.window);
   line["class"] = ToUtf8(entry.className);
   line["caption"] = ToUtf8(entry.caption);
@@ -107,16 +82,16 @@ std::wstring JournalCountText(const DesktopJournal& journal) {
 
 const JournalEntry* DesktopJournal::Add(const DesktopEvent& event, const WindowSighting& sighting,
                                         std::uint32_t timeMs) {
-  const std::optional<JournalEvent> kind = JournalEventOf(event.kind);
-  if (!kind) return nullptr;
+  if (!TraitsOf(event.kind).journaled) return nullptr;
+  const DesktopEvent::Kind kind = event.kind;
   // A window a reconcile already entered: its event, reported late, is not entered again.
-  if (*kind == JournalEvent::Destroyed) foundCreated_.erase(event.window);
-  if ((*kind == JournalEvent::Created && foundCreated_.erase(event.window) > 0) ||
-      (*kind == JournalEvent::Destroyed && foundDestroyed_.erase(event.window) > 0)) {
-    if (sighting.read && *kind == JournalEvent::Created) Remember(event.window, sighting);
+  if (kind == DesktopEvent::Kind::Destroyed) foundCreated_.erase(event.window);
+  if ((kind == DesktopEvent::Kind::Created && foundCreated_.erase(event.window) > 0) ||
+      (kind == DesktopEvent::Kind::Destroyed && foundDestroyed_.erase(event.window) > 0)) {
+    if (sighting.read && kind == DesktopEvent::Kind::Created) Remember(event.window, sighting);
     return nullptr;
   }
-  JournalEntry entry{timeMs, *kind, event.window, {}, {}, 0, {}, false, 0, {}};
+  JournalEntry entry{timeMs, kind, event.window, {}, {}, 0, {}, false, 0, {}};
   const auto known = known_.find(event.window);
   // The parent the hook application saw, where the window could not be read nor was known.
   WindowHandle parent = event.parent;
@@ -126,8 +101,8 @@ const JournalEntry* DesktopJournal::Add(const DesktopEvent& event, const WindowS
     entry.pid = sighting.pid;
     entry.exe = sighting.exe;
     parent = sighting.parent;
-    if (*kind != JournalEvent::Destroyed) Remember(event.window, sighting);
-  } else if (known != known_.end() && *kind != JournalEvent::Created) {
+    if (kind != DesktopEvent::Kind::Destroyed) Remember(event.window, sighting);
+  } else if (known != known_.end() && kind != DesktopEvent::Kind::Created) {
     // Gone before it could be read: what it was when last read. Not for a creation,
     // whose handle may be a former window's.
     entry.className = known->second.className;
@@ -137,7 +112,7 @@ const JournalEntry* DesktopJournal::Add(const DesktopEvent& event, const WindowS
     parent = known->second.parent;
   }
   PlaceUnder(entry, parent);
-  if (*kind == JournalEvent::Destroyed) {
+  if (kind == DesktopEvent::Kind::Destroyed) {
     known_.erase(event.window);
   }
   Append(std::move(entry));
@@ -193,7 +168,7 @@ std::vector<JournalEntry> DesktopJournal::Reconcile(const std::vector<SightedWin
   for (const SightedWindow& w : desktop) {
     if (w.sighting.read) now.emplace(w.window, &w.sighting);
   }
-  const auto entryOf = [&](JournalEvent event, WindowHandle window, const WindowSighting& seen) {
+  const auto entryOf = [&](DesktopEvent::Kind event, WindowHandle window, const WindowSighting& seen) {
     JournalEntry entry{timeMs, event, window, seen.className, seen.caption, seen.pid, seen.exe, true, 0, {}};
     PlaceUnder(entry, seen.parent);
     return entry;
@@ -214,7 +189,7 @@ std::vector<JournalEntry> DesktopJournal::Reconcile(const std::vector<SightedWin
   }
   std::sort(gone.begin(), gone.end());
   for (WindowHandle window : gone) {
-    enter(entryOf(JournalEvent::Destroyed, window, known_.at(window)));
+    enter(entryOf(DesktopEvent::Kind::Destroyed, window, known_.at(window)));
     known_.erase(window);
     if (now.count(window) == 0) foundDestroyed_.insert(window);
   }
@@ -223,11 +198,11 @@ std::vector<JournalEntry> DesktopJournal::Reconcile(const std::vector<SightedWin
     if (!w.sighting.read) continue;
     const auto known = known_.find(w.window);
     if (known == known_.end()) {
-      enter(entryOf(JournalEvent::Created, w.window, w.sighting));
+      enter(entryOf(DesktopEvent::Kind::Created, w.window, w.sighting));
       Remember(w.window, w.sighting);
       foundCreated_.insert(w.window);
     } else if (known->second.caption != w.sighting.caption) {
-      enter(entryOf(JournalEvent::CaptionChanged, w.window, w.sighting));
+      enter(entryOf(DesktopEvent::Kind::CaptionChanged, w.window, w.sighting));
       known->second = w.sighting;
     }
   }
@@ -257,7 +232,7 @@ bool DesktopJournal::Passes(const JournalEntry& entry) const {
   if (!showOwn_ && IsOrvanesOwn(entry, ownPid_)) return false;
   if (!query_.Valid() || query_.Empty()) return true;
   return Matches(query_,
-                 {entry.window, entry.pid, entry.caption, entry.className, FileNameOf(entry.exe), {}, JournalEventName(entry.event)});
+                 {entry.window, entry.pid, entry.caption, entry.className, FileNameOf(entry.exe), {}, EventName(entry.event)});
 }
 
 void DesktopJournal::ShowOwn(bool show, std::uint32_t ownPid) {

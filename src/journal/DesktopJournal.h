@@ -20,13 +20,8 @@
 
 namespace orvane {
 
-enum class JournalEvent : std::uint8_t { Created, Destroyed, CaptionChanged, Shown, Hidden, Activated };
-
-// "created", "destroyed", "caption changed", "shown", "hidden", "activated".
-std::wstring_view JournalEventName(JournalEvent event);
-// The journal's kind of a desktop event; none for an event that names no window's change
-// (the shell's window asked for).
-std::optional<JournalEvent> JournalEventOf(DesktopEvent::Kind kind);
+// An entry's event is a desktop event's kind, named as contract/DesktopEvent.h names it;
+// the journal keeps the kinds that name a window's change (DesktopEventTraits::journaled).
 
 // What could be read of a window the moment its event arrived.
 struct WindowSighting {
@@ -40,7 +35,7 @@ struct WindowSighting {
 
 struct JournalEntry {
   std::uint32_t timeMs = 0;  // local time of day, in milliseconds since midnight
-  JournalEvent event = JournalEvent::Created;
+  DesktopEvent::Kind event = DesktopEvent::Kind::Created;
   WindowHandle window = 0;
   std::wstring className;
   std::wstring caption;

@@ -87,7 +87,7 @@ std::uint32_t LocalTimeOfDayMs() {
 }
 
 const JournalEntry* RecordEvent(DesktopJournal& journal, const DesktopEvent& event) {
-  if (!JournalEventOf(event.kind)) return nullptr;
+  if (!TraitsOf(event.kind).journaled) return nullptr;
   // The window first, the clock after: the reading is what may be too late.
   const WindowSighting seen = ReadSighting(ToHwnd(event.window));
   return journal.Add(event, seen, LocalTimeOfDayMs());

@@ -42,7 +42,7 @@ std::wstring TextOf(HWND window) {
 std::wstring JournalCellText(const JournalEntry& entry, int column) {
   switch (column) {
     case kTimeColumn: return TimeOfDayText(entry.timeMs);
-    case kEventColumn: return std::wstring(JournalEventName(entry.event)) + std::wstring(FoundMark(entry));
+    case kEventColumn: return std::wstring(EventName(entry.event)) + std::wstring(FoundMark(entry));
     case kHandleColumn: return HandleText(entry.window);
     case kClassColumn: return entry.className;
     case kCaptionColumn: return entry.caption;

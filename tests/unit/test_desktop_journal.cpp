@@ -34,7 +34,7 @@ TEST(DesktopJournal, AGoneWindowShowsWhatWasLastReadOfItUntilItIsDestroyed) {
   EXPECT_EQ(hidden->caption, L"second");
   const JournalEntry* destroyed = journal.Add(Event(Kind::Destroyed, 7), kGone, 1300);
   ASSERT_NE(destroyed, nullptr);
-  EXPECT_EQ(destroyed->event, JournalEvent::Destroyed);
+  EXPECT_EQ(destroyed->event, DesktopEvent::Kind::Destroyed);
   EXPECT_EQ(destroyed->className, L"Flash");
   EXPECT_EQ(destroyed->caption, L"second");
   EXPECT_EQ(destroyed->pid, 40u);
@@ -78,7 +78,7 @@ TEST(DesktopJournal, EventsThatNameNoWindowsChangeAreNotKept) {
   for (const auto& [kind, name] : names) {
     const JournalEntry* entry = journal.Add(Event(kind, 3), kGone, 1);
     ASSERT_NE(entry, nullptr) << std::string(name.begin(), name.end());
-    EXPECT_EQ(JournalEventName(entry->event), name);
+    EXPECT_EQ(EventName(entry->event), name);
   }
 }
 
@@ -167,7 +167,7 @@ TEST(DesktopJournal, TimeOfDayText) {
 TEST(DesktopJournal, LinesOfTextAndJson) {
   // A handle the system sign-extended: shown as its low 32 bits, as labels show it.
   const auto handle = static_cast<WindowHandle>(static_cast<std::intptr_t>(static_cast<std::int32_t>(0x80001234u)));
-  const JournalEntry entry{47109042, JournalEvent::CaptionChanged,      handle, L"Cls", L"\u65e5\u672c \"q\"",
+  const JournalEntry entry{47109042, DesktopEvent::Kind::CaptionChanged,      handle, L"Cls", L"\u65e5\u672c \"q\"",
                            4711,     L"C:\\Program Files\\App\\app.exe", false, 0, {}};
   EXPECT_EQ(JournalLine(entry),
             L"13:05:09.042  caption changed  \u65e5\u672c \"q\"(Cls)[2147488308]  pid 4711  app.exe");
@@ -184,7 +184,7 @@ TEST(DesktopJournal, LinesOfTextAndJson) {
   EXPECT_EQ(json.at("exe"), "C:\\Program Files\\App\\app.exe");
 
   // A window that could not be read at all still makes a whole line.
-  const JournalEntry unread{0, JournalEvent::Destroyed, 5, {}, {}, 0, {}, false, 0, {}};
+  const JournalEntry unread{0, DesktopEvent::Kind::Destroyed, 5, {}, {}, 0, {}, false, 0, {}};
   EXPECT_EQ(JournalLine(unread), L"00:00:00.000  destroyed        ()[5]");
   const auto empty = nlohmann::json::parse(JournalJsonLine(unread));
   EXPECT_EQ(empty.at("class"), "");
@@ -248,13 +248,13 @@ TEST(DesktopJournal, AReconcileEntersWhatCameAndWentUnreportedOnceMarkedFound) {
   ASSERT_EQ(added.size(), 6u);
   ASSERT_EQ(journal.Size(), 7u);
   const struct {
-    JournalEvent event;
+    DesktopEvent::Kind event;
     WindowHandle window;
     const wchar_t* className;
     const wchar_t* caption;
-  } expected[] = {{JournalEvent::Destroyed, 2, L"Frame", L"b"}, {JournalEvent::Destroyed, 3, L"Old", L"c"},
-                  {JournalEvent::Destroyed, 4, L"Flash", L"d"}, {JournalEvent::CaptionChanged, 1, L"Frame", L"a2"},
-                  {JournalEvent::Created, 3, L"New", L"c"},     {JournalEvent::Created, 5, L"Burst", L"e"}};
+  } expected[] = {{DesktopEvent::Kind::Destroyed, 2, L"Frame", L"b"}, {DesktopEvent::Kind::Destroyed, 3, L"Old", L"c"},
+                  {DesktopEvent::Kind::Destroyed, 4, L"Flash", L"d"}, {DesktopEvent::Kind::CaptionChanged, 1, L"Frame", L"a2"},
+                  {DesktopEvent::Kind::Created, 3, L"New", L"c"},     {DesktopEvent::Kind::Created, 5, L"Burst", L"e"}};
   for (std::size_t i = 0; i < 6; ++i) {
     const JournalEntry& entry = journal.At(i + 1);
     SCOPED_TRACE(i);

@@ -55,8 +55,11 @@ bool Contains(const std::vector<T>& list, const T& item) {
 struct WindowLog {
   std::vector<HWND> created, destroyed;
   void Attach(TVorlWatch& watch) {
-    watch.OnWindowCreated = [this](TVorlWatch&, HWND h) { created.push_back(h); };
-    watch.OnWindowDestroyed = [this](TVorlWatch&, HWND h) { destroyed.push_back(h); };
+    watch.onDesktopEvent = [this](const DesktopEvent& e) {
+      if (e.place == DesktopEvent::Place::Child) return;
+      if (e.kind == DesktopEvent::Kind::Created) created.push_back(reinterpret_cast<HWND>(e.window));
+      if (e.kind == DesktopEvent::Kind::Destroyed) destroyed.push_back(reinterpret_cast<HWND>(e.window));
+    };
   }
 };
 
@@ -107,7 +110,7 @@ TEST_F(WatcherWin, HiddenWindowIsAnUnshownTopLevelToolWindowOfTheWatcherClass) {
   // A handler's error goes to the owner's report, not through the window system.
   std::string reported;
   watch.OnHandlerError = [&](const std::exception& e) { reported = e.what(); };
-  watch.OnWindowCreated = [](TVorlWatch&, HWND) { throw std::runtime_error("handler failed"); };
+  watch.onDesktopEvent = [](const DesktopEvent&) { throw std::runtime_error("handler failed"); };
   EXPECT_EQ(SendMessageW(window, watch::kWindowCreatedMsg, 1, 0), 0);
   EXPECT_EQ(reported, "handler failed");
 }
@@ -256,12 +259,26 @@ TEST_F(WatcherWin, WindowsOfAnotherProcessChangingReachTheWatcher) {
   ASSERT_EQ(watch.RegisterWithHandler(), 1);
   std::vector<HWND> created, captions, shown, hidden;
   std::vector<std::pair<HWND, HWND>> childrenMade, childrenGone;
-  watch.OnWindowCreated = [&](TVorlWatch&, HWND h) { created.push_back(h); };
-  watch.OnCaptionChanged = [&](TVorlWatch&, HWND h) { captions.push_back(h); };
-  watch.OnWindowShown = [&](TVorlWatch&, HWND h) { shown.push_back(h); };
-  watch.OnWindowHidden = [&](TVorlWatch&, HWND h) { hidden.push_back(h); };
-  watch.OnChildCreated = [&](TVorlWatch&, HWND h, HWND parent) { childrenMade.emplace_back(h, parent); };
-  watch.OnChildDestroyed = [&](TVorlWatch&, HWND h, HWND parent) { childrenGone.emplace_back(h, parent); };
+  watch.onDesktopEvent = [&](const DesktopEvent& e) {
+    const HWND h = reinterpret_cast<HWND>(e.window), parent = reinterpret_cast<HWND>(e.parent);
+    const bool child = e.place == DesktopEvent::Place::Child;
+    switch (e.kind) {
+      case DesktopEvent::Kind::Created:
+        if (child) {
+          childrenMade.emplace_back(h, parent);
+        } else {
+          created.push_back(h);
+        }
+        break;
+      case DesktopEvent::Kind::Destroyed:
+        if (child) childrenGone.emplace_back(h, parent);
+        break;
+      case DesktopEvent::Kind::CaptionChanged: captions.push_back(h); break;
+      case DesktopEvent::Kind::Shown: shown.push_back(h); break;
+      case DesktopEvent::Kind::Hidden: hidden.push_back(h); break;
+      default: break;
+    }
+  };
   TargetProcess target;
   const HWND frame = target.Frame();
   ASSERT_TRUE(PumpUntil([&] { return Contains(created, frame); }));
@@ -392,64 +409,38 @@ TEST_F(WatcherWin, HookAppEndsAfterTheLastWatcherIsGone) {
   EXPECT_EQ(WaitForSingleObject(process.Get(), 40000), WAIT_OBJECT_0);
 }
 
-// Each desktop message is decoded once: raised as one DesktopEvent, then through the named
-// event of its kind, with the window and the parent the message carries.
-TEST_F(WatcherWin, EachDesktopMessageRaisesOneEventThenItsNamedOne) {
+// Each desktop message is decoded once and raised as one DesktopEvent, with the window and
+// the parent the message carries.
+TEST_F(WatcherWin, EachDesktopMessageRaisesOneEvent) {
   TVorlWatch watch(L"C:\\nowhere\\vorlhokapp.exe", 200);
   const HWND window = watch.WindowHandle();
   ASSERT_NE(window, nullptr);
-  struct Named {
-    std::string name;
-    HWND window;
-    HWND parent;
-    std::size_t eventsBefore;
-    bool operator==(const Named&) const = default;
-  };
   std::vector<DesktopEvent> events;
-  std::vector<Named> named;
   watch.onDesktopEvent = [&](const DesktopEvent& e) { events.push_back(e); };
-  const auto shell = [&](std::string name) {
-    return [&, name](TVorlWatch&, HWND h) { named.push_back({name, h, nullptr, events.size()}); };
-  };
-  const auto child = [&](std::string name) {
-    return [&, name](TVorlWatch&, HWND h, HWND p) { named.push_back({name, h, p, events.size()}); };
-  };
-  watch.OnActivateShellWindow = shell("ActivateShell");
-  watch.OnWindowActivated = shell("Activated");
-  watch.OnWindowCreated = shell("Created");
-  watch.OnWindowDestroyed = shell("Destroyed");
-  watch.OnCaptionChanged = shell("Caption");
-  watch.OnWindowShown = shell("Shown");
-  watch.OnWindowHidden = shell("Hidden");
-  watch.OnChildCreated = child("ChildCreated");
-  watch.OnChildDestroyed = child("ChildDestroyed");
 
   using K = DesktopEvent::Kind;
   using P = DesktopEvent::Place;
-  const HWND w = reinterpret_cast<HWND>(0x20ABC), p = reinterpret_cast<HWND>(0x10086);
+  const HWND w = reinterpret_cast<HWND>(0x20ABC);
   struct Case {
     UINT msg;
-    LPARAM lParam;
+    LPARAM lParam;  // only a child's message carries the parent
     DesktopEvent event;
     std::string name;
-    HWND parent;
   } cases[] = {
-      {watch::kActivateShellMsg, 0x10086, {K::ShellActivated, 0x20ABC}, "ActivateShell", nullptr},
-      {watch::kWindowActivatedMsg, 0, {K::Activated, 0x20ABC}, "Activated", nullptr},
-      {watch::kWindowCreatedMsg, 0x10086, {K::Created, 0x20ABC, 0, P::TopLevel}, "Created", nullptr},
-      {watch::kWindowDestroyedMsg, 0, {K::Destroyed, 0x20ABC, 0, P::TopLevel}, "Destroyed", nullptr},
-      {watch::kCaptionChangedMsg, 0, {K::CaptionChanged, 0x20ABC}, "Caption", nullptr},
-      {watch::kChildCreatedMsg, 0x10086, {K::Created, 0x20ABC, 0x10086, P::Child}, "ChildCreated", p},
-      {watch::kChildDestroyedMsg, 0, {K::Destroyed, 0x20ABC, 0, P::Child}, "ChildDestroyed", nullptr},
-      {watch::kWindowShownMsg, 0, {K::Shown, 0x20ABC}, "Shown", nullptr},
-      {watch::kWindowHiddenMsg, 0, {K::Hidden, 0x20ABC}, "Hidden", nullptr},
+      {watch::kActivateShellMsg, 0x10086, {K::ShellActivated, 0x20ABC}, "ActivateShell"},
+      {watch::kWindowActivatedMsg, 0, {K::Activated, 0x20ABC}, "Activated"},
+      {watch::kWindowCreatedMsg, 0x10086, {K::Created, 0x20ABC, 0, P::TopLevel}, "Created"},
+      {watch::kWindowDestroyedMsg, 0, {K::Destroyed, 0x20ABC, 0, P::TopLevel}, "Destroyed"},
+      {watch::kCaptionChangedMsg, 0, {K::CaptionChanged, 0x20ABC}, "Caption"},
+      {watch::kChildCreatedMsg, 0x10086, {K::Created, 0x20ABC, 0x10086, P::Child}, "ChildCreated"},
+      {watch::kChildDestroyedMsg, 0, {K::Destroyed, 0x20ABC, 0, P::Child}, "ChildDestroyed"},
+      {watch::kWindowShownMsg, 0, {K::Shown, 0x20ABC}, "Shown"},
+      {watch::kWindowHiddenMsg, 0, {K::Hidden, 0x20ABC}, "Hidden"},
   };
   for (const Case& c : cases) {
     events.clear();
-    named.clear();
     EXPECT_EQ(SendMessageW(window, c.msg, reinterpret_cast<WPARAM>(w), c.lParam), 0);
     EXPECT_EQ(events, std::vector<DesktopEvent>{c.event}) << c.name;
-    EXPECT_EQ(named, (std::vector<Named>{{c.name, w, c.parent, 1}})) << c.name;
   }
   // Mouse and key messages are no desktop events.
   events.clear();
