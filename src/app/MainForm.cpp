@@ -67,10 +67,10 @@ std::unique_ptr<TOrvane> TOrvane::Create(HINSTANCE instance, FormOptions options
 void TOrvane::Watch(std::unique_ptr<TVorlWatch> watcher) {
   VorlWatch = std::move(watcher);
   HWND hwnd = hwnd_;
-  VorlWatch->OnHandlerError = [hwnd](const std::exception& e) { ReportException(hwnd, e); };
+  VorlWatch->onHandlerError = [hwnd](const std::exception& e) { ReportException(hwnd, e); };
   // Without the hook application Orvane is a plain inspector; the title says so quietly.
   // Back, it refreshes once for what happened meanwhile.
-  VorlWatch->OnConnectionChanged = [this, lost = false](bool connected) mutable {
+  VorlWatch->onConnectionChanged = [this, lost = false](bool connected) mutable {
     SetWindowTextW(hwnd_, connected ? kAppTitle : (std::wstring(kAppTitle) + L" (no desktop events)").c_str());
     // The tool windows first: the journal compares the desktop with what it knew before
     // the refresh lets anything else run.
@@ -78,7 +78,7 @@ void TOrvane::Watch(std::unique_ptr<TVorlWatch> watcher) {
     if (connected && lost) RefBtnClick();
     lost = !connected;
   };
-  VorlWatch->OnKeyNative = [this](TVorlWatch& sender, std::int32_t key, const TVorlKeyInfo& info) {
+  VorlWatch->onKeyNative = [this](TVorlWatch& sender, std::int32_t key, const TVorlKeyInfo& info) {
     VorlWatchKeyNative(sender, key, info);
   };
   autoRefresh.Watch(*VorlWatch);

@@ -290,7 +290,7 @@ int JournalCommand(const Command& c, StandardOutput& out) {
   journal.Know(ReadDesktopSightings(nullptr));
   // From here on the watcher keeps itself registered; the user hears when events stop,
   // and what came and went meanwhile follows, marked found on reconnect.
-  watch.OnConnectionChanged = [&](bool connected) {
+  watch.onConnectionChanged = [&](bool connected) {
     Fail(0, connected ? L"the hook application is back" : L"the hook application has gone; starting it again");
     if (!connected) return;
     for (const JournalEntry& entry : journal.Reconcile(ReadDesktopSightings(nullptr), LocalTimeOfDayMs()))

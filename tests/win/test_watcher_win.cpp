@@ -97,7 +97,7 @@ TEST_F(WatcherWin, HiddenWindowIsAnUnshownTopLevelToolWindowOfTheWatcherClass) {
   std::wstring name;
   TVorlKeyInfo seen;
   int code = 0;
-  watch.OnKeyNative = [&](TVorlWatch& sender, std::int32_t key, const TVorlKeyInfo& info) {
+  watch.onKeyNative = [&](TVorlWatch& sender, std::int32_t key, const TVorlKeyInfo& info) {
     EXPECT_EQ(&sender, &watch);
     code = key;
     seen = info;
@@ -109,7 +109,7 @@ TEST_F(WatcherWin, HiddenWindowIsAnUnshownTopLevelToolWindowOfTheWatcherClass) {
   EXPECT_TRUE(seen.PreviousState);
   // A handler's error goes to the owner's report, not through the window system.
   std::string reported;
-  watch.OnHandlerError = [&](const std::exception& e) { reported = e.what(); };
+  watch.onHandlerError = [&](const std::exception& e) { reported = e.what(); };
   watch.onDesktopEvent = [](const DesktopEvent&) { throw std::runtime_error("handler failed"); };
   EXPECT_EQ(SendMessageW(window, watch::kWindowCreatedMsg, 1, 0), 0);
   EXPECT_EQ(reported, "handler failed");
@@ -169,7 +169,7 @@ TEST_F(WatcherWin, RealKeyAndMouseInputArriveWithGenericCodes) {
     std::wstring name;
   };
   std::vector<Stroke> strokes;
-  watch.OnKeyNative = [&](TVorlWatch&, std::int32_t code, const TVorlKeyInfo& info) {
+  watch.onKeyNative = [&](TVorlWatch&, std::int32_t code, const TVorlKeyInfo& info) {
     strokes.push_back({code, info.KeyDown, info.KeyName});
   };
   INPUT keys[] = {Key(VK_LCONTROL, false), Key(VK_LSHIFT, false),  Key(VK_OEM_3, false), Key(VK_OEM_3, true),
@@ -191,14 +191,14 @@ TEST_F(WatcherWin, RealKeyAndMouseInputArriveWithGenericCodes) {
     int x, y;
   };
   std::vector<Press> downs, ups;
-  watch.OnMouseMove = [&](TVorlWatch&, TShiftState shift, std::int32_t x, std::int32_t y) {
+  watch.onMouseMove = [&](TVorlWatch&, TShiftState shift, std::int32_t x, std::int32_t y) {
     EXPECT_TRUE(shift.Empty());
     moves.emplace_back(x, y);
   };
-  watch.OnMouseDown = [&](TVorlWatch&, TMouseButton b, TShiftState, std::int32_t x, std::int32_t y) {
+  watch.onMouseDown = [&](TVorlWatch&, TMouseButton b, TShiftState, std::int32_t x, std::int32_t y) {
     downs.push_back({b, x, y});
   };
-  watch.OnMouseUp = [&](TVorlWatch&, TMouseButton b, TShiftState, std::int32_t x, std::int32_t y) {
+  watch.onMouseUp = [&](TVorlWatch&, TMouseButton b, TShiftState, std::int32_t x, std::int32_t y) {
     ups.push_back({b, x, y});
   };
   SetCursorPos(0, 0);
@@ -243,7 +243,7 @@ TEST_F(WatcherWin, AWindowOfAnotherClassThatAsksToRegisterGetsNothing) {
   WindowLog log;
   log.Attach(watch);
   int keys = 0;
-  watch.OnKeyNative = [&](TVorlWatch&, std::int32_t, const TVorlKeyInfo&) { ++keys; };
+  watch.onKeyNative = [&](TVorlWatch&, std::int32_t, const TVorlKeyInfo&) { ++keys; };
   auto target = std::make_unique<TargetProcess>();
   INPUT input[] = {Key('B', false), Key('B', true)};
   SendInput(2, input, sizeof(INPUT));
@@ -328,7 +328,7 @@ TEST_F(WatcherWin, AnotherProgramsWatcherIsRefusedAndCannotUnregisterOrvanes) {
   WindowLog log;
   log.Attach(watch);
   int keys = 0;
-  watch.OnKeyNative = [&](TVorlWatch&, std::int32_t, const TVorlKeyInfo&) { ++keys; };
+  watch.onKeyNative = [&](TVorlWatch&, std::int32_t, const TVorlKeyInfo&) { ++keys; };
   TargetProcess target;
   INPUT input[] = {Key('C', false), Key('C', true)};
   SendInput(2, input, sizeof(INPUT));
@@ -345,7 +345,7 @@ TEST_F(WatcherWin, RegistrationStartsTheHookAppAgainWhenItEndedSinceTheStart) {
   testing::EndHookApp();
   ASSERT_FALSE(IsWindow(first));
   bool reported = false, connected = false;
-  watch.OnConnectionChanged = [&](bool c) {
+  watch.onConnectionChanged = [&](bool c) {
     reported = true;
     connected = c;
   };
@@ -362,7 +362,7 @@ TEST_F(WatcherWin, AHookAppThatWentIsBackAndRegisteredWithoutHelp) {
   std::vector<bool> changes;
   {
     TVorlWatch watch(HookAppPath());
-    watch.OnConnectionChanged = [&](bool c) { changes.push_back(c); };
+    watch.onConnectionChanged = [&](bool c) { changes.push_back(c); };
     ASSERT_EQ(watch.RegisterWithHandler(), 1);
     const HWND first = watch.HandlerWindow();
     testing::EndHookApp();  // TerminateProcess, as a crash or the task manager would
@@ -380,7 +380,7 @@ TEST_F(WatcherWin, AHookAppThatWentIsBackAndRegisteredWithoutHelp) {
   // No hook application can be started from where this watcher looks: it runs without.
   changes.clear();
   TVorlWatch watch(L"C:\\nowhere\\vorlhokapp.exe", 200);
-  watch.OnConnectionChanged = [&](bool c) { changes.push_back(c); };
+  watch.onConnectionChanged = [&](bool c) { changes.push_back(c); };
   EXPECT_EQ(watch.RegisterWithHandler(), 0);
   EXPECT_FALSE(watch.Connected());
   EXPECT_EQ(changes, (std::vector<bool>{false}));
