@@ -133,6 +133,25 @@ void DesktopJournalWindow::Create(HWND owner) {
   SendMessageW(filter_, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"words as in Find: class:=Edit exe:notepad event:destroyed"));
   frame_.ApplyFont();
   list_.SetUp(kColumns, frame_.Dpi());
+  frame_.OnNotify(list_.Handle(), [this](const NMHDR& header) { return list_.OnNotify(header); });
+  frame_.OnCommand(kJournalFilterId, EN_CHANGE, [this] { FilterChanged(); });
+  frame_.OnCommand(kJournalOwnId, BN_CLICKED, [this] {
+    journal_.ShowOwn(SendMessageW(own_, BM_GETCHECK, 0, 0) == BST_CHECKED, GetCurrentProcessId());
+    list_.Update(0, 0);  // a new list: its place starts at the end
+    ShowEntries();
+  });
+  frame_.OnCommand(kJournalClearId, BN_CLICKED, [this] {
+    journal_.Clear();
+    notice_.clear();
+    list_.Update(0, 0);
+    ShowEntries();
+  });
+  frame_.OnCommand(kJournalSaveId, BN_CLICKED, [this] { AskAndSave(); });
+  frame_.onEnter = [this] {
+    const HWND focus = GetFocus();
+    if (focus == list_.Handle()) ActivateRow(list_.FocusedRow());
+    if (focus == clear_ || focus == save_) SendMessageW(focus, BM_CLICK, 0, 0);
+  };
   list_.onCellText = [this](int row, int column) {
     if (row < 0 || static_cast<std::size_t>(row) >= journal_.ViewSize()) return std::wstring();
     return JournalCellText(journal_.ViewAt(static_cast<std::size_t>(row)), column);
@@ -236,34 +255,6 @@ LRESULT DesktopJournalWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lPar
     case WM_TIMER:
       if (wParam == kCatchUpTimer) ShowEntries();
       return 0;
-    case WM_COMMAND: {
-      const int id = LOWORD(wParam), code = HIWORD(wParam);
-      if (id == kJournalFilterId && code == EN_CHANGE) FilterChanged();
-      if (id == kJournalOwnId && code == BN_CLICKED) {
-        journal_.ShowOwn(SendMessageW(own_, BM_GETCHECK, 0, 0) == BST_CHECKED, GetCurrentProcessId());
-        list_.Update(0, 0);  // a new list: its place starts at the end
-        ShowEntries();
-      }
-      if (id == kJournalClearId && code == BN_CLICKED) {
-        journal_.Clear();
-        notice_.clear();
-        list_.Update(0, 0);
-        ShowEntries();
-      }
-      if (id == kJournalSaveId && code == BN_CLICKED) AskAndSave();
-      if (id == IDOK && lParam == 0) {  // Enter, from the dialog manager
-        const HWND focus = GetFocus();
-        if (focus == list_.Handle()) ActivateRow(list_.FocusedRow());
-        if (focus == clear_ || focus == save_) SendMessageW(focus, BM_CLICK, 0, 0);
-      }
-      if (id == IDCANCEL && lParam == 0) SendMessageW(hwnd_, WM_CLOSE, 0, 0);  // Esc
-      return 0;
-    }
-    case WM_NOTIFY: {
-      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      if (header != nullptr && header->hwndFrom == list_.Handle()) return list_.OnNotify(*header);
-      return 0;
-    }
     default: break;
   }
   return DefWindowProcW(hwnd_, msg, wParam, lParam);

@@ -128,6 +128,26 @@ void MessageLogWindow::Create(HWND owner) {
                     WS_EX_CLIENTEDGE));
   make(L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS, kLogStatusId);
   list_.SetUp(kColumns, frame_.Dpi());
+  frame_.OnNotify(list_.Handle(), [this](const NMHDR& header) { return list_.OnNotify(header); });
+  frame_.OnCommand(kLogScopeId, CBN_SELCHANGE, [this] {
+    const auto chosen = static_cast<int>(SendMessageW(Control(kLogScopeId), CB_GETCURSEL, 0, 0));
+    if (chosen >= 0 && chosen <= 2) SetScope(static_cast<msglog::Scope>(chosen));
+  });
+  frame_.OnCommand(kLogPauseId, BN_CLICKED, [this] { SetPaused(Checked(Control(kLogPauseId))); });
+  frame_.OnCommand(kLogClearId, BN_CLICKED, [this] { Clear(); });
+  frame_.OnCommand(kLogCopyId, BN_CLICKED, [this] { CopyLines(); });
+  frame_.OnCommand(kLogSaveId, BN_CLICKED, [this] { Save(); });
+  // A filter being typed applies once the typing pauses, or at Enter.
+  for (int id : {kLogIncludeId, kLogExcludeId}) {
+    for (WORD code : {WORD{CBN_EDITCHANGE}, WORD{CBN_SELCHANGE}})
+      frame_.OnCommand(id, code, [this] { SetTimer(hwnd_, kFilterTimer, kFilterMs, nullptr); });
+  }
+  for (int id : {kLogSentId, kLogPostedId, kLogReturnedId, kLogOrvanesId})
+    frame_.OnCommand(id, BN_CLICKED, [this] { FilterFromControls(); });
+  frame_.onEnter = [this] {
+    KillTimer(hwnd_, kFilterTimer);
+    FilterFromControls();
+  };
   list_.onCellText = [this](int row, int column) { return Cell(row, column); };
   list_.onKeyDown = [this](UINT key) {
     if (!(GetKeyState(VK_CONTROL) & 0x8000)) return;
@@ -424,55 +444,6 @@ LRESULT MessageLogWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) 
         FilterFromControls();
       }
       return 0;
-    case WM_COMMAND: {
-      const int id = LOWORD(wParam), code = HIWORD(wParam);
-      switch (id) {
-        case kLogScopeId:
-          if (code == CBN_SELCHANGE) {
-            const auto chosen = static_cast<int>(SendMessageW(Control(kLogScopeId), CB_GETCURSEL, 0, 0));
-            if (chosen >= 0 && chosen <= 2) SetScope(static_cast<msglog::Scope>(chosen));
-          }
-          break;
-        case kLogPauseId:
-          if (code == BN_CLICKED) SetPaused(Checked(Control(kLogPauseId)));
-          break;
-        case kLogClearId:
-          if (code == BN_CLICKED) Clear();
-          break;
-        case kLogCopyId:
-          if (code == BN_CLICKED) CopyLines();
-          break;
-        case kLogSaveId:
-          if (code == BN_CLICKED) Save();
-          break;
-        case kLogIncludeId:
-        case kLogExcludeId:
-          if (code == CBN_EDITCHANGE || code == CBN_SELCHANGE) SetTimer(hwnd_, kFilterTimer, kFilterMs, nullptr);
-          break;
-        case kLogSentId:
-        case kLogPostedId:
-        case kLogReturnedId:
-        case kLogOrvanesId:
-          if (code == BN_CLICKED) FilterFromControls();
-          break;
-        case IDOK:  // Enter, from the dialog manager: a filter being typed applies now
-          if (lParam == 0) {
-            KillTimer(hwnd_, kFilterTimer);
-            FilterFromControls();
-          }
-          break;
-        case IDCANCEL:  // Esc, from the dialog manager
-          if (lParam == 0) SendMessageW(hwnd_, WM_CLOSE, 0, 0);
-          break;
-        default: break;
-      }
-      return 0;
-    }
-    case WM_NOTIFY: {
-      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      if (header != nullptr && header->hwndFrom == list_.Handle()) return list_.OnNotify(*header);
-      return 0;
-    }
     default: break;
   }
   return DefWindowProcW(hwnd_, msg, wParam, lParam);

@@ -92,6 +92,26 @@ void PropertiesWindow::Create(HWND owner) {
   list_.SetUp(kColumns, frame_.Dpi());
   list_.ShowCutOffCells();
   BindList();
+  frame_.OnNotify(list_.Handle(), [this](const NMHDR& header) { return list_.OnNotify(header); });
+  frame_.OnCommand(kCopyAllId, BN_CLICKED, [this] { CopyToClipboard(hwnd_, RowsAsText(Rows())); });
+  frame_.OnCommand(kRefreshId, BN_CLICKED, [this] { Refresh(); });
+  frame_.OnCommand(kShortcutReadAgain, 1, [this] { Refresh(); });  // F5, from the message loop
+  frame_.onEnter = [this] {
+    const HWND focus = GetFocus();
+    if (focus == list_.Handle()) {
+      OpenLink(list_.FocusedRow());
+    } else if (focus == copyAll_) {
+      CopyToClipboard(hwnd_, RowsAsText(Rows()));
+    } else if (focus == refresh_) {
+      Refresh();
+    }
+  };
+  // Esc cancels the finder first.
+  frame_.onEsc = [this] {
+    if (!finding_) return false;
+    EndFinding(false);
+    return true;
+  };
   LayOut();
 }
 
@@ -287,36 +307,6 @@ LRESULT PropertiesWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_CAPTURECHANGED:
       if (finding_ && reinterpret_cast<HWND>(lParam) != hwnd_) EndFinding(false);
       return 0;
-    case WM_COMMAND:
-      if (LOWORD(wParam) == kCopyAllId && HIWORD(wParam) == BN_CLICKED) CopyToClipboard(hwnd_, RowsAsText(Rows()));
-      // The button, or F5 from the message loop.
-      if ((LOWORD(wParam) == kRefreshId && HIWORD(wParam) == BN_CLICKED) ||
-          (LOWORD(wParam) == kShortcutReadAgain && HIWORD(wParam) == 1)) {
-        Refresh();
-      }
-      if (LOWORD(wParam) == IDOK && lParam == 0) {  // Enter, from the dialog manager
-        const HWND focus = GetFocus();
-        if (focus == list_.Handle()) {
-          OpenLink(list_.FocusedRow());
-        } else if (focus == copyAll_) {
-          CopyToClipboard(hwnd_, RowsAsText(Rows()));
-        } else if (focus == refresh_) {
-          Refresh();
-        }
-      }
-      if (LOWORD(wParam) == IDCANCEL && lParam == 0) {  // Esc, from the dialog manager
-        if (finding_) {
-          EndFinding(false);
-        } else {
-          SendMessageW(hwnd_, WM_CLOSE, 0, 0);
-        }
-      }
-      return 0;
-    case WM_NOTIFY: {
-      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      if (header != nullptr && header->hwndFrom == list_.Handle()) return list_.OnNotify(*header);
-      return 0;
-    }
     case kSwitchMessage: {
       const auto index = static_cast<std::size_t>(wParam);
       if (index < Rows().size() && Rows()[index].bit != nullptr) {

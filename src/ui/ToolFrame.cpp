@@ -1,6 +1,7 @@
 #include "ui/ToolFrame.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace orvane {
 
@@ -71,6 +72,9 @@ RECT ToolFrame::PlaceFor(HWND owner, int width, int height, POINT from, POINT of
 
 void ToolFrame::Attach(HWND window) {
   window_ = window;
+  // A window made again makes its controls again: the handlers of the old ones go.
+  commands_.clear();
+  notifies_.clear();
   SetPropW(window_, kDialogKeysProperty, reinterpret_cast<HANDLE>(1));
 }
 
@@ -81,9 +85,45 @@ void ToolFrame::ApplyFont() {
   font_ = std::move(font);  // the old one goes: no control uses it any more
 }
 
+void ToolFrame::OnCommand(int id, WORD code, std::function<void()> handler) {
+  commands_.push_back({id, code, std::move(handler)});
+}
+
+void ToolFrame::OnNotify(HWND from, std::function<LRESULT(const NMHDR&)> handler) {
+  notifies_.push_back({from, std::move(handler)});
+}
+
 bool ToolFrame::Handle(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   result = 0;
   switch (msg) {
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam);
+      const WORD code = HIWORD(wParam);
+      // Enter and Esc from the dialog manager come with no control.
+      if (id == IDCANCEL && lParam == 0) {
+        if (!(onEsc && onEsc())) SendMessageW(window_, WM_CLOSE, 0, 0);
+        return true;
+      }
+      if (id == IDOK && lParam == 0) {
+        if (onEnter) onEnter();
+        return true;
+      }
+      for (const Command& command : commands_) {
+        if (command.id == id && command.code == code) command.handler();
+      }
+      return true;
+    }
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header == nullptr) return true;
+      for (const Notify& notify : notifies_) {
+        if (notify.from == header->hwndFrom) {
+          result = notify.handler(*header);
+          break;
+        }
+      }
+      return true;
+    }
     case WM_SIZE:
       if (layOut) layOut();
       return true;

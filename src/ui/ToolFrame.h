@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "common/Raii.h"
 #include "contract/DesktopEvent.h"
@@ -36,10 +37,11 @@ class ToolFrame {
   // the first time `width` x `height` at `from` moved by `offset` (all but `from` at 96
   // pixels per inch).
   RECT PlaceFor(HWND owner, int width, int height, POINT from, POINT offset = {0, 0});
-  // Once it is made: its keys go to the dialog manager.
+  // Once it is made, before its controls: its keys go to the dialog manager, and the
+  // control handlers of a window made before are let go.
   void Attach(HWND window);
   // The frame's share of the window's messages (WM_SIZE, WM_DPICHANGED, WM_ACTIVATE,
-  // WM_CLOSE): true when it handled the message, with its result.
+  // WM_CLOSE, WM_COMMAND, WM_NOTIFY): true when it handled the message, with its result.
   bool Handle(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
   // Gives every child the message font at the window's DPI.
   void ApplyFont();
@@ -47,13 +49,34 @@ class ToolFrame {
   int Dpi() const { return dpi_; }
   int Scale(int value) const { return MulDiv(value, dpi_, 96); }
 
+  // What a child control's WM_COMMAND does, by the control's id and notification code
+  // (BN_CLICKED, EN_CHANGE, CBN_SELCHANGE, ...); a shortcut of the program's loop comes
+  // with code 1. Every WM_COMMAND is the frame's: one no handler names does nothing.
+  void OnCommand(int id, WORD code, std::function<void()> handler);
+  // What a child's WM_NOTIFY answers.
+  void OnNotify(HWND from, std::function<LRESULT(const NMHDR&)> handler);
+  // Enter from the dialog manager; Esc closes the window unless onEsc takes it (true).
+  std::function<void()> onEnter;
+  std::function<bool()> onEsc;
+
   std::function<void()> layOut;                            // the size or the DPI changed
   std::function<void(int before, int after)> dpiChanged;  // after the font, before the layout
   std::function<HWND()> focusTarget;                       // where the keys go on activation
   std::function<void()> closing;                           // before it hides
 
  private:
+  struct Command {
+    int id;
+    WORD code;
+    std::function<void()> handler;
+  };
+  struct Notify {
+    HWND from;
+    std::function<LRESULT(const NMHDR&)> handler;
+  };
   RememberedPlace& place_;
+  std::vector<Command> commands_;
+  std::vector<Notify> notifies_;
   HWND window_ = nullptr;
   int dpi_ = 96;
   UniqueFont font_;
