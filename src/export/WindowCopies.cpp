@@ -21,7 +21,7 @@ constexpr wchar_t kGoneNothingSaved[] = L"The window has gone; nothing was saved
 void LetRepaint(HWND window, const std::function<void(MSG&)>& dispatch) {
   DWORD_PTR ignored = 0;
   {
-    const OwnSendSpan own(FromHwnd(window), WM_NULL);
+    const OwnSendSpan own(FromHwnd(window), WM_NULL, GetWindowThreadProcessId(window, nullptr));
     SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &ignored);
   }
   const ULONGLONG until = GetTickCount64() + 200;

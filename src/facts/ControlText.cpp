@@ -91,7 +91,7 @@ Fact<std::wstring> ControlTextReader::Read(HWND window, const std::wstring& stor
   bool sent = false;
   DWORD error = ERROR_SUCCESS;  // taken before the span's end can change it
   {
-    const OwnSendSpan own(FromHwnd(window), WM_GETTEXTLENGTH);
+    const OwnSendSpan own(FromHwnd(window), WM_GETTEXTLENGTH, thread);
     sent = ::SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, kSendFlags, budget, &length) != 0;
     if (!sent) error = ::GetLastError();
   }
@@ -104,7 +104,7 @@ Fact<std::wstring> ControlTextReader::Read(HWND window, const std::wstring& stor
   DWORD_PTR copied = 0;
   ::SetLastError(ERROR_SUCCESS);
   {
-    const OwnSendSpan own(FromHwnd(window), WM_GETTEXT);
+    const OwnSendSpan own(FromHwnd(window), WM_GETTEXT, thread);
     sent = ::SendMessageTimeoutW(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()),
                                  kSendFlags, rest, &copied) != 0;
     if (!sent) error = ::GetLastError();

@@ -40,20 +40,22 @@ std::uint64_t KeepTicks() {
 
 }  // namespace
 
-std::vector<OwnSend> RecentOwnSends() {
+std::vector<OwnSend> RecentOwnSends(std::uint32_t thread) {
   Ledger& ledger = TheLedger();
   static const std::uint64_t keep = KeepTicks();
   std::vector<OwnSend> sends;
   {
     const std::lock_guard hold(ledger.lock);
-    sends.assign(ledger.sends.begin(), ledger.sends.end());
+    for (const OwnSend& send : ledger.sends) {
+      if (send.thread == thread) sends.push_back(send);
+    }
   }
   for (OwnSend& send : sends)
     send.to = std::min(send.to, send.from + keep);
   return sends;
 }
 
-std::uint64_t OwnSendBegins(WindowHandle window, std::uint32_t message) {
+std::uint64_t OwnSendBegins(WindowHandle window, std::uint32_t message, std::uint32_t thread) {
   const std::uint64_t now = Now();
   static const std::uint64_t keep = KeepTicks();
   Ledger& ledger = TheLedger();
@@ -62,7 +64,7 @@ std::uint64_t OwnSendBegins(WindowHandle window, std::uint32_t message) {
     ledger.sends.pop_front();
     ++ledger.firstId;
   }
-  ledger.sends.push_back({window, message, now, OwnSend::kUnderWay});
+  ledger.sends.push_back({window, message, now, OwnSend::kUnderWay, thread});
   return ledger.firstId + ledger.sends.size() - 1;
 }
 

@@ -17,20 +17,23 @@ struct OwnSend {
   std::uint32_t message = 0;
   std::uint64_t from = 0;         // before it was sent
   std::uint64_t to = kUnderWay;  // once its answer came, or it was given up
+  std::uint32_t thread = 0;       // the window's thread, so that a log looks only at its own
 };
 
-// The sends of the last minute, the last few hundred at most, in the order they began.
-std::vector<OwnSend> RecentOwnSends();
+// The sends to windows of `thread` of the last minute (of the last few hundred sends at
+// most), in the order they began.
+std::vector<OwnSend> RecentOwnSends(std::uint32_t thread);
 
 // Keeps one send from its start to its end. Windows side only (the platform-free code only
 // reads OwnSend values).
-std::uint64_t OwnSendBegins(WindowHandle window, std::uint32_t message);
+std::uint64_t OwnSendBegins(WindowHandle window, std::uint32_t message, std::uint32_t thread);
 void OwnSendEnds(std::uint64_t id);
 
 // A send made and answered within one scope.
 class OwnSendSpan {
  public:
-  OwnSendSpan(WindowHandle window, std::uint32_t message) : id_(OwnSendBegins(window, message)) {}
+  OwnSendSpan(WindowHandle window, std::uint32_t message, std::uint32_t thread)
+      : id_(OwnSendBegins(window, message, thread)) {}
   ~OwnSendSpan() { OwnSendEnds(id_); }
   OwnSendSpan(const OwnSendSpan&) = delete;
   OwnSendSpan& operator=(const OwnSendSpan&) = delete;

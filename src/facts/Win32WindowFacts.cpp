@@ -285,7 +285,7 @@ Fact<bool> Win32WindowFacts::Responding(WindowHandle window) {
   DWORD_PTR result = 0;
   bool answered = false;
   {
-    const OwnSendSpan own(FromHwnd(hwnd), WM_NULL);
+    const OwnSendSpan own(FromHwnd(hwnd), WM_NULL, thread);
     answered = ::SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_NORMAL,
                                      static_cast<UINT>(ThreadAnswers::kHungAfterMs), &result) != 0;
   }
@@ -322,7 +322,7 @@ Responsiveness ThreadResponses::Of(HWND window) {
   }
   if (verdict.probeDue && ::GetCurrentThreadId() == owner_) {
     const ULONG_PTR token = nextToken++;
-    const std::uint64_t own = OwnSendBegins(FromHwnd(window), WM_NULL);
+    const std::uint64_t own = OwnSendBegins(FromHwnd(window), WM_NULL, thread);
     if (!::SendMessageCallbackW(window, WM_NULL, 0, 0, Answer, token)) {
       OwnSendEnds(own);
     } else {

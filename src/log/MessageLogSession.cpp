@@ -312,8 +312,9 @@ std::size_t MessageLogSession::Take(std::vector<LoggedMessage>& out) {
   // More than a ring's worth was never written by the hook library: skip what cannot be there.
   if (written - s.read > msglog::kCapacity) s.read = written - msglog::kCapacity;
   const std::size_t before = out.size();
-  // Orvane's own sends, looked at once for all that was written since the last take.
-  const std::vector<OwnSend> ownSends = s.read != written ? RecentOwnSends() : std::vector<OwnSend>();
+  // Orvane's own sends to this thread, looked at once for all that was written since the
+  // last take: the few that can match, not every read of the whole desktop's.
+  const std::vector<OwnSend> ownSends = s.read != written ? RecentOwnSends(s.thread) : std::vector<OwnSend>();
   msglog::Record record;
   for (; s.read != written; ++s.read) {
     std::memcpy(&record, &s.ring.Get()->records[s.read & (msglog::kCapacity - 1)], sizeof record);
